@@ -1,0 +1,189 @@
+#include "engine/core/Runtime.h"
+
+#include <deque>
+
+#include "engine/core/Application.h"
+#include "engine/core/CoroutineScheduler.h"
+#include "engine/core/Log.h"
+
+namespace Engine {
+namespace {
+Runtime* gCurrent = nullptr;
+
+template <typename F> void GuardedSystem(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogException(e, std::string("Engine system ") + what);
+    } catch (...) {
+        Debug::LogExceptionText(std::string("Engine system ") + what + " threw a non-standard exception");
+    }
+}
+} // namespace
+
+Runtime::Runtime() : _scene(std::make_unique<Scene>()), _coroutines(std::make_unique<CoroutineScheduler>()) {
+    _previous = gCurrent;
+    gCurrent = this;
+}
+
+Runtime::~Runtime() {
+    // Components may still ask for the runtime while the scene is torn down.
+    _scene.reset();
+    _coroutines.reset();
+    _systems.clear();
+    if (gCurrent == this) gCurrent = _previous;
+}
+
+Runtime* Runtime::Current() { return gCurrent; }
+
+void Runtime::AddSystem(std::shared_ptr<EngineSystem> system) { _systems.push_back(std::move(system)); }
+
+void Runtime::Frame(float realDeltaSeconds) {
+    if (realDeltaSeconds < 0) realDeltaSeconds = 0;
+    _time.frameCount++;
+    _time.unscaledDeltaTime = realDeltaSeconds;
+    _time.unscaledTime += realDeltaSeconds;
+    _time.deltaTime = std::min(realDeltaSeconds, _time.maximumDeltaTime) * _time.timeScale;
+    _time.time += _time.deltaTime;
+
+    Input::BeginFrame();
+    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("frame start", [&] { _systems[i]->OnFrameStart(); });
+
+    // Fixed steps catch up with scaled time; none run while the time scale is 0.
+    int steps = 0;
+    while (_time.fixedTime + _time.fixedDeltaTime <= _time.time + 1e-7 && steps < 64) {
+        _time.fixedTime += _time.fixedDeltaTime;
+        _time.inFixedStep = true;
+        _scene->RunFixedUpdates();
+        for (size_t i = 0; i < _systems.size(); ++i)
+            GuardedSystem("fixed step", [&] { _systems[i]->OnFixedStep(_time.fixedDeltaTime); });
+        _time.inFixedStep = false;
+        ++steps;
+    }
+    if (steps == 64) _time.fixedTime = _time.time;
+
+    _scene->RunStarts();
+    _scene->RunUpdates();
+    _coroutines->Tick();
+    for (size_t i = 0; i < _systems.size(); ++i)
+        GuardedSystem("animate", [&] { _systems[i]->OnAnimate(_time.deltaTime, _time.unscaledDeltaTime); });
+    _scene->RunLateUpdates();
+    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("render", [&] { _systems[i]->OnRender(); });
+    for (size_t i = 0; i < _systems.size(); ++i)
+        GuardedSystem("real time", [&] { _systems[i]->OnRealTime(_time.unscaledDeltaTime); });
+    _coroutines->TickEndOfFrame();
+    _scene->FlushDestroys();
+    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("end of frame", [&] { _systems[i]->OnEndOfFrame(); });
+}
+
+void Runtime::NotifyPause(bool paused) {
+    _scene->BroadcastPause(paused);
+    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("pause", [&] { _systems[i]->OnApplicationPause(paused); });
+    _paused.Invoke(paused);
+}
+void Runtime::NotifyFocus(bool focused) {
+    _scene->BroadcastFocus(focused);
+    _focused.Invoke(focused);
+}
+void Runtime::NotifyQuit() {
+    if (_quitNotified) return;
+    _quitNotified = true;
+    _scene->BroadcastQuit();
+    _quitting.Invoke();
+}
+
+void Runtime::UnloadScene() {
+    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("scene unload", [&] { _systems[i]->OnSceneUnload(); });
+    _scene->Unload();
+}
+
+// ---- Time ---------------------------------------------------------------------------------------
+
+namespace {
+TimeState gNoTime;
+TimeState& T() { return gCurrent ? gCurrent->TimeData() : gNoTime; }
+} // namespace
+
+float Time::DeltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
+float Time::UnscaledDeltaTime() { return T().unscaledDeltaTime; }
+float Time::FixedDeltaTime() { return T().fixedDeltaTime; }
+void Time::SetFixedDeltaTime(float dt) {
+    if (dt > 0) T().fixedDeltaTime = dt;
+}
+double Time::TimeSinceStart() { return T().inFixedStep ? T().fixedTime : T().time; }
+double Time::UnscaledTimeSinceStart() { return T().unscaledTime; }
+double Time::FixedTime() { return T().fixedTime; }
+float Time::TimeScale() { return T().timeScale; }
+void Time::SetTimeScale(float scale) { T().timeScale = scale < 0 ? 0 : scale; }
+uint64_t Time::FrameCount() { return T().frameCount; }
+bool Time::InFixedStep() { return T().inFixedStep; }
+
+// ---- Screen -------------------------------------------------------------------------------------
+
+namespace {
+int gScreenWidth = 1080;
+int gScreenHeight = 1920;
+} // namespace
+int Screen::Width() { return gScreenWidth; }
+int Screen::Height() { return gScreenHeight; }
+void Screen::SetSize(int width, int height) {
+    gScreenWidth = std::max(1, width);
+    gScreenHeight = std::max(1, height);
+}
+
+// ---- Input --------------------------------------------------------------------------------------
+
+namespace {
+struct PointerEvent {
+    bool down;
+    Vector2 position;
+};
+Input::Pointer gPointer;
+std::deque<PointerEvent> gPointerEvents;
+Vector2 gPendingPosition;
+bool gHasPendingMove = false;
+} // namespace
+
+const Input::Pointer& Input::GetPointer() { return gPointer; }
+void Input::SetPointer(bool down, Vector2 position) { gPointerEvents.push_back({down, position}); }
+void Input::MovePointer(Vector2 position) {
+    gPendingPosition = position;
+    gHasPendingMove = true;
+}
+void Input::BeginFrame() {
+    gPointer.pressedThisFrame = false;
+    gPointer.releasedThisFrame = false;
+    // One transition per frame, so a press and release between two frames are both seen.
+    while (!gPointerEvents.empty()) {
+        PointerEvent e = gPointerEvents.front();
+        if (e.down == gPointer.down) {
+            gPointer.position = e.position;
+            gPointerEvents.pop_front();
+            continue;
+        }
+        gPointerEvents.pop_front();
+        gPointer.down = e.down;
+        gPointer.position = e.position;
+        (e.down ? gPointer.pressedThisFrame : gPointer.releasedThisFrame) = true;
+        break;
+    }
+    if (gHasPendingMove && gPointerEvents.empty()) {
+        gPointer.position = gPendingPosition;
+        gHasPendingMove = false;
+    }
+}
+void Input::Reset() {
+    gPointer = {};
+    gPointerEvents.clear();
+    gHasPendingMove = false;
+}
+
+namespace {
+ProcessReset gResetFrameState([] {
+    Input::Reset();
+    gScreenWidth = 1080;
+    gScreenHeight = 1920;
+});
+} // namespace
+
+} // namespace Engine

@@ -1,0 +1,145 @@
+#pragma once
+// The runtime owns the scene, the clocks and the engine systems, and runs one frame in a fixed order:
+// input; fixed steps (FixedUpdate, physics, triggers); Start then Update; coroutines; tweens and
+// animation; LateUpdate; render; end of frame (end-of-frame waits, deferred destroys).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Scene.h"
+
+namespace Engine {
+
+class CoroutineScheduler;
+
+// A module of the engine that hooks into the frame (physics, input, rendering, tweens, audio).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnFrameStart() {}
+    virtual void OnFixedStep(float /*fixedDeltaTime*/) {}
+    virtual void OnAnimate(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
+    virtual void OnRender() {}
+    virtual void OnEndOfFrame() {}
+    // The audio mixer and other real-time consumers advance here, once per frame.
+    virtual void OnRealTime(float /*unscaledDeltaTime*/) {}
+    virtual void OnSceneUnload() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+};
+
+struct TimeState {
+    double time = 0;             // scaled seconds since start
+    double unscaledTime = 0;     // real seconds since start (simulated when headless)
+    double fixedTime = 0;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    float maximumDeltaTime = 1.f / 3.f;
+    uint64_t frameCount = 0;
+    int targetFrameRate = -1;
+    bool inFixedStep = false;
+};
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The live runtime of the process (the one most recently created and not yet destroyed).
+    static Runtime* Current();
+
+    Scene& GetScene() { return *_scene; }
+    CoroutineScheduler& Coroutines() { return *_coroutines; }
+    TimeState& TimeData() { return _time; }
+
+    // Runs one whole frame; `realDeltaSeconds` is the real time since the previous frame.
+    void Frame(float realDeltaSeconds);
+
+    void AddSystem(std::shared_ptr<EngineSystem> system);
+    template <typename T> T* GetSystem() const {
+        for (auto& s : _systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    // Systems install themselves on first use, so the core needs to know none of them.
+    template <typename T> T& GetOrAddSystem() {
+        if (T* existing = GetSystem<T>()) return *existing;
+        auto created = std::make_shared<T>();
+        T& ref = *created;
+        AddSystem(std::move(created));
+        return ref;
+    }
+
+    // Application notifications, delivered to every enabled component of an active object.
+    void NotifyPause(bool paused);
+    void NotifyFocus(bool focused);
+    // Runs the quit handlers once; later calls do nothing.
+    void NotifyQuit();
+    bool HasQuit() const { return _quitNotified; }
+    Event<bool>& ApplicationPaused() { return _paused; }
+    Event<bool>& ApplicationFocused() { return _focused; }
+    Event<>& ApplicationQuitting() { return _quitting; }
+
+    void UnloadScene();
+
+private:
+    std::unique_ptr<Scene> _scene;
+    std::unique_ptr<CoroutineScheduler> _coroutines;
+    std::vector<std::shared_ptr<EngineSystem>> _systems;
+    TimeState _time;
+    bool _quitNotified = false;
+    Event<bool> _paused;
+    Event<bool> _focused;
+    Event<> _quitting;
+    Runtime* _previous = nullptr;
+};
+
+// Read-only view of the frame clocks, with the time scale as the one writable setting.
+class Time {
+public:
+    static float DeltaTime();
+    static float UnscaledDeltaTime();
+    static float FixedDeltaTime();
+    static void SetFixedDeltaTime(float dt);
+    static double TimeSinceStart();           // scaled
+    static double UnscaledTimeSinceStart();   // real
+    static double RealtimeSinceStartup() { return UnscaledTimeSinceStart(); }
+    static double FixedTime();
+    static float TimeScale();
+    static void SetTimeScale(float scale);
+    static uint64_t FrameCount();
+    static bool InFixedStep();
+};
+
+// The drawable size of the screen in pixels (the window, or the off-screen surface when headless).
+class Screen {
+public:
+    static int Width();
+    static int Height();
+    static void SetSize(int width, int height);
+    static float Aspect() { return Height() > 0 ? static_cast<float>(Width()) / Height() : 1.f; }
+};
+
+// Raw pointer state: mouse and touch as one finger, in screen pixels with y growing downwards.
+class Input {
+public:
+    struct Pointer {
+        bool down = false;
+        bool pressedThisFrame = false;
+        bool releasedThisFrame = false;
+        Vector2 position;
+    };
+    static const Pointer& GetPointer();
+    // Drivers and tests feed the pointer; the change takes effect at the next frame start.
+    static void SetPointer(bool down, Vector2 position);
+    static void MovePointer(Vector2 position);
+    // Called by the runtime at the frame start to latch pressed/released flags.
+    static void BeginFrame();
+    static void Reset();
+};
+
+} // namespace Engine
