@@ -1,6 +1,3 @@
-#include "engine/core/Runtime.h"
-int main() {
-    Engine::Runtime runtime;
-    for (int i = 0; i < 10; ++i) runtime.Frame(1.f / 60);
-    return 0;
-}
+#include "app/GameMain.h"
+
+int main(int argc, char** argv) { return Plushko::App::GameMain(argc, argv); }

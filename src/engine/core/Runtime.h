@@ -124,7 +124,8 @@ public:
     static float Aspect() { return Height() > 0 ? static_cast<float>(Width()) / Height() : 1.f; }
 };
 
-// Raw pointer state: mouse and touch as one finger, in screen pixels with y growing downwards.
+// Raw pointer state: mouse and touch as one finger, in screen pixels with the origin at the bottom
+// left (y grows upwards), the convention of every screen point in the engine.
 class Input {
 public:
     struct Pointer {

@@ -1,0 +1,52 @@
+#include "app/Boot.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+
+namespace Plushko::App {
+
+SceneBuilder& DefaultSceneBuilder() {
+    static SceneBuilder builder = [](Engine::Scene&) { return true; };
+    return builder;
+}
+
+bool PrepareDataFolder(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path(dir);
+    if (fs::exists(path, ec)) {
+        if (!fs::is_directory(path, ec)) {
+            error = "the data folder '" + dir + "' exists and is not a folder";
+            return false;
+        }
+    } else if (!fs::create_directories(path, ec) || ec) {
+        error = "cannot create the data folder '" + dir + "': " + (ec ? ec.message() : "unknown error");
+        return false;
+    }
+    // A folder we cannot write to would lose every save; find out now rather than at the first flush.
+    fs::path probe = path / ".plushko-write-probe";
+    if (std::FILE* f = std::fopen(probe.c_str(), "w")) {
+        std::fclose(f);
+        fs::remove(probe, ec);
+    } else {
+        error = "the data folder '" + dir + "' is not writable";
+        return false;
+    }
+    return true;
+}
+
+bool ApplyOptions(const Options& options, std::string& error) {
+    std::string dir = options.dataDir.empty() ? Engine::Application::PersistentDataPath() : options.dataDir;
+    if (!PrepareDataFolder(dir, error)) return false;
+    Engine::Application::SetPersistentDataPath(dir);
+    Engine::Application::SetHeadless(options.headless);
+    if (options.seed) Engine::Random::InitState(*options.seed);
+    if (options.clock) Engine::Clock::SetStart(*options.clock);
+    else Engine::Clock::ClearStart();
+    return true;
+}
+
+} // namespace Plushko::App

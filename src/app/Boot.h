@@ -1,0 +1,27 @@
+#pragma once
+// Turns the command line into process-wide state and a running scene; shared by main() and the
+// test harness so both start the program the same way.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Runtime.h"
+
+namespace Plushko::App {
+
+// Builds the game scene into a fresh runtime. Answers false (after printing why) when the game
+// cannot start, e.g. because its content file is broken.
+using SceneBuilder = std::function<bool(Engine::Scene& scene)>;
+
+// The builder main() uses; the default builds the whole game.
+SceneBuilder& DefaultSceneBuilder();
+
+// Creates the data folder (and its parents). On failure fills `error` and answers false.
+bool PrepareDataFolder(const std::string& dir, std::string& error);
+
+// Applies data folder, seed, clock and headless flag to the process. Answers false with `error` set
+// when the data folder cannot be made.
+bool ApplyOptions(const Options& options, std::string& error);
+
+} // namespace Plushko::App

@@ -1,0 +1,46 @@
+#include "app/GameMain.h"
+
+#include <cstdio>
+
+#include "app/Boot.h"
+#include "app/Drivers.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace Plushko::App {
+
+int GameMain(int argc, const char* const* argv) {
+    auto parsed = ParseOptions(argc, argv);
+    if (auto* code = std::get_if<int>(&parsed)) return *code;
+    Options options = std::get<Options>(parsed);
+
+    std::string error;
+    if (!ApplyOptions(options, error)) {
+        std::fprintf(stderr, "plushko: %s\n", error.c_str());
+        return 2;
+    }
+    Engine::Debug::AddSink(std::make_shared<Engine::ConsoleSink>(options.verbose));
+    InstallSignalHandlers();
+
+    Engine::Runtime runtime;
+    if (!DefaultSceneBuilder()(runtime.GetScene())) return 2;
+
+    uint64_t startFrame = Engine::Time::FrameCount();
+    StopCondition stop = [&] {
+        if (options.frames && Engine::Time::FrameCount() - startFrame >= *options.frames) return true;
+        if (options.seconds && Engine::Time::UnscaledTimeSinceStart() + 1e-9 >= *options.seconds) return true;
+        return false;
+    };
+    bool ran = false;
+    if (!options.headless) ran = RunWindowed(runtime, options, stop);
+    if (!ran) {
+        if (!options.headless) Engine::Debug::LogWarning("Running headless: no display is available.");
+        Engine::Application::SetHeadless(true);
+        RunHeadless(runtime, options, stop);
+    }
+    runtime.NotifyQuit();
+    return 0;
+}
+
+} // namespace Plushko::App

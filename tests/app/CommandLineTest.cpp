@@ -1,0 +1,86 @@
+// The real binary as a subprocess: exit codes, one-line errors, graceful headless runs.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+struct RunResult {
+    int status;
+    std::string out;
+};
+RunResult RunBinary(const std::string& args) {
+    // A wrongly accepted option must fail the test, not hang it.
+    std::string cmd = "timeout 60 " + std::string(PLUSHKO_BINARY) + " " + args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+std::string TempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("plushko-cli-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+size_t Lines(const std::string& s) {
+    size_t n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+} // namespace
+
+TEST(CommandLine, HeadlessFramesExitsCleanlyAndMakesTheDataFolder) {
+    auto dir = TempDir("frames");
+    RunResult r = RunBinary("--headless --frames 120 --data-dir " + dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
+    auto dir = TempDir("bad");
+    const char* cases[] = {
+        "--frames abc",
+        "--no-such-option",
+        "--dt 0",
+        "--dt nan",
+        "--seconds -1",
+        "--clock 2026-12-23",
+        "--clock 2026-02-30T00:00:00Z",
+        "--clock 2026-12-23T10:00:00+02:00",
+        "--frames 1 --seconds 1",
+        "--seed -5",
+        "--seed 12x",
+    };
+    for (const char* args : cases) {
+        RunResult r = RunBinary(std::string("--headless --data-dir ") + dir + " " + args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+        EXPECT_EQ(Lines(r.out), 1u) << args << "\n" << r.out;
+    }
+    // Nothing was written for a bad command line.
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(CommandLine, UncreatableDataFolderIsRefused) {
+    // A regular file in the way of the folder.
+    auto file = TempDir("file");
+    { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    RunResult r = RunBinary("--headless --frames 1 --data-dir " + file + "/sub");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Lines(r.out), 1u) << r.out;
+    std::filesystem::remove(file);
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+    RunResult r = RunBinary("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds", "--clock"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
