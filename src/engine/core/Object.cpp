@@ -56,7 +56,7 @@ void Component::SetEnabled(bool enabled) {
 
 CoroutineHandle Component::StartCoroutine(Coroutine routine) {
     if (!_gameObject || !_gameObject->ActiveInHierarchy() || _pendingDestroy || !IsAlive()) {
-        Debug::LogError("Coroutine couldn't be started because the the game object '" + Name() + "' is inactive!");
+        Debug::LogError("Coroutine couldn't be started because the game object '" + Name() + "' is inactive!");
         return {};
     }
     Runtime* runtime = Runtime::Current();

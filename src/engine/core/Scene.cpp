@@ -51,6 +51,9 @@ GameObject* Scene::Instantiate(const Template& blueprint, Transform* parent) {
     } catch (const std::exception& e) {
         Debug::LogException(e, "Instantiate");
         return nullptr;
+    } catch (...) {
+        Debug::LogExceptionText("Instantiate: the template threw a non-standard exception");
+        return nullptr;
     }
 }
 

@@ -1,0 +1,126 @@
+#include "audio/CoroutineHandler.h"
+
+#include "audio/Utils.h"
+#include "engine/core/Runtime.h"
+
+namespace Velvetine::Audio {
+
+Instruction Instruction::Seconds(double seconds) {
+    Instruction i(Kind::Seconds);
+    i._seconds = seconds;
+    return i;
+}
+Instruction Instruction::SecondsRealtime(double seconds) {
+    Instruction i(Kind::SecondsRealtime);
+    i._seconds = seconds;
+    return i;
+}
+Instruction Instruction::Until(std::function<bool()> predicate) {
+    Instruction i(Kind::Until);
+    i._predicate = std::move(predicate);
+    return i;
+}
+Instruction Instruction::While(std::function<bool()> predicate) {
+    return Until([p = std::move(predicate)] { return !p || !p(); });
+}
+Instruction Instruction::Condition(std::shared_ptr<WaitCondition> condition) {
+    Instruction i(Kind::Condition);
+    i._condition = std::move(condition);
+    return i;
+}
+Instruction Instruction::Routine(std::function<Engine::Coroutine()> routine) {
+    Instruction i(Kind::Routine);
+    i._routine = std::move(routine);
+    return i;
+}
+
+Engine::Coroutine Instruction::Await() const {
+    // Copies, so the wait does not depend on this Instruction outliving it.
+    switch (_kind) {
+    case Kind::NextFrame: co_await Engine::WaitForNextFrame{}; break;
+    case Kind::Seconds: co_await Engine::WaitForSeconds(_seconds); break;
+    case Kind::SecondsRealtime: co_await Engine::WaitForSecondsRealtime(_seconds); break;
+    case Kind::Until: {
+        auto predicate = _predicate;
+        co_await Engine::WaitUntil([predicate] { return !predicate || predicate(); });
+        break;
+    }
+    case Kind::Condition: {
+        auto condition = _condition;
+        if (condition) {
+            condition->Reset();
+            co_await Engine::WaitUntil([condition] { return !condition->KeepWaiting(); });
+        }
+        break;
+    }
+    case Kind::Routine:
+        if (_routine) co_await _routine();
+        break;
+    }
+}
+
+Engine::Coroutine CoroutineHandler::Wait::Run(std::shared_ptr<Wait> wait) {
+    wait->callAction = true;
+    for (;;) {
+        co_await wait->instruction.Await();
+        try {
+            if (wait->callback) wait->callback();
+        } catch (...) {
+            Utils::LogCurrentException(WaitLogPrefix);
+        }
+        if (!wait->repeating) co_return;
+    }
+}
+
+void CoroutineHandler::ForThisScene::OnDestroy() {
+    if (_sceneRunner.Get() == this) _sceneRunner.Reset();
+}
+
+Engine::CoroutineHandle CoroutineHandler::Start(Engine::Coroutine routine) {
+    CheckAgent();
+    CoroutineHandler* runner = Agent();
+    if (!runner) return {};
+    return runner->StartCoroutine(std::move(routine));
+}
+
+Engine::CoroutineHandle CoroutineHandler::Start(Instruction instruction, Action callback, bool bindOnScene,
+                                                bool repeating) {
+    auto wait = InstructionCallback(std::move(instruction), std::move(callback), repeating);
+    return bindOnScene ? StartOnScene(Wait::Run(std::move(wait))) : Start(Wait::Run(std::move(wait)));
+}
+
+Engine::CoroutineHandle CoroutineHandler::StartOnScene(Engine::Coroutine routine) {
+    if (!_sceneRunner) {
+        Engine::Runtime* runtime = Engine::Runtime::Current();
+        if (!runtime) return {};
+        Engine::GameObject* holder = runtime->GetScene().CreateGameObject(SceneRunnerName);
+        _sceneRunner = holder->AddComponent<ForThisScene>();
+    }
+    return _sceneRunner->StartCoroutine(std::move(routine));
+}
+
+namespace {
+void StopOn(Engine::Component* runner, const Engine::CoroutineHandle& routine) {
+    if (!runner) return;
+    // Only a routine this runner owns; the engine would stop any routine by its handle.
+    auto state = routine.State();
+    if (state && state->owner == runner) runner->StopCoroutine(routine);
+}
+} // namespace
+
+void CoroutineHandler::Stop(const Engine::CoroutineHandle& routine) {
+    if (routine.Empty()) return;
+    StopOn(Agent(), routine);
+    StopOn(_sceneRunner.Get(), routine);
+}
+
+void CoroutineHandler::StopAllOnScene() {
+    if (ForThisScene* runner = _sceneRunner.Get()) runner->StopAllCoroutines();
+}
+
+std::shared_ptr<CoroutineHandler::Wait> CoroutineHandler::InstructionCallback(Instruction instruction,
+                                                                              Action callback, bool repeating) {
+    return std::make_shared<Wait>(std::move(instruction), std::move(callback), repeating);
+}
+
+} // namespace Velvetine::Audio

@@ -1,0 +1,39 @@
+#include "audio/Utils.h"
+
+#include <algorithm>
+
+#include "audio/CatchedException.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+
+namespace Velvetine::Audio {
+
+void Utils::LogException(const std::exception& e, std::string_view prefix) {
+    Engine::Debug::LogException(CatchedException(prefix, e));
+}
+
+void Utils::LogCurrentException(std::string_view prefix) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        LogException(e, prefix);
+    } catch (...) {
+        Engine::Debug::LogExceptionText(std::string(prefix) + " a non-standard exception was thrown");
+    }
+}
+
+float Utils::GetAspectDelta(float min_aspect, float max_aspect) {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) return 0.f;
+    const float lo = std::min(min_aspect, max_aspect);
+    const float hi = std::max(min_aspect, max_aspect);
+    // Equal bounds leave no range to blend over.
+    if (hi <= lo) return 0.f;
+    const float aspect = std::clamp(camera->Aspect(), lo, hi);
+    return (aspect / hi - lo / hi) / (1.f - lo / hi);
+}
+
+bool Utils::RandomBool() { return Engine::Random::Value() > 0.5f; }
+
+} // namespace Velvetine::Audio

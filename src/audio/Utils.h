@@ -1,0 +1,22 @@
+#pragma once
+// Small helpers of the framework: exception logging, the screen-aspect blend, a random flag, and
+// animation clip lengths.
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace Velvetine::Audio {
+
+class Utils {
+public:
+    // Writes a CatchedException(prefix, e) to the engine's exception log.
+    static void LogException(const std::exception& e, std::string_view prefix);
+    // The same for whatever is in flight; call it inside a catch block (non-standard exceptions too).
+    static void LogCurrentException(std::string_view prefix);
+
+    // 0 at aspect `min_aspect`, 1 at `max_aspect`, linear in between (clamped); 0 without a main camera.
+    static float GetAspectDelta(float min_aspect = 4.f / 3.f, float max_aspect = 16.f / 9.f);
+    static bool RandomBool();
+};
+
+} // namespace Velvetine::Audio

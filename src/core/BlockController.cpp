@@ -1,0 +1,48 @@
+#include "core/BlockController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/BackgroundBlock.h"
+#include "core/Core.h"
+
+namespace Plushko {
+
+void BlockController::Init() {
+    const int count = std::min<int>(_blockEnableStep, static_cast<int>(_blocks.size()));
+    for (int i = 0; i < count; ++i) {
+        _blocks[static_cast<size_t>(i)]->GetGameObject()->SetActive(true);
+        _enabledBlocks.push_back(_blocks[static_cast<size_t>(i)]);
+    }
+}
+
+void BlockController::CustomUpdate() { EnableVisibleBlocks(); }
+
+void BlockController::EnableVisibleBlocks() {
+    Core* core = Core::HasInstance() ? Core::Instance() : nullptr;
+    EnableVisibleBlocks(core ? core->Depth() : 0.f);
+}
+
+void BlockController::EnableVisibleBlocks(float d) {
+    const int n = static_cast<int>(_blocks.size());
+    const int s = _blockEnableStep;
+    const int whole = static_cast<int>(d); // truncation towards zero: -0.4 is block 0
+    const int first = std::clamp(whole - s, 0, n);
+    const int end = std::clamp(whole + s, 0, n);
+    for (int i = first; i < end; ++i) {
+        BackgroundBlock* block = _blocks[static_cast<size_t>(i)];
+        if (block->GetGameObject()->ActiveSelf()) continue;
+        block->GetGameObject()->SetActive(true);
+        _enabledBlocks.push_back(block);
+    }
+    // The first entry is never tested, so the top block stays once Init has enabled it.
+    for (size_t p = _enabledBlocks.size(); p-- > 1;) {
+        BackgroundBlock* block = _enabledBlocks[p];
+        if (std::fabs(d - block->Depth()) > static_cast<float>(s)) {
+            block->GetGameObject()->SetActive(false);
+            _enabledBlocks.erase(_enabledBlocks.begin() + static_cast<std::ptrdiff_t>(p));
+        }
+    }
+}
+
+} // namespace Plushko

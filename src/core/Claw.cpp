@@ -1,0 +1,193 @@
+#include "core/Claw.h"
+
+#include <algorithm>
+
+#include "core/BackgroundBlock.h"
+#include "core/BlockController.h"
+#include "core/Core.h"
+#include "core/GameSounds.h"
+#include "core/GetScreenBorder.h"
+#include "core/SessionController.h"
+#include "core/ToyController.h"
+#include "core/TransformExtension.h"
+#include "economy/UpgradeController.h"
+#include "engine/input/Gestures.h"
+#include "engine/input/Haptics.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "services/StorageModule.h"
+#include "ui/MainUI.h"
+#include "ui/ReviveUI.h"
+#include "ui/TutorialUI.h"
+#include "ui/UIController.h"
+
+namespace Plushko {
+namespace {
+constexpr const char* TutorialTimeKey = "tutorial_time";
+}
+
+void Claw::Init() {
+    if (Engine::Camera* camera = Engine::Camera::Main()) _clawStartPosY = camera->GetTransform()->Position().y;
+    _borderPoint = GetScreenBorder::GetScreenBorderAt(GetTransform()->Position().z);
+    _rigidbody2D = GetComponent<Engine::Rigidbody2D>();
+    _collider2D = GetComponent<Engine::Collider2D>();
+
+    if (ToyController* toys = Core::Toys()) toys->AllToysCaught.Subscribe([this](bool fast) { GoUp(fast); });
+    if (UIController* ui = Core::UI())
+        if (ReviveUI* revive = ui->ReviveScreen()) revive->ShowGroup().Subscribe([this](UIGoup* g) { PauseClawUp(g); });
+    if (SessionController* session = SessionController::Instance()) {
+        session->SessionRevived.Subscribe([this] { ResumeClawUp(); });
+        session->SessionReviveFail.Subscribe([this] { OnReviveFail(); });
+    }
+    Engine::Gestures::TouchStart().Subscribe([this](Engine::Vector2 p) { OnTouchStart(p); });
+    Engine::Gestures::TouchDown().Subscribe([this](Engine::Vector2 p) { OnTouchDown(p); });
+}
+
+void Claw::OnTouchStart(Engine::Vector2 screen) {
+    _xMouseStart = Engine::Gestures::TouchToWorld(screen, TouchDepth).x;
+    _xClawStart = claw ? claw->Position().x : 0.f;
+}
+
+void Claw::OnTouchDown(Engine::Vector2 screen) {
+    switch (_state) {
+    case ClawState::idle: {
+        UIController* ui = Core::UI();
+        if (ui && ui->CurrentGroup() && ui->CurrentGroup() == ui->MainScreen()) StartCoroutine(GoDownCr());
+        break;
+    }
+    case ClawState::rollingUpFast: break;
+    case ClawState::rolling:
+    case ClawState::catching: Steer(screen); break;
+    }
+}
+
+void Claw::Steer(Engine::Vector2 screen) {
+    if (!claw) return;
+    const float dx = Engine::Gestures::TouchToWorld(screen, TouchDepth).x - _xMouseStart;
+    const float target = std::clamp(_xClawStart + 2 * dx, -_borderPoint, _borderPoint);
+    Engine::Tweens::MoveX(claw, target, 0.1f);
+}
+
+void Claw::GoDown() { StartCoroutine(GoDownCr()); }
+
+Engine::Coroutine Claw::GoDownCr() {
+    SessionController* session = SessionController::Instance();
+    if (session) session->SetSessionCounter(session->SessionCounter() + 1);
+    GameSounds::PlayFx(GameSounds::GoDown);
+    if (_animator) _animator->SetTrigger(IdleTrigger);
+    _state = ClawState::rolling;
+    if (session) session->StartSession();
+
+    float target = 0;
+    BlockController* blocks = Core::Blocks();
+    UpgradeController* upgrades = Core::Upgrades();
+    if (blocks && !blocks->Blocks().empty() && upgrades) {
+        // The shaft is authored longer than the deepest dive; stay inside it all the same.
+        int index = std::clamp(upgrades->DepthUpgrade().Value(), 0, static_cast<int>(blocks->Blocks().size()) - 1);
+        target = blocks->Blocks()[static_cast<size_t>(index)]->GetTransform()->Position().y;
+    }
+    if (ToyController* toys = Core::Toys()) toys->InitNeedToCaught();
+    Engine::Tweens::Float(0, target, DiveDuration, [this](float v) { CalculateClawPos(v); })
+        .SetEase(Engine::Ease::InOutCirc)
+        .SetLink(GetGameObject());
+
+    co_await Engine::WaitForSeconds(0.2);
+    if (_animator) _animator->SetEnabled(false);
+    co_await Engine::WaitForSeconds(2);
+    _state = ClawState::catching;
+    StartCoroutine(GoUpCr(false));
+    ShowTutorial();
+}
+
+void Claw::GoUp(bool fast) { StartCoroutine(GoUpCr(fast)); }
+
+Engine::Coroutine Claw::GoUpCr(bool fast) {
+    if (!fast) {
+        EnableCollider(true);
+        // No ease is set: the climb uses the tween library's default.
+        _rollingUp = Engine::Tweens::Float(_newClawPosY, _clawStartPosY, ClimbSpeed,
+                                           [this](float v) { CalculateClawPos(v); })
+                         .SetSpeedBased()
+                         .SetLink(GetGameObject())
+                         .OnComplete([this] {
+                             if (ToyController* toys = Core::Toys()) toys->CollectToys();
+                             EnableCollider(false);
+                             if (claw) Engine::Tweens::MoveX(claw, 0, 0.2f);
+                             if (_animator) {
+                                 _animator->SetEnabled(true);
+                                 _animator->SetTrigger(MoveTrigger);
+                             }
+                         });
+        co_return;
+    }
+
+    _state = ClawState::rollingUpFast;
+    EnableCollider(false);
+    _rollingUp.Kill(false);
+    co_await Engine::WaitForSeconds(0.5);
+    if (claw) Engine::Tweens::MoveX(claw, 0, 1.5f);
+    Engine::Tweens::Float(_newClawPosY, _clawStartPosY, 1.5f, [this](float v) { CalculateClawPos(v); })
+        .SetEase(Engine::Ease::InOutSine)
+        .SetLink(GetGameObject())
+        .OnComplete([this] {
+            if (_animator) {
+                _animator->SetEnabled(true);
+                _animator->SetTrigger(MoveTrigger);
+            }
+            if (ToyController* toys = Core::Toys()) toys->CollectToys();
+        });
+}
+
+void Claw::AssignCameraPos() {
+    if (Engine::Camera* camera = Engine::Camera::Main())
+        TransformExtension::SetPositionY(camera->GetTransform(), _newClawPosY);
+}
+
+void Claw::PauseClawUp(UIGoup* /*group*/) {
+    EnableCollider(false);
+    _rollingUp.Pause();
+}
+
+void Claw::ResumeClawUp() {
+    EnableCollider(true);
+    _rollingUp.Play();
+}
+
+void Claw::OnReviveFail() {
+    Engine::Haptics::Play(Engine::HapticType::Failure);
+    Engine::Tweens::PunchPosition(GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
+    if (ToyController* toys = Core::Toys()) {
+        auto& caught = toys->CaughtToys();
+        const int n = static_cast<int>(caught.size());
+        const int k = toys->DropToysCount();
+        for (int i = n - 1; i >= n - k; --i) {
+            caught[static_cast<size_t>(i)]->DropToy();
+            caught.erase(caught.begin() + i);
+        }
+    }
+    GameSounds::PlayFx(GameSounds::ToyFall);
+    StartCoroutine(GoUpCr(true));
+}
+
+void Claw::ShowTutorial() {
+    if (!VelvetineCore::StorageModule::GetValue<bool>(TutorialTimeKey, true)) return;
+    VelvetineCore::StorageModule::SetValue<bool>(TutorialTimeKey, false);
+    PauseClawUp(nullptr);
+    if (UIController* ui = Core::UI())
+        if (TutorialUI* tutorial = ui->TutorialUi()) tutorial->Show();
+}
+
+void Claw::EnableCollider(bool enable) {
+    if (_collider2D) _collider2D->SetEnabled(enable);
+}
+
+void Claw::LateUpdate() {
+    if (!_LineRenderer || !_contactPoint1 || !_contactPoint2) return;
+    _LineRenderer->SetPosition(0, _contactPoint1->Position());
+    _LineRenderer->SetPosition(1, _contactPoint2->Position());
+}
+
+} // namespace Plushko

@@ -1,0 +1,72 @@
+#pragma once
+// The bootstrap of the game scene: brings the subsystems up in a fixed order, one step per frame,
+// and on every physics step turns the claw's height into depth, lets the blocks follow it and moves
+// the camera with the claw. Everyone reaches the main components through its static accessors.
+#include "engine/core/Event.h"
+#include "services/MonoSingleton.h"
+
+namespace Plushko {
+
+class Claw;
+class BlockController;
+class ToyController;
+class UpgradeController;
+class UIController;
+class NotificationController;
+class ToyMachineLight;
+class DailyBonus;
+
+class Core : public VelvetineCore::MonoSingleton<Core> {
+public:
+    static constexpr const char* TypeName = "Plushko::Core";
+    // World units of height per metre of depth.
+    static constexpr float UnitsPerMetre = 3.42f;
+    static constexpr int TargetFrameRate = 60;
+    static constexpr int StartupStepCount = 10;
+
+    // Null while no Core is registered.
+    static UIController* UI();
+    static UpgradeController* Upgrades();
+    static ToyController* Toys();
+    static BlockController* Blocks();
+    static Claw* Calw();
+    static DailyBonus* Bonus();
+
+    float Depth() const { return _depth; }
+    void SetDepth(float depth) { _depth = depth; }
+
+    void SetClaw(Claw* claw) { _claw = claw; }
+    void SetBlocks(BlockController* blocks) { _blocks = blocks; }
+    void SetToys(ToyController* toys) { _toys = toys; }
+    void SetUpgrades(UpgradeController* upgrades) { _upgrades = upgrades; }
+    void SetUI(UIController* ui) { _ui = ui; }
+    void SetNotification(NotificationController* notification) { _notification = notification; }
+    void SetToyMachine(ToyMachineLight* toyMachine) { _toyMachine = toyMachine; }
+    void SetDailyBonus(DailyBonus* dailyBonus) { _dailyBonus = dailyBonus; }
+
+    // Steps of the start-up routine done so far (0 to StartupStepCount).
+    int StartupStepsDone() const { return _stepsDone; }
+    bool IsStarted() const { return _stepsDone == StartupStepCount; }
+    // Raised after each start-up step with its number; the last one is 9.
+    Engine::Event<int> StartupStepDone;
+
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    Engine::Coroutine StartupRoutine();
+    void StepDone(int step);
+
+    Claw* _claw = nullptr;
+    BlockController* _blocks = nullptr;
+    ToyController* _toys = nullptr;
+    UpgradeController* _upgrades = nullptr;
+    UIController* _ui = nullptr;
+    NotificationController* _notification = nullptr;
+    ToyMachineLight* _toyMachine = nullptr;
+    DailyBonus* _dailyBonus = nullptr;
+    float _depth = 0;
+    int _stepsDone = 0;
+};
+
+} // namespace Plushko

@@ -1,0 +1,32 @@
+#pragma once
+// The money label that pops up where money is won or lost, grows, shrinks and is gone.
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace Engine {
+class WorldText;
+class Text;
+} // namespace Engine
+
+namespace Plushko {
+
+class FloatingMoney : public Engine::Component {
+public:
+    void SetMoney(Engine::WorldText* label) { _money = label; }
+    void SetMoneyUI(Engine::Text* label) { _moneyUI = label; }
+    void SetIsUI(bool isUI) { _isUI = isUI; }
+    bool IsUI() const { return _isUI; }
+
+    // Lives exactly aliveTime seconds: half growing, half shrinking.
+    void Init(std::string money, float aliveTime, Engine::Color textColor);
+
+private:
+    Engine::Coroutine LabelRoutine(std::string money, float aliveTime, Engine::Color textColor);
+
+    Engine::WorldText* _money = nullptr;
+    Engine::Text* _moneyUI = nullptr;
+    bool _isUI = false;
+};
+
+} // namespace Plushko

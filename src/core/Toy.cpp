@@ -1,0 +1,270 @@
+#include "core/Toy.h"
+
+#include "core/Claw.h"
+#include "core/CollectionExtension.h"
+#include "core/Core.h"
+#include "core/FloatingMoney.h"
+#include "core/GameSounds.h"
+#include "core/ToyController.h"
+#include "economy/MoneyController.h"
+#include "engine/core/Random.h"
+#include "engine/input/Haptics.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "services/ServiceProvider.h"
+#include "services/StorageModule.h"
+#include "ui/MainUI.h"
+#include "ui/ReviveUI.h"
+#include "ui/UIController.h"
+
+namespace Plushko {
+namespace {
+using VelvetineCore::StorageModule;
+constexpr Engine::Color Yellow{1.f, 0.92f, 0.016f, 1.f};
+constexpr Engine::Color Red{1.f, 0.f, 0.f, 1.f};
+} // namespace
+
+void Toy::InitToy(float xPos) {
+    _xScreeBorder = xPos;
+    _speed = Engine::Random::Range(1.f, 5.f);
+    Engine::Vector3 p = GetTransform()->Position();
+    GetTransform()->SetPosition({Engine::Random::Range(-xPos, xPos), p.y, p.z});
+    InitToyType();
+    _toyStatus = ToyStatus::moving;
+}
+
+void Toy::Update() {
+    if (_toyStatus != ToyStatus::moving) return;
+    const float border = -_xScreeBorder;
+    Engine::Transform* t = GetTransform();
+    const float x = t->Position().x;
+    if (x > border) _switcher = true;
+    float velocity;
+    if (x < -border) {
+        velocity = _speed;
+        _switcher = false;
+    } else {
+        velocity = _switcher ? -_speed : _speed;
+    }
+    t->SetPosition(t->Position() + t->Right() * (velocity * Engine::Time::DeltaTime()));
+}
+
+void Toy::InitToyType() {
+    if (StorageModule::GetValue<bool>(TutorialTimeKey, true)) {
+        _toyType = ToyType::common;
+        return;
+    }
+    ToyController* toys = Core::Toys();
+    const float special = toys ? toys->SpecialToySpawnChance() : 0.f;
+    const float bad = toys ? toys->BadToySpawnChance() : 0.f;
+    if (Engine::Random::Value() >= special / 100.f) {
+        _toyType = ToyType::common;
+        return;
+    }
+    if (Engine::Random::Value() < bad / 100.f) {
+        _toyType = ToyType::bad;
+        PrepareParticles(ToyType::bad);
+    } else {
+        _toyType = ToyType::good;
+        _price = 2 * _price;
+        PrepareParticles(ToyType::good);
+    }
+    PickRandomSprite();
+}
+
+void Toy::PrepareParticles(ToyType type) {
+    if (type == ToyType::common) return;
+    auto& slot = type == ToyType::good ? _goodCoins : _badCoins;
+    if (!slot) {
+        const Engine::Template& blueprint = type == ToyType::good ? _goodParticles : _badParticles;
+        if (!blueprint) return;
+        Engine::GameObject* coins = GetGameObject()->GetScene().Instantiate(blueprint, GetTransform());
+        if (!coins) return;
+        coins->GetTransform()->SetLocalPosition({0, 0, 0});
+        coins->GetTransform()->SetLocalEulerAngles({-90, 0, 0});
+        slot = coins;
+    }
+    slot->SetActive(true);
+}
+
+void Toy::PickRandomSprite() {
+    const auto& choices = _toyType == ToyType::good ? _goodSprites : _badSprites;
+    if (_toyType == ToyType::common || choices.empty()) return;
+    const SpriteRef& sprite = CollectionExtension::RandomElement(choices);
+    if (_spriteRenderer) _spriteRenderer->SetSprite(sprite);
+    if (_shadowRenderer) _shadowRenderer->SetSprite(sprite);
+}
+
+void Toy::OnTriggerEnter2D(Engine::Collider2D* other) {
+    if (other && other->GetGameObject()->CompareTag(ClawTag)) PickUpToy(other);
+}
+
+void Toy::PickUpToy(Engine::Collider2D* other) {
+    Claw* claw = Core::Calw();
+    ToyController* toys = Core::Toys();
+    if (_toyType == ToyType::bad) {
+        GameSounds::PlayFx(GameSounds::CollectBad);
+        Engine::Haptics::Play(Engine::HapticType::Failure);
+        if (claw) Engine::Tweens::PunchPosition(claw->GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
+        _toyStatus = ToyStatus::catched;
+        Reset();
+        if (UIController* ui = Core::UI())
+            if (ReviveUI* revive = ui->ReviveScreen()) revive->TryShow();
+        return;
+    }
+
+    _toyStatus = ToyStatus::catched;
+    Engine::Transform* clawObject = other->GetTransform();
+    GetTransform()->SetParent(clawObject->Parent());
+    GetTransform()->SetPosition(clawObject->Position());
+    if (_joint2D && claw) _joint2D->SetConnectedBody(claw->Rigidbody2D());
+    if (toys) {
+        toys->CaughtToys().push_back(this);
+        if (_spriteRenderer) _spriteRenderer->SetSortingOrder(static_cast<int>(toys->CaughtToys().size()));
+    }
+    if (_rigidbody2D) {
+        _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Dynamic);
+        _rigidbody2D->SetAngularDrag(1);
+    }
+    MoneyController::AddSessionMoney(_price);
+    // May turn the claw to its fast return when this was the last toy needed.
+    if (toys) toys->DecreaseCaughtToys();
+
+    Engine::Color color = Engine::Color::White();
+    Engine::Vector3 here = GetTransform()->Position();
+    if (_boxCollider2D) _boxCollider2D->SetEnabled(false);
+    Engine::Haptics::Play(Engine::HapticType::Selection);
+    if (_toyType == ToyType::good) {
+        GameSounds::PlayFx(GameSounds::CollectGood);
+        // Only the first good toy of a dive keeps its coins on the claw.
+        if (toys && toys->HaveGoodCaughtToy()) {
+            if (_goodCoins) _goodCoins->SetActive(false);
+        } else if (toys) {
+            toys->SetHaveGoodCaughtToy(true);
+        }
+        color = Yellow;
+    } else {
+        GameSounds::PlayFx(GameSounds::CollectCommon);
+    }
+    SpawnFloatingMoney(here, std::to_string(_price), 2.f, color, 0);
+}
+
+void Toy::SpawnFloatingMoney(Engine::Vector3 position, const std::string& text, float aliveTime,
+                             Engine::Color color, float scale) {
+    if (!_floatingMoney) return;
+    Engine::GameObject* go = GetGameObject()->GetScene().Instantiate(_floatingMoney, nullptr);
+    if (!go) return;
+    go->GetTransform()->SetPosition(position);
+    go->GetTransform()->SetLocalEulerAngles({0, 0, 0});
+    if (scale > 0) go->GetTransform()->SetLocalScale({scale, scale, scale});
+    if (auto* money = go->GetComponent<FloatingMoney>()) money->Init(text, aliveTime, color);
+}
+
+void Toy::DropToy() { StartCoroutine(DropToyCr()); }
+
+Engine::Coroutine Toy::DropToyCr() {
+    _toyStatus = ToyStatus::dropping;
+    if (_boxCollider2D) {
+        _boxCollider2D->SetIsTrigger(false);
+        _boxCollider2D->SetEnabled(true);
+    }
+    GetTransform()->SetParent(nullptr);
+    if (_joint2D) {
+        _joint2D->SetEnabled(false);
+        _joint2D->SetConnectedBody(nullptr);
+    }
+    if (_rigidbody2D) {
+        _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Dynamic);
+        _rigidbody2D->AddForce({Engine::Random::Range(-7.f, 7.f), Engine::Random::Range(3.f, 7.f)},
+                               Engine::ForceMode2D::Impulse);
+        int angle = Engine::Random::Value() > 0.5f ? Engine::Random::Range(40, 180) : Engine::Random::Range(-180, -40);
+        Engine::Rigidbody2D* rb = _rigidbody2D;
+        Engine::Tweens::To([rb] { return rb->Rotation(); }, [rb](float v) { rb->SetRotation(v); },
+                           static_cast<float>(angle), 1.f)
+            .SetLink(GetGameObject());
+    }
+    MoneyController::AddSessionMoney(-_price);
+    Engine::Vector3 offset{Engine::Random::Range(-1.5f, 1.5f), Engine::Random::Range(-1.5f, 1.5f), 0};
+    SpawnFloatingMoney(GetTransform()->Position() + offset, "-" + std::to_string(_price), 2.f, Red, 0);
+    co_await Engine::WaitForSeconds(2);
+    if (_joint2D) _joint2D->SetEnabled(true);
+    Reset();
+}
+
+void Toy::CollectToyEffect() {
+    GetGameObject()->SetActive(true);
+    if (_goodCoins) _goodCoins->SetActive(false);
+    StartCoroutine(CollectToyCr());
+}
+
+Engine::Coroutine Toy::CollectToyCr() {
+    ToyController* toys = Core::Toys();
+    const float s = toys ? toys->CollectingSpeedUp() : 1.f;
+    if (_rigidbody2D) _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Kinematic);
+    if (_joint2D) _joint2D->SetConnectedBody(nullptr);
+    Engine::Transform* t = GetTransform();
+    t->SetLocalPosition({0, 0, 40});
+    t->SetLocalScale({1.5f, 1.5f, 1.5f});
+    t->SetEulerAngles({0, 0, 0});
+    Engine::Tween up = Engine::Tweens::MoveY(t, t->Position().y + 1.5f, 0.1f / s).SetEase(Engine::Ease::OutExpo);
+    const float upDuration = up.Duration();
+    SpawnFloatingMoney({Engine::Random::Range(-2.f, 2.f), Engine::Random::Range(5.f, 7.f), 40},
+                       std::to_string(_price), 0.5f / s, Engine::Color::White(), 2.f);
+    GameSounds::PlayFx(GameSounds::CollectMoney);
+    OpenNewToy();
+    co_await Engine::WaitForSeconds(upDuration);
+    Engine::Tween shrink = Engine::Tweens::Scale(t, 0.f, 0.05f / s);
+    co_await Engine::WaitForSeconds(shrink.Duration());
+}
+
+void Toy::OpenNewToy() {
+    if (_toyType != ToyType::common) return;
+    const std::string id = std::to_string(_id);
+    StorageModule::SetValue<int>(ToyCountKey + id, StorageModule::GetValue<int>(ToyCountKey + id, 0) + 1);
+    if (StorageModule::GetValue<int>(ToyStatusKey + id, 0) == 0) {
+        if (UIController* ui = Core::UI())
+            if (MainUI* main = ui->MainScreen()) main->EnableNewToyAlert(true);
+        StorageModule::SetValue<int>(ToyStatusKey + id, 1);
+        LogToyOpen();
+    }
+}
+
+void Toy::LogToyOpen() {
+    const int opened = StorageModule::GetValue<int>(OpenedToysKey, 0) + 1;
+    StorageModule::SetValue<int>(OpenedToysKey, opened);
+    if (auto* analytics = VelvetineCore::ServiceProvider::Analytics())
+        analytics->SendEvent(UniqueCollectedToysEvent, UniqueCollectedToysParameter, opened, false);
+}
+
+void Toy::Reset() {
+    if (_boxCollider2D) {
+        _boxCollider2D->SetIsTrigger(true);
+        _boxCollider2D->SetEnabled(true);
+    }
+    Engine::Transform* t = GetTransform();
+    t->SetLocalEulerAngles({0, 0, 0});
+    t->SetLocalPosition({0, 0, 0});
+    t->SetLocalScale({1, 1, 1});
+    if (_joint2D) _joint2D->SetConnectedBody(nullptr);
+    if (_spriteRenderer) _spriteRenderer->SetSortingOrder(0);
+    _price = _defaultPrice;
+    if (_spriteRenderer) _spriteRenderer->SetSprite(_defaultSprite);
+    if (_shadowRenderer) _shadowRenderer->SetSprite(_defaultSprite);
+    _toyStatus = ToyStatus::waiting;
+    _toyType = ToyType::common;
+    if (_rigidbody2D) {
+        _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Kinematic);
+        // A kinematic body keeps moving with whatever velocity it had; a reset toy must stand still.
+        _rigidbody2D->SetVelocity({0, 0});
+        _rigidbody2D->SetAngularVelocity(0);
+        _rigidbody2D->SetRotation(0);
+    }
+    if (_goodCoins) _goodCoins->SetActive(false);
+    if (_badCoins) _badCoins->SetActive(false);
+    GetGameObject()->SetActive(false);
+}
+
+} // namespace Plushko

@@ -1,0 +1,135 @@
+#include "core/ToyController.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/BackgroundBlock.h"
+#include "core/BlockController.h"
+#include "core/Claw.h"
+#include "core/Core.h"
+#include "core/SessionController.h"
+#include "economy/BindingValue.h"
+#include "economy/UpgradeController.h"
+#include "engine/core/Log.h"
+#include "services/GlobalConstants.h"
+#include "services/ServiceProvider.h"
+#include "ui/ScoreUI.h"
+#include "ui/UIController.h"
+
+namespace Plushko {
+
+ToyController::ToyController() = default;
+ToyController::~ToyController() = default;
+
+void ToyController::Init() {
+    _needToCaught = std::make_unique<BindingInt>();
+    InitializeSpawnChances();
+}
+
+void ToyController::InitializeSpawnChances() {
+    UpdateSpawnChances();
+    auto* remote = VelvetineCore::ServiceProvider::RemoteConfig();
+    if (remote && !remote->FetchCompleted()) remote->FetchComplete.Subscribe([this] { UpdateSpawnChances(); });
+}
+
+namespace {
+// A remote value that does not parse leaves the chance as it was.
+void ParseChance(const char* key, float& chance) {
+    auto* remote = VelvetineCore::ServiceProvider::RemoteConfig();
+    if (!remote) return;
+    std::optional<std::string> parameter = remote->GetParameter(key);
+    if (!parameter) return;
+    const std::string& text = *parameter;
+    float value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        Engine::Debug::LogWarning(std::string("ToyController: remote value of ") + key + " is not a number: \"" +
+                                  text + "\"");
+        return;
+    }
+    chance = value;
+}
+} // namespace
+
+void ToyController::UpdateSpawnChances() {
+    ParseChance(VelvetineCore::GlobalConstants::RemoteSpecialToySpawnChance, _specialToySpawnChance);
+    ParseChance(VelvetineCore::GlobalConstants::RemoteBadToySpawnChance, _badToySpawnChance);
+}
+
+std::vector<ToyPrefabRef> ToyController::GetToysWithDepth(int depth) const {
+    std::vector<ToyPrefabRef> out;
+    for (const auto& prefab : _toysPrefabs)
+        if (prefab && prefab->Borders.MinDepth <= depth && depth < prefab->Borders.MaxDepth) out.push_back(prefab);
+    return out;
+}
+
+void ToyController::AssignToysToBlock() {
+    if (BlockController* blocks = Core::Blocks()) AssignToysToBlock(*blocks);
+}
+
+void ToyController::AssignToysToBlock(BlockController& blocks) {
+    for (BackgroundBlock* block : blocks.Blocks()) {
+        for (auto& prefab : GetToysWithDepth(static_cast<int>(block->Depth()))) block->ToysList().push_back(prefab);
+        block->SpawnAssignedToys();
+        block->GetGameObject()->SetActive(false);
+    }
+}
+
+void ToyController::InitNeedToCaught() {
+    if (!_needToCaught) return;
+    UpgradeController* upgrades = Core::Upgrades();
+    _needToCaught->SetValue(upgrades ? upgrades->ToyCountUpgrade().Value() : 0);
+}
+
+void ToyController::DecreaseCaughtToys() {
+    if (!_needToCaught) return;
+    _needToCaught->SetValue(std::clamp(_needToCaught->Value() - 1, 0, MaxNeedToCaught));
+    if (_needToCaught->Value() > 0) return;
+    if (Claw* claw = Core::Calw()) claw->EnableCollider(false);
+    if (AllToysCaught.HasSubscribers()) AllToysCaught.Invoke(true);
+}
+
+void ToyController::ResetAllAssignendToys() {
+    if (BlockController* blocks = Core::Blocks())
+        for (BackgroundBlock* block : blocks->Blocks()) block->ResetAllToys();
+}
+
+void ToyController::ActivateRandomToys() {
+    if (BlockController* blocks = Core::Blocks())
+        for (BackgroundBlock* block : blocks->Blocks()) block->ActivateRandomToys();
+}
+
+void ToyController::CollectToys() { StartCoroutine(CollectAllToysCr()); }
+
+int ToyController::DropToysCount() const { return DropToysCountFor(static_cast<int>(_caughtToys.size())); }
+
+int ToyController::DropToysCountFor(int n) {
+    if (n <= 1) return 0;
+    if (n <= 5) return 1;
+    if (n <= 15) return 2;
+    if (n <= 20) return 3;
+    if (n <= 30) return 4;
+    if (n <= 40) return 5;
+    if (n <= 60) return 6;
+    return static_cast<int>(static_cast<float>(n) * 0.1f);
+}
+
+Engine::Coroutine ToyController::CollectAllToysCr() {
+    UIController* ui = Core::UI();
+    ScoreUI* score = ui ? ui->ScoreScreen() : nullptr;
+    if (score) score->EnableCollectingStage();
+    for (Toy* toy : _caughtToys) toy->GetGameObject()->SetActive(false);
+    // A copy: the list is only cleared by FinishSession, but a toy's effect must not see it shift.
+    std::vector<Engine::Weak<Toy>> toys(_caughtToys.begin(), _caughtToys.end());
+    for (auto& toy : toys) {
+        co_await Engine::WaitForSeconds(0.12f / _collectingSpeedUp);
+        if (toy) toy->CollectToyEffect();
+    }
+    if (score) score->DisableCollectingStage();
+    _collectingSpeedUp = 1;
+    co_await Engine::WaitForSeconds(0.5);
+    if (SessionController* session = SessionController::Instance()) session->FinishSession();
+}
+
+} // namespace Plushko

@@ -1,0 +1,77 @@
+#include "economy/MoneyController.h"
+
+#include <limits>
+
+#include "engine/core/Application.h"
+#include "services/GlobalConstants.h"
+#include "services/StorageModule.h"
+
+namespace Plushko {
+namespace {
+struct MoneyState {
+    int64_t sessionMoney = 0;
+    int64_t offlineMoney = 0;
+    std::shared_ptr<BindingLong> money;
+};
+MoneyState& State() {
+    static MoneyState state;
+    return state;
+}
+Engine::ProcessReset gResetMoney([] { State() = MoneyState{}; });
+
+// Amounts stop at the ends of the 64-bit range instead of wrapping into the opposite sign.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t out;
+    if (__builtin_add_overflow(a, b, &out))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return out;
+}
+int64_t SaturatingSub(int64_t a, int64_t b) {
+    int64_t out;
+    if (__builtin_sub_overflow(a, b, &out))
+        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return out;
+}
+
+void StoreBalance(int64_t value) {
+    VelvetineCore::StorageModule::SetValue<int64_t>(VelvetineCore::GlobalConstants::Money, value);
+}
+} // namespace
+
+int64_t MoneyController::SessionMoney() { return State().sessionMoney; }
+void MoneyController::SetSessionMoney(int64_t value) { State().sessionMoney = value; }
+int64_t MoneyController::OfflineMoney() { return State().offlineMoney; }
+void MoneyController::SetOfflineMoney(int64_t value) { State().offlineMoney = value; }
+
+std::shared_ptr<BindingLong> MoneyController::Money() {
+    if (!State().money) State().money = std::make_shared<BindingLong>();
+    return State().money;
+}
+void MoneyController::SetMoney(std::shared_ptr<BindingLong> money) { State().money = std::move(money); }
+
+void MoneyController::Init() {
+    State().money = std::make_shared<BindingLong>();
+    State().money->SetValue(
+        VelvetineCore::StorageModule::GetValue<int64_t>(VelvetineCore::GlobalConstants::Money, 0));
+}
+
+void MoneyController::AddMoney(int64_t amount) {
+    auto money = Money();
+    money->SetValue(SaturatingAdd(money->Value(), amount));
+    StoreBalance(money->Value());
+}
+
+void MoneyController::DecreaseMoney(int64_t amount) {
+    auto money = Money();
+    money->SetValue(SaturatingSub(money->Value(), amount));
+    StoreBalance(money->Value());
+}
+
+void MoneyController::AddSessionMoney(int64_t amount) {
+    State().sessionMoney = SaturatingAdd(State().sessionMoney, amount);
+}
+void MoneyController::ResetSessionMoney() { State().sessionMoney = 0; }
+void MoneyController::ResetOfflineMoney() { State().offlineMoney = 0; }
+bool MoneyController::IsEnoughMoney(int64_t amount) { return amount < Money()->Value(); }
+
+} // namespace Plushko

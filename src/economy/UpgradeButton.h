@@ -1,0 +1,33 @@
+#pragma once
+// One upgrade button of the main screen, as the scene builds it.
+#include <string>
+
+#include "economy/Upgrade.h"
+
+namespace Engine {
+class Button;
+class GameObject;
+class Text;
+} // namespace Engine
+
+namespace Plushko {
+
+class ShineEffect;
+
+struct UpgradeButton {
+    UpgradeType Type = UpgradeType::depth;
+    std::string RVName;
+    Engine::Button* Button = nullptr;
+    Engine::Text* Value = nullptr;
+    Engine::Text* Price = nullptr;
+    std::string StartSymbol;
+    std::string EndSymbol;
+    Engine::GameObject* WatchAd = nullptr;
+    ShineEffect* Shine = nullptr;
+    bool FreeUpgrade = false;
+
+    // A free upgrade shows the video mark instead of the price, and shines.
+    void EnableFreeUpgrade(bool isFree);
+};
+
+} // namespace Plushko

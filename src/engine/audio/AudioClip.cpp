@@ -1,0 +1,149 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+
+namespace Engine {
+namespace {
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+// One SDL conversion of a whole buffer; answers false with SDL's reason.
+bool Convert(SDL_AudioFormat fromFormat, int fromChannels, int fromRate, int toChannels, int toRate,
+             const void* data, size_t bytes, std::vector<float>& out, std::string* error) {
+    SDL_AudioCVT cvt;
+    int built = SDL_BuildAudioCVT(&cvt, fromFormat, static_cast<Uint8>(fromChannels), fromRate, AUDIO_F32SYS,
+                                  static_cast<Uint8>(toChannels), toRate);
+    if (built < 0) {
+        SetError(error, std::string("unsupported sample format: ") + SDL_GetError());
+        return false;
+    }
+    if (bytes > static_cast<size_t>(INT32_MAX / std::max(1, cvt.len_mult))) {
+        SetError(error, "sound data too large");
+        return false;
+    }
+    std::vector<Uint8> buffer(bytes * static_cast<size_t>(cvt.len_mult) + 64);
+    if (bytes) std::memcpy(buffer.data(), data, bytes);
+    cvt.len = static_cast<int>(bytes);
+    cvt.buf = buffer.data();
+    if (built > 0 && bytes > 0 && SDL_ConvertAudio(&cvt) < 0) {
+        SetError(error, std::string("conversion failed: ") + SDL_GetError());
+        return false;
+    }
+    const size_t outBytes = built > 0 ? static_cast<size_t>(cvt.len_cvt) : bytes;
+    out.resize(outBytes / sizeof(float));
+    if (!out.empty()) std::memcpy(out.data(), buffer.data(), out.size() * sizeof(float));
+    return true;
+}
+
+// Rate conversion to the mixer rate. The clip is padded on both sides with its own other end, so a
+// clip played in a loop has no seam where the resampler would otherwise see silence.
+bool ToMixerRate(std::vector<float>& samples, int channels, int rate, std::string* error) {
+    if (rate == kMixerSampleRate) return true;
+    const size_t frames = samples.size() / channels;
+    if (frames == 0) return true;
+    const int g = std::gcd(rate, kMixerSampleRate);
+    const size_t inStep = static_cast<size_t>(rate / g);
+    const size_t outStep = static_cast<size_t>(kMixerSampleRate / g);
+    size_t pad = 0;
+    if (inStep <= 4096) pad = inStep * std::max<size_t>(1, (512 + inStep - 1) / inStep);
+
+    std::vector<float> padded((frames + 2 * pad) * channels);
+    for (size_t i = 0; i < frames + 2 * pad; ++i) {
+        // Frame i of the padded buffer is frame (i - pad) of the clip, wrapped around its length.
+        const size_t src = (i + frames * ((pad / frames) + 1) - pad) % frames;
+        std::memcpy(&padded[i * channels], &samples[src * channels], sizeof(float) * channels);
+    }
+    std::vector<float> converted;
+    if (!Convert(AUDIO_F32SYS, channels, rate, channels, kMixerSampleRate, padded.data(),
+                 padded.size() * sizeof(float), converted, error))
+        return false;
+    const size_t outFrames = static_cast<size_t>(
+        std::llround(static_cast<double>(frames) * kMixerSampleRate / static_cast<double>(rate)));
+    const size_t offset = pad / inStep * outStep;
+    samples.assign(outFrames * channels, 0.f);
+    const size_t available = converted.size() / channels;
+    for (size_t i = 0; i < outFrames && offset + i < available; ++i)
+        std::memcpy(&samples[i * channels], &converted[(offset + i) * channels], sizeof(float) * channels);
+    return true;
+}
+
+std::shared_ptr<AudioClip> FromSdl(std::string name, SDL_RWops* rw, std::string* error) {
+    if (!rw) {
+        SetError(error, std::string("cannot open: ") + SDL_GetError());
+        return nullptr;
+    }
+    // A cut-off file is an error rather than a shorter sound.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+        SetError(error, SDL_GetError());
+        return nullptr;
+    }
+    struct Free {
+        Uint8* p;
+        ~Free() { SDL_FreeWAV(p); }
+    } freeLater{buffer};
+    if (spec.channels < 1 || spec.freq <= 0) {
+        SetError(error, "unsupported channel layout or rate");
+        return nullptr;
+    }
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    if (frameBytes <= 0 || length < static_cast<Uint32>(frameBytes)) {
+        SetError(error, "holds no sound data");
+        return nullptr;
+    }
+    const int channels = spec.channels >= 2 ? 2 : 1;
+    std::vector<float> samples;
+    if (!Convert(spec.format, spec.channels, spec.freq, channels, spec.freq, buffer,
+                 length - length % static_cast<Uint32>(frameBytes), samples, error))
+        return nullptr;
+    return AudioClip::Create(std::move(name), std::move(samples), channels, spec.freq, error);
+}
+
+} // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string* error) {
+    return FromSdl(std::filesystem::path(path).stem().string(), SDL_RWFromFile(path.c_str(), "rb"), error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const void* data, size_t size,
+                                                        std::string* error) {
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+        SetError(error, "no data");
+        return nullptr;
+    }
+    return FromSdl(std::move(name), SDL_RWFromConstMem(data, static_cast<int>(size)), error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                                             int sampleRate, std::string* error) {
+    if (channels != 1 && channels != 2) {
+        SetError(error, "a clip has one or two channels");
+        return nullptr;
+    }
+    if (sampleRate <= 0) {
+        SetError(error, "the sample rate must be positive");
+        return nullptr;
+    }
+    samples.resize(samples.size() - samples.size() % channels);
+    if (!ToMixerRate(samples, channels, sampleRate, error)) return nullptr;
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = std::move(name);
+    clip->_channels = channels;
+    clip->_sourceFrequency = sampleRate;
+    clip->_frames = samples.size() / channels;
+    clip->_data = std::move(samples);
+    return clip;
+}
+
+} // namespace Engine

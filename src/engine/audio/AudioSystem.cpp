@@ -1,0 +1,85 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace Engine {
+namespace {
+constexpr int kVirtualBlockFrames = 1024;
+bool gSilentRunReported = false;
+ProcessReset gReset([] { gSilentRunReported = false; });
+
+void ReportSilentRun(const std::string& reason) {
+    if (gSilentRunReported) return;
+    gSilentRunReported = true;
+    Debug::LogWarning("Audio: no audio device (" + reason + "); running silent");
+}
+} // namespace
+
+AudioSystem::AudioSystem() {
+    _scratch.resize(static_cast<size_t>(kVirtualBlockFrames) * kMixerChannels);
+    if (Application::IsHeadless()) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        ReportSilentRun(SDL_GetError());
+        return;
+    }
+    _sdlAudioInitialised = true;
+    SDL_AudioSpec want{};
+    want.freq = kMixerSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kMixerChannels;
+    want.samples = 1024;
+    want.callback = &AudioMixer::DeviceCallback;
+    want.userdata = _mixer.get();
+    // No allowed changes: SDL converts to whatever the hardware wants, the mixer stays as it is.
+    SDL_AudioSpec have{};
+    _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (_device == 0) {
+        ReportSilentRun(SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(_device, 0);
+}
+
+AudioSystem::~AudioSystem() {
+    // Closing waits for a running callback, so the mixer is not touched after this.
+    if (_device) SDL_CloseAudioDevice(_device);
+    if (_sdlAudioInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioSystem& AudioSystem::Get() { return Runtime::Current()->GetOrAddSystem<AudioSystem>(); }
+
+std::shared_ptr<AudioMixer> AudioSystem::SharedMixer() {
+    if (Runtime::Current()) return Get().Mixer();
+    static std::shared_ptr<AudioMixer> detached = std::make_shared<AudioMixer>();
+    return detached;
+}
+
+void AudioSystem::OnRealTime(float unscaledDeltaTime) {
+    if (_device || unscaledDeltaTime <= 0) return;
+    _pendingFrames += static_cast<double>(unscaledDeltaTime) * kMixerSampleRate;
+    auto frames = static_cast<long long>(std::floor(_pendingFrames + 1e-6));
+    _pendingFrames -= static_cast<double>(frames);
+    while (frames > 0) {
+        const int block = static_cast<int>(std::min<long long>(frames, kVirtualBlockFrames));
+        _mixer->Render(_scratch.data(), block);
+        if (_capturing) _capture.insert(_capture.end(), _scratch.begin(), _scratch.begin() + block * kMixerChannels);
+        frames -= block;
+    }
+}
+
+void AudioSystem::StartCapture() {
+    _capturing = true;
+    _capture.clear();
+}
+
+std::vector<float> AudioSystem::TakeCapture() {
+    _capturing = false;
+    return std::exchange(_capture, {});
+}
+
+} // namespace Engine

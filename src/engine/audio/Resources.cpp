@@ -1,0 +1,63 @@
+#include "engine/audio/Resources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace Engine::Resources {
+namespace {
+namespace fs = std::filesystem;
+
+std::mutex gMutex;
+std::map<std::string, std::vector<std::shared_ptr<AudioClip>>>& Cache() {
+    static std::map<std::string, std::vector<std::shared_ptr<AudioClip>>> cache;
+    return cache;
+}
+ProcessReset gReset([] { UnloadAllClips(); });
+
+bool IsWavFile(const fs::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".wav";
+}
+} // namespace
+
+std::vector<std::shared_ptr<AudioClip>> LoadAllClips(const std::string& folder) {
+    const fs::path dir = fs::path(Application::AssetsPath()) / folder;
+    const std::string key = dir.lexically_normal().string();
+    std::lock_guard lock(gMutex);
+    if (auto it = Cache().find(key); it != Cache().end()) return it->second;
+
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) {
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && IsWavFile(it->path())) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    clips.reserve(files.size());
+    for (const fs::path& file : files) {
+        std::string error;
+        if (auto clip = AudioClip::LoadWav(file.string(), &error))
+            clips.push_back(std::move(clip));
+        else
+            Debug::LogError("Resources: skipped sound '" + (fs::path(folder) / file.filename()).string() +
+                            "': " + error);
+    }
+    Cache()[key] = clips;
+    return clips;
+}
+
+void UnloadAllClips() {
+    std::lock_guard lock(gMutex);
+    Cache().clear();
+}
+
+} // namespace Engine::Resources

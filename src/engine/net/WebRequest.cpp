@@ -1,0 +1,214 @@
+#include "engine/net/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/net/WebSystem.h"
+
+namespace Engine {
+namespace {
+static_assert(CURL_ERROR_SIZE <= 256);
+constexpr const char* LogPrefix = "WebRequest: ";
+constexpr long MaxRedirects = 10;
+
+bool IsWebAddress(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+} // namespace
+
+WebRequest::WebRequest(Private, std::string url, std::string filePath, float timeoutSeconds)
+    : _url(std::move(url)), _filePath(std::move(filePath)), _timeoutSeconds(timeoutSeconds) {}
+
+WebRequest::~WebRequest() {
+    if (_curl) curl_easy_cleanup(static_cast<CURL*>(_curl));
+    CloseFile(false);
+}
+
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds) {
+    return Launch(std::make_shared<WebRequest>(Private{}, url, std::string(), timeoutSeconds));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Download(const std::string& url, const std::string& filePath,
+                                                 float timeoutSeconds) {
+    return Launch(std::make_shared<WebRequest>(Private{}, url, filePath, timeoutSeconds));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Launch(std::shared_ptr<WebRequest> request) {
+    if (!IsWebAddress(request->_url)) {
+        request->Fail(SchemeError);
+        return request;
+    }
+    Runtime* runtime = Runtime::Current();
+    if (!runtime) {
+        request->Fail(NoRuntimeError);
+        return request;
+    }
+    std::string error;
+    if (!request->Prepare(error)) {
+        request->Fail(error);
+        return request;
+    }
+    if (request->_timeoutSeconds > 0)
+        request->_deadline = Time::UnscaledTimeSinceStart() + request->_timeoutSeconds;
+    if (!runtime->GetOrAddSystem<WebSystem>().Add(request))
+        request->Fail("the transfer could not be started");
+    return request;
+}
+
+bool WebRequest::Prepare(std::string& error) {
+    if (!_filePath.empty()) {
+        std::filesystem::path target(_filePath);
+        std::filesystem::path folder = target.parent_path();
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            error = "cannot create the folder " + folder.string() + ": " + ec.message();
+            return false;
+        }
+        // Beside the target, so the final rename stays on one file system.
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".part-XXXXXX";
+        std::string pattern = (folder / name).string();
+        int fd = mkstemp(pattern.data());
+        if (fd < 0) {
+            error = "cannot create a temporary file beside " + _filePath;
+            return false;
+        }
+        _file = fdopen(fd, "wb");
+        if (!_file) {
+            ::close(fd);
+            std::filesystem::remove(pattern, ec);
+            error = "cannot open a temporary file beside " + _filePath;
+            return false;
+        }
+        _tempPath = pattern;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        error = "libcurl could not make a transfer";
+        return false;
+    }
+    _curl = curl;
+    curl_easy_setopt(curl, CURLOPT_URL, _url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    // Addresses come from outside (downloaded configuration): never let them reach local files or
+    // other protocols, not even through a redirect.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Plushko");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, _errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebRequest::WriteBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_PRIVATE, this);
+    if (_timeoutSeconds > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(_timeoutSeconds * 1000.f)));
+    return true;
+}
+
+size_t WebRequest::WriteBody(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<WebRequest*>(self);
+    const size_t bytes = size * count;
+    if (request->_file) {
+        if (std::fwrite(data, 1, bytes, request->_file) != bytes) return 0; // the transfer fails
+    } else {
+        request->_body.append(data, bytes);
+    }
+    request->_received += bytes;
+    return bytes;
+}
+
+void WebRequest::CloseFile(bool keep) {
+    if (_file) {
+        std::fclose(_file);
+        _file = nullptr;
+    }
+    if (!_tempPath.empty() && !keep) {
+        std::error_code ec;
+        std::filesystem::remove(_tempPath, ec);
+        _tempPath.clear();
+    }
+}
+
+void WebRequest::Fail(std::string error, bool log) {
+    if (_done) return;
+    _error = std::move(error);
+    if (log) Debug::LogWarning(LogPrefix + _error + " (" + _url + ")");
+    CloseFile(false);
+    _done = true;
+    RunDoneCallback();
+}
+
+void WebRequest::Complete(int curlCode, long statusCode) {
+    if (_done) return;
+    _statusCode = statusCode;
+    if (curlCode != CURLE_OK) {
+        const std::string message = _errorBuffer[0]
+                                        ? std::string(_errorBuffer)
+                                        : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+        Fail(message);
+        return;
+    }
+    if (statusCode < 200 || statusCode >= 300) {
+        Fail("HTTP " + std::to_string(statusCode));
+        return;
+    }
+    if (_file) {
+        bool written = std::fflush(_file) == 0 && ::fsync(fileno(_file)) == 0;
+        written = std::fclose(_file) == 0 && written;
+        _file = nullptr;
+        std::error_code ec;
+        if (written) std::filesystem::rename(_tempPath, _filePath, ec);
+        if (!written || ec) {
+            Fail("cannot write " + _filePath + (ec ? ": " + ec.message() : std::string()));
+            return;
+        }
+        _tempPath.clear();
+    }
+    _done = true;
+    RunDoneCallback();
+}
+
+void WebRequest::RunDoneCallback() {
+    if (!_onDone) return;
+    auto callback = std::move(_onDone);
+    _onDone = nullptr;
+    try {
+        callback(*this);
+    } catch (const std::exception& e) {
+        Debug::LogException(e, "WebRequest callback");
+    } catch (...) {
+        Debug::LogExceptionText("WebRequest callback threw a non-standard exception");
+    }
+}
+
+void WebRequest::Abort() {
+    if (_done) return;
+    if (_system) _system->Remove(*this);
+    Fail(AbortedError, false);
+}
+
+WaitUntil WebRequest::Wait() {
+    return WaitUntil([self = shared_from_this()] { return self->IsDone(); });
+}
+
+WebRequest& WebRequest::OnDone(std::function<void(WebRequest&)> callback) {
+    _onDone = std::move(callback);
+    if (_done) RunDoneCallback();
+    return *this;
+}
+
+} // namespace Engine

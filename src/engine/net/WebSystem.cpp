@@ -1,0 +1,115 @@
+#include "engine/net/WebSystem.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/net/WebRequest.h"
+
+namespace Engine {
+namespace {
+// How long one wait on the network may block before the loop looks at the clock again.
+constexpr int PollSliceMs = 20;
+// Beyond a request's own timeout, in case the transport's timer is late.
+constexpr double SettleMarginSeconds = 2.0;
+
+bool GlobalInit() {
+    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ok;
+}
+} // namespace
+
+WebSystem::WebSystem() {
+    if (GlobalInit()) _multi = curl_multi_init();
+    if (!_multi) Debug::LogError("WebRequest: libcurl could not be initialised");
+}
+
+WebSystem::~WebSystem() {
+    auto pending = std::move(_pending);
+    _pending.clear();
+    for (auto& request : pending) {
+        if (_multi && request->_curl)
+            curl_multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request->_curl));
+        request->_system = nullptr;
+        // The scene is gone by now: whatever the callback would touch may be too.
+        request->_onDone = nullptr;
+        request->Fail(WebRequest::AbortedError, false);
+    }
+    if (_multi) curl_multi_cleanup(static_cast<CURLM*>(_multi));
+}
+
+bool WebSystem::Add(const std::shared_ptr<WebRequest>& request) {
+    if (!_multi || !request->_curl) return false;
+    if (curl_multi_add_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request->_curl)) != CURLM_OK)
+        return false;
+    request->_system = this;
+    _pending.push_back(request);
+    return true;
+}
+
+void WebSystem::Remove(WebRequest& request) {
+    if (_multi && request._curl)
+        curl_multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request._curl));
+    request._system = nullptr;
+    std::erase_if(_pending, [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });
+}
+
+void WebSystem::Poll() {
+    if (!_multi || _pending.empty()) return;
+    auto* multi = static_cast<CURLM*>(_multi);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* easy = message->easy_handle;
+        const CURLcode result = message->data.result;
+        WebRequest* raw = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        auto it = std::find_if(_pending.begin(), _pending.end(),
+                               [&](const std::shared_ptr<WebRequest>& r) { return r.get() == raw; });
+        if (it == _pending.end()) continue;
+        // Kept alive through its callback even if the caller dropped it.
+        std::shared_ptr<WebRequest> request = *it;
+        Remove(*request);
+        request->Complete(result, status);
+    }
+}
+
+void WebSystem::Settle(const std::shared_ptr<WebRequest>& request) {
+    auto* multi = static_cast<CURLM*>(_multi);
+    const auto giveUp = std::chrono::steady_clock::now() +
+                        std::chrono::duration<double>(request->_timeoutSeconds + SettleMarginSeconds);
+    while (!request->IsDone() && std::chrono::steady_clock::now() < giveUp) {
+        curl_multi_poll(multi, nullptr, 0, PollSliceMs, nullptr);
+        Poll();
+    }
+    if (!request->IsDone()) {
+        Remove(*request);
+        request->Fail("Operation timed out");
+    }
+}
+
+void WebSystem::OnFrameStart() {
+    if (_pending.empty()) return;
+    Poll();
+    if (!Application::IsHeadless() || _pending.empty()) return;
+    const double now = Time::UnscaledTimeSinceStart();
+    // Settling one may finish (and drop) others, so the scan starts over after each.
+    for (size_t i = 0; i < _pending.size();) {
+        std::shared_ptr<WebRequest> request = _pending[i];
+        if (request->_deadline > 0 && now >= request->_deadline) {
+            Settle(request);
+            i = 0; // the list changed under us
+            continue;
+        }
+        ++i;
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,219 @@
+#include "engine/physics/Rigidbody2D.h"
+
+#include <algorithm>
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Engine {
+namespace {
+b2BodyType ToBox2D(RigidbodyType2D type) {
+    switch (type) {
+    case RigidbodyType2D::Dynamic:
+        return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+        return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+        return b2_staticBody;
+    }
+    return b2_dynamicBody;
+}
+constexpr float MinimumMass = 1e-4f;
+} // namespace
+
+Rigidbody2D::Rigidbody2D() = default;
+
+Rigidbody2D::~Rigidbody2D() {
+    // Only Box2D objects are touched here: the object's other components may already be gone.
+    if (_world) _world->DestroyBody(_link);
+}
+
+bool Rigidbody2D::EnsureWorld() {
+    if (_world) return true;
+    if (auto* system = PhysicsSystem::Current()) _world = system->World();
+    return _world != nullptr;
+}
+
+void Rigidbody2D::OnEnable() {
+    if (_destroyed || !EnsureWorld()) return;
+    if (!_link.body) {
+        _link.transform = GetTransform();
+        _link.rigidbody = this;
+        _world->CreateBody(_link, ToBox2D(_type), false);
+        ApplySettings();
+    }
+    RefreshEnabled();
+    ReattachColliders();
+    ApplyMass();
+}
+
+void Rigidbody2D::OnDisable() {
+    // Also reached while the component is destroyed on a live object, when it still reads as enabled.
+    if (_world) _world->SetBodyEnabled(_link, false);
+}
+
+void Rigidbody2D::OnDestroy() {
+    _destroyed = true;
+    if (_world) _world->DestroyBody(_link);
+    // The object lives on: its colliders become static bodies of their own.
+    GameObject* go = GetGameObject();
+    if (go && !go->IsPendingDestroy())
+        for (Collider2D* c : go->GetComponents<Collider2D>()) c->Rebuild(false);
+}
+
+void Rigidbody2D::RefreshEnabled() {
+    if (!_world || !_link.body) return;
+    _world->SetBodyEnabled(_link, IsActiveAndEnabled() && _simulated && !_destroyed);
+}
+
+void Rigidbody2D::ReattachColliders() {
+    for (Collider2D* c : GetGameObject()->GetComponents<Collider2D>())
+        if (!c->_fixture || c->_fixture->GetBody() != _link.body) c->Rebuild(false);
+}
+
+void Rigidbody2D::ApplySettings() {
+    b2Body* body = _link.body;
+    if (!body) return;
+    body->SetGravityScale(_gravityScale);
+    body->SetLinearDamping(_drag);
+    body->SetAngularDamping(_angularDrag);
+    body->SetFixedRotation(_freezeRotation);
+}
+
+void Rigidbody2D::ApplyMass() {
+    b2Body* body = _link.body;
+    if (!body || body->GetType() != b2_dynamicBody) return;
+    Vector2 scale{_link.scaleX, _link.scaleY};
+    struct Share {
+        float area;
+        Vector2 centre;
+        float inertiaPerMass;
+    };
+    std::vector<Share> shares;
+    float total = 0;
+    for (Collider2D* c : GetGameObject()->GetComponents<Collider2D>()) {
+        if (c->_destroyed) continue;
+        Share s{};
+        c->MassShare(scale, s.area, s.centre, s.inertiaPerMass);
+        if (s.area <= 0) continue;
+        total += s.area;
+        shares.push_back(s);
+    }
+    b2MassData data;
+    data.mass = _mass;
+    data.center.SetZero();
+    if (total <= 0) {
+        // No shape to go by: a unit square about the origin, so that a hinged body can still swing.
+        data.I = _mass / 6.f;
+    } else {
+        float inertia = 0;
+        for (const Share& s : shares) {
+            float m = _mass * s.area / total;
+            data.center += m * b2Vec2(s.centre.x, s.centre.y);
+            inertia += m * (s.inertiaPerMass + s.centre.SqrMagnitude());
+        }
+        data.center *= 1.f / _mass;
+        data.I = inertia;
+    }
+    body->SetMassData(&data);
+}
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
+    if (_type == type) return;
+    _type = type;
+    if (!_world || !_link.body) return;
+    _world->SetBodyType(_link, ToBox2D(type));
+    ApplyMass();
+}
+
+void Rigidbody2D::SetGravityScale(float scale) {
+    _gravityScale = scale;
+    if (_link.body) _link.body->SetGravityScale(scale);
+}
+
+void Rigidbody2D::SetDrag(float drag) {
+    _drag = std::max(0.f, drag);
+    if (_link.body) _link.body->SetLinearDamping(_drag);
+}
+
+void Rigidbody2D::SetAngularDrag(float drag) {
+    _angularDrag = std::max(0.f, drag);
+    if (_link.body) _link.body->SetAngularDamping(_angularDrag);
+}
+
+void Rigidbody2D::SetMass(float mass) {
+    if (!(mass >= MinimumMass)) {
+        Debug::LogWarning("Rigidbody2D.SetMass: the mass must be positive; using the smallest allowed",
+                          GetGameObject());
+        mass = MinimumMass;
+    }
+    _mass = mass;
+    ApplyMass();
+}
+
+void Rigidbody2D::SetSimulated(bool simulated) {
+    _simulated = simulated;
+    RefreshEnabled();
+}
+
+void Rigidbody2D::SetFreezeRotation(bool freeze) {
+    _freezeRotation = freeze;
+    if (!_link.body) return;
+    // Box2D recomputes the mass from the shapes here; ours is set by hand.
+    _link.body->SetFixedRotation(freeze);
+    ApplyMass();
+}
+
+void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+    b2Body* body = _link.body;
+    if (!body || !body->IsEnabled()) return;
+    if (mode == ForceMode2D::Impulse) body->ApplyLinearImpulseToCenter({force.x, force.y}, true);
+    else body->ApplyForceToCenter({force.x, force.y}, true);
+}
+
+void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+    b2Body* body = _link.body;
+    if (!body || !body->IsEnabled()) return;
+    if (mode == ForceMode2D::Impulse) body->ApplyAngularImpulse(torque, true);
+    else body->ApplyTorque(torque, true);
+}
+
+Vector2 Rigidbody2D::Velocity() const {
+    if (!_link.body) return {};
+    b2Vec2 v = _link.body->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Rigidbody2D::SetVelocity(Vector2 velocity) {
+    if (_link.body) _link.body->SetLinearVelocity({velocity.x, velocity.y});
+}
+
+float Rigidbody2D::AngularVelocity() const {
+    return _link.body ? _link.body->GetAngularVelocity() * Mathf::Rad2Deg : 0.f;
+}
+
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (_link.body) _link.body->SetAngularVelocity(degreesPerSecond * Mathf::Deg2Rad);
+}
+
+float Rigidbody2D::Rotation() const { return GetTransform()->EulerAngles().z; }
+
+void Rigidbody2D::SetRotation(float degrees) {
+    Transform* t = GetTransform();
+    Vector3 e = t->EulerAngles();
+    t->SetEulerAngles({e.x, e.y, degrees});
+}
+
+Vector2 Rigidbody2D::Position() const { return GetTransform()->Position().XY(); }
+
+bool Rigidbody2D::IsAwake() const { return _link.body && _link.body->IsAwake(); }
+
+bool Rigidbody2D::IsInSimulation() const { return _link.body && _link.body->IsEnabled(); }
+
+} // namespace Engine

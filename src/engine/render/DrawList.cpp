@@ -1,0 +1,58 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/render/Texture.h"
+
+namespace Engine {
+
+DrawCommand DrawCommand::FromRect(const Rect& rect, float rotationDegrees, Vector2 pivot) {
+    DrawCommand cmd;
+    if (rotationDegrees == 0) {
+        cmd.origin = {rect.x, rect.y};
+        cmd.axisX = {rect.width, 0};
+        cmd.axisY = {0, rect.height};
+        return cmd;
+    }
+    float rad = rotationDegrees * Mathf::Deg2Rad;
+    float c = std::cos(rad), s = std::sin(rad);
+    Vector2 ax{c * rect.width, s * rect.width};
+    Vector2 ay{-s * rect.height, c * rect.height};
+    Vector2 pivotPoint{rect.x + pivot.x * rect.width, rect.y + pivot.y * rect.height};
+    cmd.origin = pivotPoint - ax * pivot.x - ay * pivot.y;
+    cmd.axisX = ax;
+    cmd.axisY = ay;
+    return cmd;
+}
+
+DrawCommand DrawCommand::Centered(Vector2 center, Vector2 size, float rotationDegrees) {
+    return FromRect({center.x - size.x / 2, center.y - size.y / 2, size.x, size.y}, rotationDegrees);
+}
+
+Rect DrawCommand::Bounds() const {
+    Vector2 p[4] = {origin, origin + axisX, origin + axisY, origin + axisX + axisY};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (auto& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void DrawList::Add(const DrawCommand& command) { _commands.push_back(command); }
+void DrawList::Add(DrawCommand&& command) { _commands.push_back(std::move(command)); }
+void DrawList::Clear() { _commands.clear(); }
+
+void DrawList::Sort() {
+    // Stable, so equal keys keep the order they were added in.
+    std::stable_sort(_commands.begin(), _commands.end(), [](const DrawCommand& a, const DrawCommand& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+}
+
+} // namespace Engine

@@ -1,0 +1,439 @@
+// A small software rasteriser for textured parallelograms with premultiplied alpha. Each row is
+// reduced to the exact span inside the quad, so the inner loops neither test edges nor bounds.
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Surface.h"
+#include "engine/render/Texture.h"
+
+namespace Engine {
+namespace {
+
+constexpr uint32_t kMaskRB = 0x00ff00ffu;
+
+// Multiplies all four channels by f / 256 (f in 0..256).
+inline uint32_t Scale(uint32_t p, uint32_t f) {
+    uint32_t rb = (((p & kMaskRB) * f) >> 8) & kMaskRB;
+    uint32_t ag = (((p >> 8) & kMaskRB) * f) & ~kMaskRB;
+    return rb | ag;
+}
+
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
+    uint32_t g = 256 - f;
+    uint32_t rb = (((a & kMaskRB) * g + (b & kMaskRB) * f) >> 8) & kMaskRB;
+    uint32_t ag = (((a >> 8) & kMaskRB) * g + ((b >> 8) & kMaskRB) * f) & ~kMaskRB;
+    return rb | ag;
+}
+
+// Premultiplied "over".
+inline uint32_t Over(uint32_t src, uint32_t dst) {
+    uint32_t ia = 255 - (src >> 24);
+    return src + Scale(dst, ia + (ia >> 7));
+}
+
+inline uint32_t AddSaturate(uint32_t src, uint32_t dst) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t c = ((src >> shift) & 0xff) + ((dst >> shift) & 0xff);
+        out |= std::min<uint32_t>(c, 255) << shift;
+    }
+    return out;
+}
+
+struct Tint {
+    uint32_t a = 256, r = 256, g = 256, b = 256;
+    bool uniform = true; // r = g = b = a: one packed multiply
+    bool identity = true;
+};
+
+Tint MakeTint(Color c) {
+    auto q = [](float v) { return static_cast<uint32_t>(std::lround(Mathf::Clamp01(v) * 256.f)); };
+    float a = Mathf::Clamp01(c.a);
+    Tint t;
+    t.a = q(a);
+    t.r = q(c.r * a);
+    t.g = q(c.g * a);
+    t.b = q(c.b * a);
+    t.uniform = t.r == t.a && t.g == t.a && t.b == t.a;
+    t.identity = t.uniform && t.a == 256;
+    return t;
+}
+
+inline uint32_t ApplyTint(uint32_t p, const Tint& t) {
+    return (((p >> 24) * t.a >> 8) << 24) | ((((p >> 16) & 0xff) * t.r >> 8) << 16) |
+           ((((p >> 8) & 0xff) * t.g >> 8) << 8) | ((p & 0xff) * t.b >> 8);
+}
+
+// Solves lo <= a + b*i < hi for whole i and narrows [begin, end) to it.
+inline void Narrow(double a, double b, double lo, double hi, int& begin, int& end) {
+    if (std::fabs(b) < 1e-12) {
+        if (a < lo || a >= hi) end = begin;
+        return;
+    }
+    double s0 = (lo - a) / b, s1 = (hi - a) / b;
+    double first, last; // i in [first, last) after rounding
+    if (b > 0) {
+        first = std::ceil(s0);
+        last = std::ceil(s1);
+    } else {
+        first = std::floor(s1) + 1;
+        last = std::floor(s0) + 1;
+    }
+    first = std::max(first, static_cast<double>(begin));
+    last = std::min(last, static_cast<double>(end));
+    begin = static_cast<int>(first);
+    end = std::max(begin, static_cast<int>(last));
+}
+
+struct Setup {
+    // u, v of the centre of pixel (0, row 0) and their steps per pixel and per row (rows go down).
+    double u0, v0, dux, dvx, duy, dvy;
+};
+
+bool MakeSetup(const DrawCommand& c, int height, Setup& s) {
+    double det = static_cast<double>(c.axisX.x) * c.axisY.y - static_cast<double>(c.axisX.y) * c.axisY.x;
+    if (std::fabs(det) < 1e-9) return false;
+    // Screen y grows upwards; row r has its centre at y = height - r - 0.5.
+    auto uv = [&](double sx, double sy, double& u, double& v) {
+        double px = sx - c.origin.x, py = sy - c.origin.y;
+        u = (px * c.axisY.y - py * c.axisY.x) / det;
+        v = (c.axisX.x * py - c.axisX.y * px) / det;
+    };
+    uv(0.5, height - 0.5, s.u0, s.v0);
+    s.dux = c.axisY.y / det;
+    s.dvx = -c.axisX.y / det;
+    s.duy = c.axisY.x / det; // one row down is screen y - 1
+    s.dvy = -c.axisX.x / det;
+    return true;
+}
+
+// Whether (u, v) is inside the shown part of a radial fill (clockwise from the top centre).
+inline bool InsideRadial(double u, double v, const QuadFill& fill) {
+    double dx = u - 0.5, dy = v - 0.5;
+    double angle = std::atan2(dx, dy); // 0 at the top, positive clockwise
+    if (!fill.clockwise) angle = -angle;
+    if (angle < 0) angle += 2 * Mathf::PI;
+    return angle <= fill.amount * 2 * Mathf::PI;
+}
+
+template <bool kAdditive> inline void Put(uint32_t* dst, uint32_t src) {
+    if constexpr (kAdditive)
+        *dst = AddSaturate(src, *dst);
+    else
+        *dst = Over(src, *dst);
+}
+
+template <bool kAdditive>
+void FillSpan(uint32_t* row, int begin, int end, uint32_t color) {
+    if (!kAdditive && (color >> 24) == 255) {
+        std::fill(row + begin, row + end, color);
+        return;
+    }
+    for (int i = begin; i < end; ++i) Put<kAdditive>(row + i, color);
+}
+
+struct TexSampler {
+    const uint32_t* pixels;
+    int stride;
+    int32_t maxU, maxV; // fixed 16.16 limits keeping both filter taps inside the padded image
+};
+
+template <bool kAdditive, bool kUniformTint, bool kOpaque>
+void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int32_t U, int32_t V, int32_t dU,
+                 int32_t dV, const Tint& tint) {
+    for (int i = begin; i < end; ++i, U += dU, V += dV) {
+        int32_t cu = std::clamp(U, 0, t.maxU), cv = std::clamp(V, 0, t.maxV);
+        const uint32_t* p = t.pixels + static_cast<size_t>(cv >> 16) * t.stride + (cu >> 16);
+        uint32_t fx = (cu >> 8) & 0xff, fy = (cv >> 8) & 0xff;
+        uint32_t top = Lerp(p[0], p[1], fx);
+        uint32_t bottom = Lerp(p[t.stride], p[t.stride + 1], fx);
+        uint32_t c = Lerp(top, bottom, fy);
+        if constexpr (kOpaque) {
+            row[i] = c | 0xff000000u;
+            continue;
+        }
+        if (c == 0) continue;
+        if constexpr (kUniformTint) {
+            if (tint.a != 256) c = Scale(c, tint.a);
+        } else {
+            c = ApplyTint(c, tint);
+        }
+        Put<kAdditive>(row + i, c);
+    }
+}
+
+// Texels map one to one onto pixels: no filtering needed.
+template <bool kAdditive, bool kUniformTint>
+void CopySpan(uint32_t* row, int begin, int end, const uint32_t* src, const Tint& tint) {
+    for (int i = begin; i < end; ++i) {
+        uint32_t c = src[i - begin];
+        if (c == 0) continue;
+        if constexpr (kUniformTint) {
+            if (tint.a != 256) c = Scale(c, tint.a);
+        } else {
+            c = ApplyTint(c, tint);
+        }
+        if (!kAdditive && (c >> 24) == 255)
+            row[i] = c;
+        else
+            Put<kAdditive>(row + i, c);
+    }
+}
+
+template <bool kAdditive>
+void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd) {
+    const int width = target.Width(), height = target.Height();
+    if (cmd.color.a <= 0.f && !kAdditive) return;
+    if (cmd.fill.method != FillMethod::None && cmd.fill.amount <= 0.f) return;
+
+    // Bounding rows and columns, narrowed by the clip rect.
+    Rect b = cmd.Bounds();
+    if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.width) || !std::isfinite(b.height)) return;
+    double x0 = b.x, x1 = b.x + b.width, y0 = b.y, y1 = b.y + b.height;
+    if (cmd.clip) {
+        x0 = std::max<double>(x0, cmd.clipRect.x);
+        x1 = std::min<double>(x1, cmd.clipRect.x + cmd.clipRect.width);
+        y0 = std::max<double>(y0, cmd.clipRect.y);
+        y1 = std::min<double>(y1, cmd.clipRect.y + cmd.clipRect.height);
+    }
+    // Keeps the casts below in range for quads far off screen.
+    x0 = std::clamp(x0, -2.0, width + 2.0);
+    x1 = std::clamp(x1, -2.0, width + 2.0);
+    y0 = std::clamp(y0, -2.0, height + 2.0);
+    y1 = std::clamp(y1, -2.0, height + 2.0);
+    // Pixel i is drawn when its centre i + 0.5 lies in [x0, x1).
+    int colBegin = std::max(0, static_cast<int>(std::ceil(x0 - 0.5)));
+    int colEnd = std::min(width, static_cast<int>(std::ceil(x1 - 0.5)));
+    // Screen y of row r's centre is height - r - 0.5; it must lie in [y0, y1).
+    int rBegin = std::max(rowBegin, static_cast<int>(std::floor(height - y1 - 0.5)) + 1);
+    int rEnd = std::min(rowEnd, static_cast<int>(std::floor(height - y0 - 0.5)) + 1);
+    if (colBegin >= colEnd || rBegin >= rEnd) return;
+
+    Setup s;
+    if (!MakeSetup(cmd, height, s)) return;
+
+    double uLo = 0, uHi = 1, vLo = 0, vHi = 1;
+    const QuadFill& fill = cmd.fill;
+    bool radial = false;
+    if (fill.method == FillMethod::Horizontal && fill.amount < 1) {
+        (fill.fromEnd ? uLo : uHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
+    } else if (fill.method == FillMethod::Vertical && fill.amount < 1) {
+        (fill.fromEnd ? vLo : vHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
+    } else if (fill.method == FillMethod::Radial360 && fill.amount < 1) {
+        radial = true;
+    }
+
+    const Tint tint = MakeTint(cmd.color);
+    const Texture* tex = cmd.texture.get();
+
+    uint32_t solid = 0;
+    if (!tex) {
+        solid = (std::min<uint32_t>(tint.a, 255) << 24) | (std::min<uint32_t>(tint.r, 255) << 16) |
+                (std::min<uint32_t>(tint.g, 255) << 8) | std::min<uint32_t>(tint.b, 255);
+    }
+
+    TexSampler sampler{};
+    double texU0 = 0, texV0 = 0, texDux = 0, texDvx = 0, texDuy = 0, texDvy = 0;
+    bool opaque = false, oneToOne = false;
+    if (tex) {
+        const auto& pm = tex->Premultiplied();
+        const int tw = tex->Width(), th = tex->Height();
+        sampler.pixels = pm.data();
+        sampler.stride = tw + 2;
+        sampler.maxU = static_cast<int32_t>((tw + 1) * 65536 - 1);
+        sampler.maxV = static_cast<int32_t>((th + 1) * 65536 - 1);
+        // Positions in the padded image (one texel of border), rows from the top.
+        double sx = cmd.uv.width * tw, sy = cmd.uv.height * th;
+        texU0 = (cmd.uv.x * tw + 1.0) + s.u0 * sx;
+        texDux = s.dux * sx;
+        texDuy = s.duy * sx;
+        double top = (1.0 - cmd.uv.y - cmd.uv.height) * th; // texel row of v = 1
+        texV0 = top + 1.0 + (1.0 - s.v0) * sy;
+        texDvx = -s.dvx * sy;
+        texDvy = -s.dvy * sy;
+        opaque = tex->IsOpaque() && tint.identity && !kAdditive;
+        oneToOne = std::fabs(texDux - 1) < 1e-6 && std::fabs(texDvx) < 1e-9 && std::fabs(texDuy) < 1e-9 &&
+                   std::fabs(texDvy - 1) < 1e-6;
+    }
+
+    for (int r = rBegin; r < rEnd; ++r) {
+        double ur = s.u0 + s.duy * r, vr = s.v0 + s.dvy * r;
+        int begin = colBegin, end = colEnd;
+        Narrow(ur, s.dux, uLo, uHi, begin, end);
+        Narrow(vr, s.dvx, vLo, vHi, begin, end);
+        if (begin >= end) continue;
+        uint32_t* row = target.Row(r);
+
+        if (radial) {
+            // Rare (progress rings): test each pixel, then draw it as a one-pixel span.
+            for (int i = begin; i < end; ++i) {
+                double u = ur + s.dux * i, v = vr + s.dvx * i;
+                if (!InsideRadial(u, v, fill)) continue;
+                if (!tex) {
+                    FillSpan<kAdditive>(row, i, i + 1, solid);
+                } else {
+                    double tu = texU0 + texDux * i + texDuy * r, tv = texV0 + texDvx * i + texDvy * r;
+                    auto U = static_cast<int32_t>(std::lround((tu - 0.5) * 65536.0));
+                    auto V = static_cast<int32_t>(std::lround((tv - 0.5) * 65536.0));
+                    if (tint.uniform)
+                        TextureSpan<kAdditive, true, false>(row, i, i + 1, sampler, U, V, 0, 0, tint);
+                    else
+                        TextureSpan<kAdditive, false, false>(row, i, i + 1, sampler, U, V, 0, 0, tint);
+                }
+            }
+            continue;
+        }
+
+        if (!tex) {
+            FillSpan<kAdditive>(row, begin, end, solid);
+            continue;
+        }
+        // Filter taps sit at texel centres: the fixed-point coordinate is the texel position - 0.5.
+        double tu = texU0 + texDux * begin + texDuy * r - 0.5;
+        double tv = texV0 + texDvx * begin + texDvy * r - 0.5;
+        if (oneToOne) {
+            double fu = tu - std::floor(tu + 1e-4), fv = tv - std::floor(tv + 1e-4);
+            if (fu < 1e-3 && fv < 1e-3) {
+                int ix = static_cast<int>(std::floor(tu + 1e-4)), iy = static_cast<int>(std::floor(tv + 1e-4));
+                int maxX = sampler.stride - 1, maxY = tex->Height() + 1;
+                if (ix >= 0 && iy >= 0 && iy <= maxY && ix + (end - begin) - 1 <= maxX) {
+                    const uint32_t* src = sampler.pixels + static_cast<size_t>(iy) * sampler.stride + ix;
+                    if (tint.uniform)
+                        CopySpan<kAdditive, true>(row, begin, end, src, tint);
+                    else
+                        CopySpan<kAdditive, false>(row, begin, end, src, tint);
+                    continue;
+                }
+            }
+        }
+        auto U = static_cast<int32_t>(std::lround(tu * 65536.0));
+        auto V = static_cast<int32_t>(std::lround(tv * 65536.0));
+        auto dU = static_cast<int32_t>(std::lround(texDux * 65536.0));
+        auto dV = static_cast<int32_t>(std::lround(texDvx * 65536.0));
+        if (opaque)
+            TextureSpan<kAdditive, true, true>(row, begin, end, sampler, U, V, dU, dV, tint);
+        else if (tint.uniform)
+            TextureSpan<kAdditive, true, false>(row, begin, end, sampler, U, V, dU, dV, tint);
+        else
+            TextureSpan<kAdditive, false, false>(row, begin, end, sampler, U, V, dU, dV, tint);
+    }
+}
+
+// A fixed set of workers that each draw one band of rows of the same frame.
+class BandPool {
+public:
+    ~BandPool() { Resize(0); }
+
+    void Resize(int workers) {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        for (auto& t : _threads) t.join();
+        _threads.clear();
+        _stop = false;
+        // New workers start from the current generation, or they would run a job that is not there.
+        for (int i = 0; i < workers; ++i) _threads.emplace_back([this, i, g = _generation] { Work(i + 1, g); });
+    }
+    int Workers() const { return static_cast<int>(_threads.size()); }
+
+    // Runs job(band) for every band 0..Workers(); band 0 on the calling thread.
+    void Run(const std::function<void(int)>& job) {
+        {
+            std::lock_guard lock(_mutex);
+            _job = &job;
+            _pending = Workers();
+            ++_generation;
+        }
+        _wake.notify_all();
+        job(0);
+        std::unique_lock lock(_mutex);
+        _done.wait(lock, [&] { return _pending == 0; });
+        _job = nullptr;
+    }
+
+private:
+    void Work(int band, uint64_t seen) {
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, [&] { return _stop || _generation != seen; });
+                if (_stop) return;
+                seen = _generation;
+                job = _job;
+            }
+            (*job)(band);
+            {
+                std::lock_guard lock(_mutex);
+                --_pending;
+            }
+            _done.notify_one();
+        }
+    }
+
+    std::vector<std::thread> _threads;
+    std::mutex _mutex;
+    std::condition_variable _wake, _done;
+    const std::function<void(int)>* _job = nullptr;
+    int _pending = 0;
+    uint64_t _generation = 0;
+    bool _stop = false;
+};
+
+int gThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+
+BandPool& Pool() {
+    static BandPool pool;
+    return pool;
+}
+
+} // namespace
+
+void Rasterizer::DrawCommandRows(Surface& target, const DrawCommand& command, int rowBegin, int rowEnd) {
+    rowBegin = std::max(0, rowBegin);
+    rowEnd = std::min(target.Height(), rowEnd);
+    if (rowBegin >= rowEnd) return;
+    if (command.blend == BlendMode::Additive)
+        DrawRows<true>(target, command, rowBegin, rowEnd);
+    else
+        DrawRows<false>(target, command, rowBegin, rowEnd);
+}
+
+void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
+    // Lazy per-texture copies must exist before any worker reads them.
+    for (const auto& cmd : list.Commands())
+        if (cmd.texture) cmd.texture->Premultiplied();
+
+    const int height = target.Height();
+    const bool parallel = gThreads > 1 && static_cast<long>(target.Width()) * height >= 256L * 256L;
+    if (!parallel) {
+        target.Clear(clearColor);
+        for (const auto& cmd : list.Commands()) DrawCommandRows(target, cmd, 0, height);
+        return;
+    }
+    BandPool& pool = Pool();
+    if (pool.Workers() != gThreads - 1) pool.Resize(gThreads - 1);
+    const int bands = gThreads;
+    Color clear = clearColor.WithAlpha(1);
+    uint32_t packed = 0xff000000u | (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
+                      (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
+                      static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
+    std::function<void(int)> job = [&](int band) {
+        int r0 = height * band / bands, r1 = height * (band + 1) / bands;
+        std::fill(target.Row(r0), target.Row(r0) + static_cast<size_t>(r1 - r0) * target.Width(), packed);
+        for (const auto& cmd : list.Commands()) DrawCommandRows(target, cmd, r0, r1);
+    };
+    pool.Run(job);
+}
+
+void Rasterizer::SetThreadCount(int threads) { gThreads = std::clamp(threads, 1, 64); }
+int Rasterizer::ThreadCount() { return gThreads; }
+
+} // namespace Engine

@@ -1,0 +1,171 @@
+#include "engine/save/SaveIo.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/Clock.h"
+#include "engine/save/SaveFile.h"
+
+namespace Engine::SaveIo {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Errno(std::string_view what, const fs::path& path) {
+    return std::string(what) + " '" + path.string() + "': " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A new file with exactly `data`, flushed to the device; fails if the name is taken.
+bool CreateDurable(const fs::path& path, std::string_view data, std::string& error, bool* nameTaken = nullptr) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (nameTaken) *nameTaken = errno == EEXIST;
+        error = Errno("cannot create", path);
+        return false;
+    }
+    bool ok = WriteAll(fd, data);
+    if (!ok) error = Errno("cannot write", path);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = Errno("cannot flush", path);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = Errno("cannot close", path);
+    }
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+bool LinkUnsupported(int err) { return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == EXDEV; }
+
+std::string UtcStamp() {
+    std::time_t t = std::chrono::system_clock::to_time_t(Clock::UtcNow());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
+    return buffer;
+}
+} // namespace
+
+ReadStatus ReadAll(const fs::path& path, std::string& out, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadStatus::Missing;
+        error = Errno("cannot open", path);
+        return ReadStatus::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::string text(1, '\'');
+        text.append(path.native()).append("' is not a regular file");
+        error = std::move(text);
+        ::close(fd);
+        return ReadStatus::Failed;
+    }
+    out.clear();
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = Errno("cannot read", path);
+            ::close(fd);
+            return ReadStatus::Failed;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ReadStatus::Ok;
+}
+
+bool WriteAtomically(const fs::path& target, std::string_view data, const fs::path& backup, std::string& error) {
+    fs::path temp = target;
+    temp += SaveFile::TempSuffix;
+    // A temporary file left by a killed run is stale by definition.
+    ::unlink(temp.c_str());
+    if (!CreateDurable(temp, data, error)) return false;
+
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // The current file is a good one (only complete files are ever renamed into place), so it
+        // becomes the backup. A hard link keeps `target` present throughout.
+        if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+            // An old backup that cannot be removed stays; the new file is still written.
+        } else if (::link(target.c_str(), backup.c_str()) != 0 && LinkUnsupported(errno)) {
+            ::rename(target.c_str(), backup.c_str());
+        }
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        error = Errno("cannot rename the new file over", target);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(target.parent_path());
+    return true;
+}
+
+std::optional<fs::path> SetAside(const fs::path& file, std::string_view content, bool move, std::string& error) {
+    const std::string stamp = UtcStamp();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string name = file.native();
+        name.append(SaveFile::DamagedInfix).append(stamp);
+        if (attempt) name.append("-").append(std::to_string(attempt));
+        const fs::path aside = name;
+        if (!move) {
+            bool taken = false;
+            if (CreateDurable(aside, content, error, &taken)) {
+                SyncFolder(file.parent_path());
+                return aside;
+            }
+            if (taken) continue;
+            return std::nullopt;
+        }
+        if (::link(file.c_str(), aside.c_str()) == 0) {
+            ::unlink(file.c_str());
+            SyncFolder(file.parent_path());
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        if (LinkUnsupported(errno)) {
+            std::error_code ec;
+            if (fs::exists(aside, ec)) continue;
+            if (::rename(file.c_str(), aside.c_str()) == 0) {
+                SyncFolder(file.parent_path());
+                return aside;
+            }
+        }
+        error = Errno("cannot set aside", file);
+        return std::nullopt;
+    }
+    error = "no free name to set aside '" + file.string() + "'";
+    return std::nullopt;
+}
+
+} // namespace Engine::SaveIo

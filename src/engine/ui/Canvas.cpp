@@ -1,0 +1,92 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace Engine {
+namespace {
+std::vector<Canvas*> gEnabled;
+std::vector<std::string> gLayers{Canvas::DefaultSortingLayer, Canvas::UiSortingLayer};
+
+ProcessReset gResetLayers([] { gLayers = {Canvas::DefaultSortingLayer, Canvas::UiSortingLayer}; });
+} // namespace
+
+float Canvas::ScaleFactor() {
+    float sx = static_cast<float>(Screen::Width()) / ReferenceWidth;
+    float sy = static_cast<float>(Screen::Height()) / ReferenceHeight;
+    return std::min(sx, sy);
+}
+
+Rect Canvas::ScreenArea() {
+    float s = ScaleFactor();
+    float w = ReferenceWidth * s, h = ReferenceHeight * s;
+    return {(Screen::Width() - w) * 0.5f, (Screen::Height() - h) * 0.5f, w, h};
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 screen) {
+    Rect area = ScreenArea();
+    float s = ScaleFactor();
+    return {(screen.x - area.x) / s, (screen.y - area.y) / s};
+}
+
+Vector2 Canvas::CanvasToScreen(Vector2 canvas) {
+    Rect area = ScreenArea();
+    float s = ScaleFactor();
+    return {area.x + canvas.x * s, area.y + canvas.y * s};
+}
+
+Rect Canvas::CanvasToScreen(const Rect& r) {
+    Vector2 a = CanvasToScreen(Vector2{r.x, r.y});
+    float s = ScaleFactor();
+    return {a.x, a.y, r.width * s, r.height * s};
+}
+
+int Canvas::SortingLayerIndex(std::string_view name) {
+    for (size_t i = 0; i < gLayers.size(); ++i)
+        if (gLayers[i] == name) return static_cast<int>(i);
+    gLayers.emplace_back(name);
+    return static_cast<int>(gLayers.size() - 1);
+}
+
+bool Canvas::IsRootCanvas() const {
+    Transform* t = GetTransform();
+    for (Transform* p = t ? t->Parent() : nullptr; p; p = p->Parent())
+        if (p->GetGameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+const Canvas* Canvas::SortingCanvas() const {
+    const Canvas* c = this;
+    while (!c->_overrideSorting && !c->IsRootCanvas()) {
+        const Canvas* above = nullptr;
+        for (Transform* p = c->GetTransform()->Parent(); p && !above; p = p->Parent())
+            above = p->GetGameObject()->GetComponent<Canvas>();
+        if (!above) break;
+        c = above;
+    }
+    return c;
+}
+
+int Canvas::EffectiveSortingLayer() const { return SortingLayerIndex(SortingCanvas()->_sortingLayer); }
+int Canvas::EffectiveSortingOrder() const { return SortingCanvas()->_sortingOrder; }
+
+const std::vector<Canvas*>& Canvas::EnabledCanvases() { return gEnabled; }
+
+void Canvas::Awake() { RectTransform::Of(GetGameObject()); }
+
+void Canvas::OnEnable() {
+    if (std::find(gEnabled.begin(), gEnabled.end(), this) == gEnabled.end()) gEnabled.push_back(this);
+    // A root canvas's space is in place at once, before the first frame lays anything out.
+    if (IsRootCanvas()) RectTransform::Of(GetGameObject())->ApplyLayout();
+    UiSystem::Install();
+}
+
+void Canvas::OnDisable() { std::erase(gEnabled, this); }
+
+Canvas::~Canvas() { std::erase(gEnabled, this); }
+
+} // namespace Engine

@@ -1,0 +1,164 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+namespace {
+TextAlign HorizontalOf(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::UpperCenter:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::LowerCenter:
+        return TextAlign::Center;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight:
+        return TextAlign::Right;
+    default:
+        return TextAlign::Left;
+    }
+}
+// 0 bottom, 0.5 middle, 1 top.
+float VerticalOf(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::UpperLeft:
+    case TextAnchor::UpperCenter:
+    case TextAnchor::UpperRight:
+        return 1;
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::MiddleRight:
+        return 0.5f;
+    default:
+        return 0;
+    }
+}
+int PixelSize(float fontSize, float scale) { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
+} // namespace
+
+void Text::SetText(std::string text) {
+    if (text == _text) return;
+    _text = std::move(text);
+    _textChanged = true;
+}
+
+void Text::SetFontSize(float size) { _fontSize = std::max(1.f, size); }
+
+void Text::SetBestFit(bool bestFit, float minSize) {
+    _bestFit = bestFit;
+    _minFontSize = std::max(1.f, minSize);
+}
+
+void Text::SetOutline(bool enabled, Color color, float distance) {
+    _outline = enabled;
+    _outlineColor = color;
+    _outlineDistance = distance;
+}
+
+void Text::SetShadow(bool enabled, Color color, Vector2 offset) {
+    _shadow = enabled;
+    _shadowColor = color;
+    _shadowOffset = offset;
+}
+
+TextStyle Text::StyleFor(float fontSize, float scale, float rectWidth) const {
+    TextStyle style;
+    style.text = _text;
+    style.pixelSize = PixelSize(fontSize, scale);
+    style.font = _bold ? FontStyle::Bold : FontStyle::Regular;
+    style.wrapWidth = _wrap ? std::max(1, static_cast<int>(std::floor(rectWidth * scale))) : 0;
+    style.align = HorizontalOf(_alignment);
+    return style;
+}
+
+Vector2 Text::PreferredSize() const {
+    if (_text.empty()) return {};
+    float scale = Canvas::ScaleFactor();
+    TextStyle style = StyleFor(_fontSize, scale, 0);
+    style.wrapWidth = 0;
+    return TextRasterizer::Measure(style) / scale;
+}
+
+float Text::FittedFontSize(float scale, Vector2 rectSize) const {
+    auto fits = [&](float size) {
+        Vector2 px = TextRasterizer::Measure(StyleFor(size, scale, rectSize.x));
+        return px.x <= rectSize.x * scale + 0.5f && px.y <= rectSize.y * scale + 0.5f;
+    };
+    if (fits(_fontSize)) return _fontSize;
+    // Binary search over whole pixel sizes: the largest that fits, never below the minimum.
+    int lo = PixelSize(_minFontSize, scale), hi = PixelSize(_fontSize, scale);
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (fits(mid / scale)) lo = mid;
+        else hi = mid - 1;
+    }
+    return lo / scale;
+}
+
+void Text::EnsureTexture(float scale, Vector2 rectSize) {
+    bool unchanged = _texture && !_textChanged && _styleScale == scale && _styleFontSize == _fontSize &&
+                     _styleBestFit == _bestFit && _style.font == (_bold ? FontStyle::Bold : FontStyle::Regular) &&
+                     _style.align == HorizontalOf(_alignment) && (_style.wrapWidth != 0) == _wrap;
+    // The rect's size matters only to wrapping and fitting.
+    if (unchanged && (_wrap || _bestFit) && _styleRectSize != rectSize) unchanged = false;
+    if (unchanged) return;
+    float size = _bestFit ? FittedFontSize(scale, rectSize) : _fontSize;
+    TextStyle style = StyleFor(size, scale, rectSize.x);
+    _drawnFontSize = size;
+    _styleScale = scale;
+    _styleRectSize = rectSize;
+    _styleFontSize = _fontSize;
+    _styleBestFit = _bestFit;
+    _textChanged = false;
+    if (_texture && style == _style) return;
+    _style = std::move(style);
+    _texture = TextRasterizer::Render(_style);
+    ++_rasterizeCount;
+}
+
+void Text::Populate(const UiDrawContext& context) {
+    if (_text.empty()) return;
+    Color color = DrawColor(context);
+    if (color.a <= 0) return;
+    float scale = Canvas::ScaleFactor();
+    Rect rect = GetRectTransform()->GetRect();
+    EnsureTexture(scale, {rect.width, rect.height});
+    if (!_texture) return;
+
+    Vector2 size{_texture->Width() / scale, _texture->Height() / scale};
+    float x = rect.x;
+    switch (HorizontalOf(_alignment)) {
+    case TextAlign::Center:
+        x = rect.x + (rect.width - size.x) * 0.5f;
+        break;
+    case TextAlign::Right:
+        x = rect.XMax() - size.x;
+        break;
+    default:
+        break;
+    }
+    float y = rect.y + (rect.height - size.y) * VerticalOf(_alignment);
+    Rect placed{x, y, size.x, size.y};
+
+    const Transform& t = *GetTransform();
+    auto draw = [&](Vector2 offset, Color c) {
+        DrawCommand cmd = context.Quad(t, {placed.x + offset.x, placed.y + offset.y, placed.width, placed.height});
+        cmd.texture = _texture;
+        cmd.color = c;
+        context.Submit(std::move(cmd));
+    };
+    if (_shadow) draw(_shadowOffset, _shadowColor * Color{1, 1, 1, color.a});
+    if (_outline) {
+        Color oc = _outlineColor * Color{1, 1, 1, color.a};
+        float d = _outlineDistance;
+        const Vector2 offsets[8] = {{-d, -d}, {0, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {0, d}, {d, d}};
+        for (Vector2 o : offsets) draw(o, oc);
+    }
+    draw({}, color);
+}
+
+} // namespace Engine

@@ -1,0 +1,73 @@
+#pragma once
+// The UI's engine system: lays out every canvas at the frame start, turns the raw pointer into
+// presses, clicks and drags for the widgets, answers hit tests, and adds the UI's draw commands to
+// each rendered frame. Installs itself when the first canvas is enabled.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/Graphic.h"
+
+namespace Engine {
+
+class InputField;
+class DrawList;
+
+// One graphic as the UI draws it this frame.
+struct UiElement {
+    Graphic* graphic = nullptr;
+    float alpha = 1;            // product of the canvas groups above
+    bool blocksRaycasts = true; // no group above turned raycasts off
+    bool raycastable = false;   // its canvas has an enabled raycaster
+    bool clipped = false;
+    Rect clip;                  // canvas units
+    UiVisualScale visual;       // pressed looks of selectables above
+    int layer = 0;              // sorting layer index of the canvas it draws with
+    int order = 0;              // that canvas's sorting order
+};
+
+class UiSystem final : public EngineSystem, public std::enable_shared_from_this<UiSystem> {
+public:
+    // How far (canvas units) a press must travel before it becomes a drag.
+    static constexpr float DragThreshold = 10;
+
+    // The current runtime's system, installed with its hooks on first use; null without a runtime.
+    static UiSystem* Install();
+    static UiSystem* Find();
+
+    // Lays out every root canvas.
+    static void UpdateLayout();
+    // What the UI draws this frame, first drawn first: canvases by sorting layer and order, each in
+    // hierarchy order. `applyLooks` lets selectables set their pressed and disabled tints.
+    static void CollectElements(std::vector<UiElement>& out, bool applyLooks = false);
+    // The top-most raycast target at a screen point; null over nothing (or over the bars).
+    static Graphic* Raycast(Vector2 screen);
+    // Appends the UI's draw commands, overlay layer, painter's order.
+    static void BuildDrawList(DrawList& list);
+
+    // The input field that takes typed text.
+    InputField* FocusedField() const;
+    void SetFocusedField(InputField* field);
+
+    void OnFrameStart() override;
+    void OnSceneUnload() override;
+
+private:
+    void HookUp();
+    void ProcessPointer();
+    void ResetPress();
+
+    bool _hooked = false;
+    bool _held = false;
+    bool _dragging = false;
+    bool _eligibleForClick = false;
+    bool _inside = false;
+    Weak<Component> _press;
+    Weak<Component> _drag;
+    Weak<Graphic> _pressGraphic;
+    Vector2 _pressPosition;
+    Vector2 _lastPosition;
+    Weak<InputField> _focused;
+};
+
+} // namespace Engine

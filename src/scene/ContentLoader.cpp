@@ -1,0 +1,368 @@
+#include "scene/ContentLoader.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "core/EnumExtension.h"
+#include "engine/core/Application.h"
+
+namespace Plushko {
+namespace {
+using Json = nlohmann::json;
+
+std::string TypeName(const Json& j) {
+    switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number with a fraction";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "an unsupported value";
+    }
+}
+
+template <typename E> bool ParseEnum(const std::string& text, E& out, int count) {
+    for (int i = 0; i < count; ++i)
+        if (EnumExtension::ToTypeString(static_cast<E>(i)) == text) {
+            out = static_cast<E>(i);
+            return true;
+        }
+    return false;
+}
+template <typename E> std::string EnumChoices(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += (i ? ", " : "") + EnumExtension::ToTypeString(static_cast<E>(i));
+    return s;
+}
+
+bool ParseHexColor(const std::string& text, Engine::Color& out) {
+    if (text.size() != 7 && text.size() != 9) return false;
+    if (text[0] != '#') return false;
+    unsigned value = 0;
+    for (size_t i = 1; i < text.size(); ++i) {
+        char c = text[i];
+        int digit = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
+        if (digit < 0) return false;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    if (text.size() == 7) out = Engine::Color::FromHex(value);
+    else out = Engine::Color::FromHex(value >> 8, static_cast<float>(value & 0xff) / 255.f);
+    return true;
+}
+
+// Reads fields of one entry and records what is wrong with them.
+class Reader {
+public:
+    Reader(std::string file, std::vector<ContentError>& errors) : _file(std::move(file)), _errors(errors) {}
+
+    void Error(const std::string& entry, const std::string& field, const std::string& message) {
+        _errors.push_back({_file, entry, field, message});
+    }
+
+    const Json* Field(const Json& object, const std::string& entry, const std::string& field) {
+        if (!object.is_object()) return nullptr;
+        auto it = object.find(field);
+        if (it == object.end()) {
+            Error(entry, field, "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+    const Json* Object(const Json& object, const std::string& entry, const std::string& field) {
+        const Json* j = Field(object, entry, field);
+        if (j && !j->is_object()) {
+            Error(entry, field, "expected an object, found " + TypeName(*j));
+            return nullptr;
+        }
+        return j;
+    }
+    const Json* Array(const Json& object, const std::string& entry, const std::string& field) {
+        const Json* j = Field(object, entry, field);
+        if (j && !j->is_array()) {
+            Error(entry, field, "expected an array, found " + TypeName(*j));
+            return nullptr;
+        }
+        return j;
+    }
+    bool Int(const Json& object, const std::string& entry, const std::string& field, int& out, int min, int max) {
+        const Json* j = Field(object, entry, field);
+        if (!j) return false;
+        if (!j->is_number_integer()) {
+            Error(entry, field, "expected an integer, found " + TypeName(*j));
+            return false;
+        }
+        long long v = j->get<long long>();
+        if (v < min || v > max) {
+            Error(entry, field, "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
+                                    std::to_string(v));
+            return false;
+        }
+        out = static_cast<int>(v);
+        return true;
+    }
+    bool Float(const Json& object, const std::string& entry, const std::string& field, float& out, float min,
+               float max) {
+        const Json* j = Field(object, entry, field);
+        if (!j) return false;
+        if (!j->is_number()) {
+            Error(entry, field, "expected a number, found " + TypeName(*j));
+            return false;
+        }
+        double v = j->get<double>();
+        if (!std::isfinite(v) || v < min || v > max) {
+            std::ostringstream s;
+            s << "must be from " << min << " to " << max << ", found " << v;
+            Error(entry, field, s.str());
+            return false;
+        }
+        out = static_cast<float>(v);
+        return true;
+    }
+    bool String(const Json& object, const std::string& entry, const std::string& field, std::string& out) {
+        const Json* j = Field(object, entry, field);
+        if (!j) return false;
+        if (!j->is_string()) {
+            Error(entry, field, "expected a string, found " + TypeName(*j));
+            return false;
+        }
+        out = j->get<std::string>();
+        if (out.empty()) {
+            Error(entry, field, "must not be empty");
+            return false;
+        }
+        return true;
+    }
+    bool Color(const Json& object, const std::string& entry, const std::string& field, Engine::Color& out) {
+        std::string text;
+        if (!String(object, entry, field, text)) return false;
+        if (!ParseHexColor(text, out)) {
+            Error(entry, field, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
+            return false;
+        }
+        return true;
+    }
+    bool Url(const Json& object, const std::string& entry, const std::string& field, std::string& out,
+             std::initializer_list<const char*> schemes) {
+        if (!String(object, entry, field, out)) return false;
+        for (const char* scheme : schemes)
+            if (out.rfind(scheme, 0) == 0 && out.size() > std::string_view(scheme).size()) return true;
+        std::string allowed;
+        for (const char* scheme : schemes) allowed += (allowed.empty() ? "" : " or ") + std::string(scheme);
+        Error(entry, field, "must start with " + allowed + ", found \"" + out + "\"");
+        return false;
+    }
+
+private:
+    std::string _file;
+    std::vector<ContentError>& _errors;
+};
+
+void ReadShaft(Reader& r, const Json& root, ShaftConfig& shaft) {
+    const Json* s = r.Object(root, "shaft", "shaft");
+    if (!s) return;
+    // Above the deepest dive so that its target block always exists.
+    r.Int(*s, "shaft", "blockCount", shaft.blockCount, DeepestDiveDepth + 1, 100000);
+    r.Int(*s, "shaft", "blockEnableStep", shaft.blockEnableStep, 1, 50);
+    r.Int(*s, "shaft", "spawnPointsPerBlock", shaft.spawnPointsPerBlock, 0, 8);
+    const Json* stops = r.Array(*s, "shaft", "colorStops");
+    if (!stops) return;
+    if (stops->empty()) r.Error("shaft", "colorStops", "needs at least one stop");
+    for (size_t i = 0; i < stops->size(); ++i) {
+        std::string entry = "shaft.colorStops[" + std::to_string(i) + "]";
+        const Json& stop = (*stops)[i];
+        if (!stop.is_object()) {
+            r.Error(entry, "", "expected an object, found " + TypeName(stop));
+            continue;
+        }
+        ShaftColorStop c;
+        bool ok = r.Float(stop, entry, "depth", c.depth, 0, 100000);
+        ok = r.Color(stop, entry, "color", c.color) && ok;
+        if (!ok) continue;
+        if (!shaft.colorStops.empty() && c.depth <= shaft.colorStops.back().depth)
+            r.Error(entry, "depth", "must be greater than the depth of the stop before it");
+        shaft.colorStops.push_back(c);
+    }
+}
+
+void ReadToys(Reader& r, const Json& root, const ShaftConfig& shaft, std::vector<ToyKindConfig>& toys) {
+    const Json* list = r.Array(root, "toys", "toys");
+    if (!list) return;
+    if (list->empty()) r.Error("toys", "toys", "needs at least one toy kind");
+    std::map<int, size_t> seenIds;
+    constexpr int shapeCount = static_cast<int>(ToyShape::whale) + 1;
+    for (size_t i = 0; i < list->size(); ++i) {
+        std::string entry = "toys[" + std::to_string(i) + "]";
+        const Json& item = (*list)[i];
+        if (!item.is_object()) {
+            r.Error(entry, "", "expected an object, found " + TypeName(item));
+            continue;
+        }
+        ToyKindConfig toy;
+        bool idOk = r.Int(item, entry, "id", toy.id, 0, 1000000);
+        if (idOk) entry += " (id " + std::to_string(toy.id) + ")";
+        r.String(item, entry, "name", toy.name);
+        r.Int(item, entry, "price", toy.price, 1, 1000000000);
+        bool minOk = r.Int(item, entry, "minDepth", toy.minDepth, 0, 1000000);
+        bool maxOk = r.Int(item, entry, "maxDepth", toy.maxDepth, 0, 1000000);
+        if (minOk && maxOk) {
+            if (toy.minDepth >= toy.maxDepth)
+                r.Error(entry, "maxDepth", "must be greater than minDepth (" + std::to_string(toy.minDepth) + ")");
+            else if (shaft.blockCount > 0 && toy.minDepth >= shaft.blockCount)
+                r.Error(entry, "minDepth",
+                        "no block has a depth from " + std::to_string(toy.minDepth) + " to " +
+                            std::to_string(toy.maxDepth - 1) + ": the shaft's blocks stand at depths 0 to " +
+                            std::to_string(shaft.blockCount - 1));
+        }
+        if (const Json* look = r.Object(item, entry, "look")) {
+            std::string lookEntry = entry + ".look";
+            std::string shape;
+            if (r.String(*look, lookEntry, "shape", shape) && !ParseEnum(shape, toy.look.shape, shapeCount))
+                r.Error(lookEntry, "shape",
+                        "unknown shape \"" + shape + "\"; known shapes: " + EnumChoices<ToyShape>(shapeCount));
+            r.Color(*look, lookEntry, "body", toy.look.body);
+            r.Color(*look, lookEntry, "accent", toy.look.accent);
+        }
+        if (idOk) {
+            auto [it, inserted] = seenIds.emplace(toy.id, i);
+            if (!inserted)
+                r.Error(entry, "id",
+                        "duplicate id " + std::to_string(toy.id) + ", already used by toys[" +
+                            std::to_string(it->second) + "]");
+        }
+        toys.push_back(std::move(toy));
+    }
+}
+
+void ReadDailyBonus(Reader& r, const Json& root, std::vector<DailyBonusDayConfig>& days) {
+    const Json* list = r.Array(root, "dailyBonus", "dailyBonus");
+    if (!list) return;
+    if (list->empty()) r.Error("dailyBonus", "dailyBonus", "needs at least one day");
+    std::set<int> seen;
+    constexpr int kindCount = static_cast<int>(DailyBonusKind::offline) + 1;
+    for (size_t i = 0; i < list->size(); ++i) {
+        std::string entry = "dailyBonus[" + std::to_string(i) + "]";
+        const Json& item = (*list)[i];
+        if (!item.is_object()) {
+            r.Error(entry, "", "expected an object, found " + TypeName(item));
+            continue;
+        }
+        DailyBonusDayConfig day;
+        if (r.Int(item, entry, "day", day.day, 1, 100000) && !seen.insert(day.day).second)
+            r.Error(entry, "day", "duplicate day " + std::to_string(day.day));
+        std::string type;
+        if (r.String(item, entry, "type", type) && !ParseEnum(type, day.type, kindCount))
+            r.Error(entry, "type",
+                    "unknown bonus type \"" + type + "\"; known types: " + EnumChoices<DailyBonusKind>(kindCount));
+        // Upgrade levels stop at 99, so more than 99 levels could never be paid out.
+        int maxAmount = day.type == DailyBonusKind::money ? 1000000000 : 99;
+        r.Int(item, entry, "amount", day.amount, 1, maxAmount);
+        days.push_back(day);
+    }
+}
+
+} // namespace
+
+std::string ContentError::ToString() const {
+    std::string s = file;
+    if (!entry.empty()) s += ": " + entry;
+    if (!field.empty()) s += ": field \"" + field + "\"";
+    return s + ": " + message;
+}
+
+std::string ContentLoader::DefaultPath() {
+    std::string root = Engine::Application::AssetsPath();
+    if (!root.empty() && root.back() != '/') root += '/';
+    return root + DefaultFileName;
+}
+
+ContentLoadResult ContentLoader::LoadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {std::nullopt, {{path, "", "", "cannot open the content file"}}};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path);
+}
+
+ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string& fileName) {
+    ContentLoadResult result;
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        // Turn the byte offset into a line and column a text editor shows.
+        size_t offset = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < offset; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        result.errors.push_back({fileName, "", "",
+                                 "not valid JSON at line " + std::to_string(line) + ", column " +
+                                     std::to_string(column)});
+        return result;
+    }
+    if (!root.is_object()) {
+        result.errors.push_back({fileName, "", "", "expected an object at the top, found " + TypeName(root)});
+        return result;
+    }
+
+    Reader r(fileName, result.errors);
+    ContentConfig config;
+    config.sourceFile = fileName;
+    ReadShaft(r, root, config.shaft);
+    ReadToys(r, root, config.shaft, config.toys);
+    ReadDailyBonus(r, root, config.dailyBonus);
+
+    if (const Json* chances = r.Object(root, "chances", "chances")) {
+        r.Float(*chances, "chances", "freeUpgradeChance", config.freeUpgradeChance, 0, 100);
+        r.Float(*chances, "chances", "finishTripleShowChance", config.finishTripleShowChance, 0, 100);
+        r.Float(*chances, "chances", "offlineTripleShowChance", config.offlineTripleShowChance, 0, 100);
+    }
+    if (const Json* timings = r.Object(root, "timings", "timings")) {
+        r.Float(*timings, "timings", "reviveTimerDuration", config.reviveTimerDuration, 0.5f, 60);
+        r.Float(*timings, "timings", "rateShowDelay", config.rateShowDelay, 0, 10);
+    }
+    if (const Json* links = r.Object(root, "links", "links")) {
+        r.Url(*links, "links", "internetProbeUrl", config.internetProbeUrl, {"https://"});
+        r.Url(*links, "links", "instagramUrl", config.instagramUrl, {"https://", "http://"});
+        r.Url(*links, "links", "facebookUrl", config.facebookUrl, {"https://", "http://"});
+        r.Url(*links, "links", "storeUrl", config.storeUrl, {"market://", "https://", "http://"});
+    }
+
+    if (result.errors.empty()) result.config = std::move(config);
+    return result;
+}
+
+const ToyKindConfig* ContentConfig::FindToy(int id) const {
+    for (const auto& toy : toys)
+        if (toy.id == id) return &toy;
+    return nullptr;
+}
+
+Engine::Color ContentConfig::ShaftColorAt(float depth) const {
+    const auto& stops = shaft.colorStops;
+    if (stops.empty()) return Engine::Color::White();
+    if (depth <= stops.front().depth) return stops.front().color;
+    for (size_t i = 1; i < stops.size(); ++i)
+        if (depth <= stops[i].depth) {
+            float t = (depth - stops[i - 1].depth) / (stops[i].depth - stops[i - 1].depth);
+            return Engine::Color::Lerp(stops[i - 1].color, stops[i].color, t);
+        }
+    return stops.back().color;
+}
+
+} // namespace Plushko

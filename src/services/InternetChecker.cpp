@@ -1,0 +1,45 @@
+#include "services/InternetChecker.h"
+
+#include "engine/core/Application.h"
+#include "engine/net/WebRequest.h"
+
+namespace VelvetineCore {
+namespace {
+bool gInternetAvailable = false;
+Engine::Event<bool> gAvailabilityChanged;
+Engine::ProcessReset gReset([] {
+    gInternetAvailable = false;
+    gAvailabilityChanged.Clear();
+});
+} // namespace
+
+bool InternetChecker::InternetAvailable() { return gInternetAvailable; }
+Engine::Event<bool>& InternetChecker::InternetAvailabilityChanged() { return gAvailabilityChanged; }
+
+void InternetChecker::OnEnable() {
+    // A cycle cut short by deactivation never cleared the flag; start afresh.
+    _isRunning = false;
+}
+
+void InternetChecker::Update() {
+    if (!_isRunning) StartCoroutine(CheckConnection());
+}
+
+Engine::Coroutine InternetChecker::CheckConnection() {
+    _isRunning = true;
+    // The request is polled once, after the wait; one still running then is no answer and is left to end.
+    auto request = Engine::WebRequest::Get(_url, static_cast<float>(MaxResponseTime));
+    co_await Engine::WaitForSeconds(MaxResponseTime);
+    gInternetAvailable = request && request->IsDone() && request->Error().empty();
+    CheckExStatus();
+    co_await Engine::WaitForSeconds(CheckDelay);
+    _isRunning = false;
+}
+
+void InternetChecker::CheckExStatus() {
+    if (_exInternetStatus == gInternetAvailable) return;
+    _exInternetStatus = gInternetAvailable;
+    if (gAvailabilityChanged.HasSubscribers()) gAvailabilityChanged.Invoke(gInternetAvailable);
+}
+
+} // namespace VelvetineCore

@@ -1,0 +1,9 @@
+#include "ui/CrossPromo.h"
+
+namespace Plushko {
+
+void CrossPromo::Show() { GetGameObject()->SetActive(DownloadCompleted()); }
+
+void CrossPromo::Hide() { GetGameObject()->SetActive(false); }
+
+} // namespace Plushko

@@ -1,0 +1,89 @@
+#include "ui/ScreenTools.h"
+#include "ui/DailyBonusUI.h"
+
+#include "core/Core.h"
+#include "economy/DailyBonus.h"
+#include "economy/DailyBonusButton.h"
+#include "engine/core/Random.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "services/GlobalConstants.h"
+#include "services/StorageModule.h"
+#include "ui/GameServices.h"
+#include "ui/MainUI.h"
+#include "ui/UIController.h"
+
+namespace Plushko {
+
+using VelvetineCore::GlobalConstants;
+using VelvetineCore::StorageModule;
+
+void DailyBonusUI::Initialize() {
+    _dayCount = StorageModule::GetValue<int>(GlobalConstants::ExConsecutiveDays, -1);
+    if (_continueButton)
+        _continueButton->OnClick().Subscribe([] {
+            if (auto* ui = Core::UI())
+                if (auto* main = ui->MainScreen()) main->Show();
+        });
+    if (_collectButton) _collectButton->OnClick().Subscribe([this] { Claim(); });
+    if (_claimIcon) {
+        auto* icon = _claimIcon->GetTransform();
+        Engine::Tweens::Scale(icon, 1.25f, 0.5f).SetLoops(-1, Engine::LoopType::Yoyo);
+        Engine::Tweens::Rotate(icon, {0, 0, 20}, 0.5f).SetLoops(-1, Engine::LoopType::Yoyo);
+    }
+}
+
+void DailyBonusUI::Show() {
+    if (DailyBonus::GetDaysCount() == _dayCount) return;
+    Reset();
+    _showGroup.Invoke(this);
+    StorageModule::SetValue<int>(GlobalConstants::ExConsecutiveDays,
+                                 StorageModule::GetValue<int>(GlobalConstants::ConsecutiveDays, 1));
+    SelectEntry();
+    GetGameObject()->SetActive(true);
+}
+
+void DailyBonusUI::Hide() {
+    if (_claimScreen) _claimScreen->SetActive(false);
+    GetGameObject()->SetActive(false);
+}
+
+void DailyBonusUI::Reset() { GetGameObject()->SetActive(false); }
+
+void DailyBonusUI::SelectEntry() {
+    int day = StorageModule::GetValue<int>(GlobalConstants::ConsecutiveDays, 1);
+    if (day == -1) day = 1;
+    _currentBonus = nullptr;
+    DailyBonusButton* last = nullptr;
+    for (auto* entry : _dailyBonusButton) {
+        if (!entry) continue;
+        if (!last || entry->Day() > last->Day()) last = entry;
+        if (entry->Day() == day) {
+            _currentBonus = entry;
+            entry->SelectBonus();
+        }
+    }
+    // A streak longer than the row keeps paying the last day's reward.
+    if (!_currentBonus && last && day > last->Day()) {
+        _currentBonus = last;
+        last->SelectBonus();
+    }
+}
+
+void DailyBonusUI::Claim() {
+    // The claim panel covers the collect button, but a second tap in the same frame must not pay twice.
+    if (_claimScreen && _claimScreen->ActiveSelf()) return;
+    GameServices::PlaySound(BonusSound);
+    if (_winText && !_winTexts.empty())
+        _winText->SetText(_winTexts[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(_winTexts.size())))]);
+    if (_currentBonus) {
+        if (_claimValue && _currentBonus->TextValue()) _claimValue->SetText(_currentBonus->TextValue()->GetText());
+        if (_claimIcon && _currentBonus->ImageIcon()) _claimIcon->SetSprite(_currentBonus->ImageIcon()->GetSprite());
+    }
+    if (_claimScreen) _claimScreen->SetActive(true);
+    if (_currentBonus) _currentBonus->GetReward();
+}
+
+} // namespace Plushko

@@ -1,0 +1,66 @@
+#pragma once
+// The idle screen between dives: balance, upgrades, the collection button and its badge, the hint.
+#include <memory>
+
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+#include "ui/UIGoup.h"
+
+namespace Engine {
+class Button;
+class Canvas;
+class CanvasGroup;
+class GraphicRaycaster;
+class RectTransform;
+class Text;
+} // namespace Engine
+
+namespace Plushko {
+
+class BindingLong;
+class CrossPromo;
+class RateMe;
+
+class MainUI : public UIGoup {
+public:
+    static constexpr const char* NewToysKey = "new_toys";
+    static constexpr const char* TrophyTutorialKey = "trophy_tutorial";
+
+    // Set by the scene builder.
+    Engine::CanvasGroup* _mainGroup = nullptr;
+    CrossPromo* _crossPromo = nullptr;
+    Engine::RectTransform* _topLayer = nullptr;
+    Engine::GameObject* _tutorialBackround = nullptr;
+    Engine::RectTransform* _tutorialArrow = nullptr;
+    Engine::GameObject* _alert = nullptr;
+    RateMe* _rateMe = nullptr;
+    Engine::Button* _toysButton = nullptr;
+    Engine::Text* _moneyText = nullptr;
+    Engine::Text* _tutorialText = nullptr;
+    float _iphonexTopLayerOffset = -50;
+
+    ShowGroupEvent& ShowGroup() override { return _showGroup; }
+    void Show() override;
+    void Hide() override;
+    void Reset() override;
+    void Initialize() override;
+
+    void EnableNewToyAlert(bool enable);
+    void ShowRate(bool show);
+    void TryShowTutorial();
+
+    void OnDestroy() override;
+
+private:
+    void OnMoneyUpdate(int64_t value);
+
+    Engine::Weak<Engine::Canvas> _toysButtonCanvas;
+    Engine::Weak<Engine::GraphicRaycaster> _toysButtonRaycaster;
+    Engine::Tween _hide;
+    Engine::Tween _moneyPunch;
+    std::weak_ptr<BindingLong> _money;
+    Engine::EventToken _moneyToken = 0;
+    ShowGroupEvent _showGroup;
+};
+
+} // namespace Plushko

@@ -1,0 +1,38 @@
+#pragma once
+// One local notification a day after the player leaves; all of them removed when the game returns.
+#include <array>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+namespace Plushko {
+
+struct NotificationMassage {
+    std::string Title;
+    std::string Message;
+};
+
+class NotificationController : public Engine::Component {
+public:
+    static constexpr const char* Profile = "earnings";
+    static constexpr int NotificationId = 0;
+    static constexpr int FireDelaySeconds = 86400;
+    static const std::array<NotificationMassage, 5>& Messages();
+
+    void Init();
+    // Schedules the day-later reminder with a random message.
+    void Schedule();
+
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+    bool ReceivesUpdates() const override { return false; }
+
+private:
+    void ClearAll();
+    bool _initialized = false;
+    Engine::EventToken _tapped = 0;
+};
+
+} // namespace Plushko

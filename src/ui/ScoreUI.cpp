@@ -1,0 +1,70 @@
+#include "ui/ScreenTools.h"
+#include "ui/ScoreUI.h"
+
+#include <string>
+
+#include "core/Core.h"
+#include "core/ToyController.h"
+#include "economy/BindingValue.h"
+#include "ui/UiConfetti.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "services/GlobalConstants.h"
+
+namespace Plushko {
+
+using VelvetineCore::GlobalConstants;
+
+void ScoreUI::Initialize() {
+    if (auto* toys = Core::Toys())
+        toys->NeedToCaught()->ValueChanged.Subscribe([this](int value) { OnToysUpdate(value); });
+    if (_tapToSpeedUp)
+        if (auto* button = _tapToSpeedUp->GetComponent<Engine::Button>())
+            button->OnClick().Subscribe([this] { SpeedUpAnim(); });
+    IsInitialized = true;
+}
+
+void ScoreUI::Show() {
+    Reset();
+    _showGroup.Invoke(this);
+    GetGameObject()->SetActive(true);
+    if (_scoreGroup) UiTween::Fade(_scoreGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
+}
+
+void ScoreUI::Hide() {
+    _hide.Kill();
+    if (!_scoreGroup) {
+        GetGameObject()->SetActive(false);
+        return;
+    }
+    _hide = UiTween::Fade(_scoreGroup, 0.f, GlobalConstants::UIFadeTime)
+                .SetLink(GetGameObject())
+                .OnComplete([this] { GetGameObject()->SetActive(false); });
+}
+
+void ScoreUI::Reset() {
+    _hide.Kill();
+    GetGameObject()->SetActive(false);
+}
+
+void ScoreUI::OnToysUpdate(int value) {
+    if (_toysLeftCount) _toysLeftCount->SetText(std::to_string(value));
+}
+
+void ScoreUI::SpeedUpAnim() {
+    if (auto* toys = Core::Toys()) toys->SetCollectingSpeedUp(toys->CollectingSpeedUp() * SpeedUpFactor);
+    if (_tapToSpeedUp) _tapToSpeedUp->SetActive(false);
+}
+
+void ScoreUI::EnableCollectingStage() {
+    if (_tapToSpeedUp) _tapToSpeedUp->SetActive(true);
+    if (_confetty) _confetty->Play();
+}
+
+void ScoreUI::DisableCollectingStage() {
+    if (_tapToSpeedUp) _tapToSpeedUp->SetActive(false);
+    if (_confetty) _confetty->Stop();
+}
+
+} // namespace Plushko

@@ -1,0 +1,46 @@
+#pragma once
+// The screen during a dive: toys still to catch; at the top, confetti and tap-to-speed-up.
+#include "engine/tween/Tween.h"
+#include "ui/UIGoup.h"
+
+namespace Engine {
+class CanvasGroup;
+class Text;
+} // namespace Engine
+
+namespace Plushko {
+
+class UiConfetti;
+
+class ScoreUI : public UIGoup {
+public:
+    static constexpr float SpeedUpFactor = 4;
+
+    // Set by the scene builder.
+    Engine::CanvasGroup* _scoreGroup = nullptr;
+    Engine::Text* _toysLeftCount = nullptr;
+    Engine::GameObject* _tapToSpeedUp = nullptr;
+    UiConfetti* _confetty = nullptr;
+
+    Engine::GameObject* TapToSpeedUp() const { return _tapToSpeedUp; }
+    void SetTapToSpeedUp(Engine::GameObject* button) { _tapToSpeedUp = button; }
+    UiConfetti* Confetty() const { return _confetty; }
+    void SetConfetty(UiConfetti* confetty) { _confetty = confetty; }
+
+    ShowGroupEvent& ShowGroup() override { return _showGroup; }
+    void Show() override;
+    void Hide() override;
+    void Reset() override;
+    void Initialize() override;
+
+    void OnToysUpdate(int value);
+    void SpeedUpAnim();
+    void EnableCollectingStage();
+    void DisableCollectingStage();
+
+private:
+    Engine::Tween _hide;
+    ShowGroupEvent _showGroup;
+};
+
+} // namespace Plushko

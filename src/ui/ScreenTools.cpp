@@ -1,0 +1,50 @@
+#include "ui/ScreenTools.h"
+
+#include "economy/AbbrevationUtility.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Plushko {
+
+std::string MoneyLabel(float amount) { return "$" + AbbrevationUtility::AbbreviateNumber(amount); }
+
+std::string PlainMoneyLabel(long long amount) { return "$" + std::to_string(amount); }
+
+std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object) {
+    auto* canvas = object->GetComponent<Engine::Canvas>();
+    if (!canvas) canvas = object->AddComponent<Engine::Canvas>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingLayerName(TutorialSortingLayer);
+    canvas->SetSortingOrder(TutorialSortingOrder);
+    auto* raycaster = object->GetComponent<Engine::GraphicRaycaster>();
+    if (!raycaster) raycaster = object->AddComponent<Engine::GraphicRaycaster>();
+    return {canvas, raycaster};
+}
+
+namespace UiTween {
+
+Engine::Tween Fade(Engine::CanvasGroup* group, float alpha, float duration) {
+    return Engine::Tweens::To([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, alpha,
+                              duration)
+        .SetLink(group->GetGameObject());
+}
+
+Engine::Tween Fade(Engine::Graphic* graphic, float alpha, float duration) {
+    return Engine::Tweens::To([graphic] { return graphic->GetColor().a; },
+                              [graphic](float a) { graphic->SetColor(graphic->GetColor().WithAlpha(a)); }, alpha,
+                              duration)
+        .SetLink(graphic->GetGameObject());
+}
+
+Engine::Tween AnchorPosY(Engine::RectTransform* rect, float y, float duration) {
+    return Engine::Tweens::To([rect] { return rect->AnchoredPosition().y; },
+                              [rect](float v) { rect->SetAnchoredPositionY(v); }, y, duration)
+        .SetLink(rect->GetGameObject());
+}
+
+} // namespace UiTween
+} // namespace Plushko

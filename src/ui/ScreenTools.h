@@ -1,0 +1,39 @@
+#pragma once
+// Small pieces the screens share.
+#include <string>
+#include <utility>
+
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
+
+namespace Engine {
+class Canvas;
+class CanvasGroup;
+class GameObject;
+class Graphic;
+class GraphicRaycaster;
+class RectTransform;
+} // namespace Engine
+
+namespace Plushko {
+
+// Every money label: "$" followed by the abbreviated amount.
+std::string MoneyLabel(float amount);
+// "$" followed by the amount in plain digits.
+std::string PlainMoneyLabel(long long amount);
+
+// Tutorials keep one widget tappable above their dim background: an own overlay canvas (sorting
+// layer "UI", order 5) and a click receiver on the widget's object.
+inline constexpr const char* TutorialSortingLayer = "UI";
+inline constexpr int TutorialSortingOrder = 5;
+std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object);
+
+// Tweens of widget properties, each linked to the widget's object.
+namespace UiTween {
+Engine::Tween Fade(Engine::CanvasGroup* group, float alpha, float duration);
+// The alpha of an image's or a label's colour.
+Engine::Tween Fade(Engine::Graphic* graphic, float alpha, float duration);
+Engine::Tween AnchorPosY(Engine::RectTransform* rect, float y, float duration);
+} // namespace UiTween
+
+} // namespace Plushko

@@ -1,0 +1,24 @@
+#pragma once
+// The base of every full screen: exactly one is current; showing one hides the others.
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+namespace Plushko {
+
+class UIGoup : public Engine::Component {
+public:
+    using ShowGroupEvent = Engine::Event<UIGoup*>;
+
+    bool IsInitialized = false;
+
+    // Raised by a screen when it is shown, with itself; the controller hides the others first.
+    virtual ShowGroupEvent& ShowGroup() = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void Reset() = 0;
+    virtual void Initialize() = 0;
+
+    bool ReceivesUpdates() const override { return false; }
+};
+
+} // namespace Plushko

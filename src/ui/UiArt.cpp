@@ -1,0 +1,289 @@
+#include "ui/UiArt.h"
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Application.h"
+#include "engine/render/Texture.h"
+#include "ui/ArtCanvas.h"
+
+namespace Plushko::UiArt {
+
+using Engine::Color;
+using Engine::Vector2;
+using namespace Shapes;
+
+namespace {
+
+std::map<std::string, std::shared_ptr<Engine::Sprite>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Engine::Sprite>> cache;
+    return cache;
+}
+
+std::string Key(const char* kind, std::initializer_list<float> values) {
+    std::ostringstream out;
+    out << kind;
+    for (float v : values) out << ':' << v;
+    return out.str();
+}
+
+std::string Key(const char* kind, std::initializer_list<float> values, std::initializer_list<Color> colors) {
+    std::ostringstream out;
+    out << Key(kind, values);
+    for (const Color& c : colors) out << ':' << c.r << ',' << c.g << ',' << c.b << ',' << c.a;
+    return out.str();
+}
+
+template <typename Paint> std::shared_ptr<Engine::Sprite> Cached(const std::string& key, int w, int h, Paint paint) {
+    auto& cache = Cache();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    ArtCanvas canvas(w, h);
+    paint(canvas);
+    auto sprite = Engine::Sprite::Create(canvas.ToTexture(), 100);
+    sprite->name = key;
+    cache.emplace(key, sprite);
+    return sprite;
+}
+
+int Px(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+
+void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
+    const Vector2 m = c.Center();
+    const Color ink = Palette::Ink;
+    const Color white = Palette::White;
+    switch (icon) {
+    case ArtIcon::Coin: {
+        c.Fill(Circle(m + Vector2{0, s * 0.03f}, s * 0.46f), Palette::GoldDark);
+        c.FillVertical(Circle(m, s * 0.45f), Color::FromHex(0xffe680), Palette::Gold);
+        c.Fill(Border(Circle(m, s * 0.34f), s * 0.04f), Palette::GoldDark.WithAlpha(0.7f));
+        c.Fill(Star(m, s * 0.22f, s * 0.1f, 5), Color::FromHex(0xfff4c2));
+        break;
+    }
+    case ArtIcon::Video: {
+        c.Fill(RoundBox(m + Vector2{0, s * 0.04f}, {s * 0.46f, s * 0.36f}, s * 0.14f), Palette::PurpleDark);
+        c.FillVertical(RoundBox(m, {s * 0.46f, s * 0.36f}, s * 0.14f), Color::FromHex(0xc38bff), Palette::Purple);
+        c.Fill(Polygon({{m.x - s * 0.12f, m.y - s * 0.2f}, {m.x + s * 0.22f, m.y}, {m.x - s * 0.12f, m.y + s * 0.2f}}),
+               white);
+        break;
+    }
+    case ArtIcon::SoundOn:
+    case ArtIcon::SoundOff: {
+        Sdf speaker = Union(RoundBox({m.x - s * 0.24f, m.y}, {s * 0.1f, s * 0.12f}, s * 0.03f),
+                            Polygon({{m.x - s * 0.2f, m.y - s * 0.12f},
+                                     {m.x + s * 0.05f, m.y - s * 0.32f},
+                                     {m.x + s * 0.05f, m.y + s * 0.32f},
+                                     {m.x - s * 0.2f, m.y + s * 0.12f}}));
+        c.Fill(speaker, white);
+        if (icon == ArtIcon::SoundOn) {
+            Sdf right = [=](Vector2 p) { return m.x + s * 0.08f - p.x; };
+            c.Fill(Intersect(Shapes::Ring({m.x + s * 0.02f, m.y}, s * 0.2f, s * 0.035f), right), white);
+            c.Fill(Intersect(Shapes::Ring({m.x + s * 0.02f, m.y}, s * 0.34f, s * 0.035f), right), white);
+        } else {
+            c.Fill(Segment({m.x + s * 0.14f, m.y - s * 0.14f}, {m.x + s * 0.38f, m.y + s * 0.14f}, s * 0.045f),
+                   Palette::Red);
+            c.Fill(Segment({m.x + s * 0.14f, m.y + s * 0.14f}, {m.x + s * 0.38f, m.y - s * 0.14f}, s * 0.045f),
+                   Palette::Red);
+        }
+        break;
+    }
+    case ArtIcon::VibroOn:
+    case ArtIcon::VibroOff: {
+        c.Fill(RoundBox(m, {s * 0.17f, s * 0.3f}, s * 0.06f), white);
+        c.Fill(RoundBox(m, {s * 0.12f, s * 0.22f}, s * 0.02f), Palette::BlueDark);
+        for (float side : {-1.f, 1.f}) {
+            c.Fill(Segment({m.x + side * s * 0.28f, m.y - s * 0.16f}, {m.x + side * s * 0.28f, m.y + s * 0.16f},
+                           s * 0.03f),
+                   icon == ArtIcon::VibroOn ? white : white.WithAlpha(0.35f));
+            c.Fill(Segment({m.x + side * s * 0.38f, m.y - s * 0.1f}, {m.x + side * s * 0.38f, m.y + s * 0.1f},
+                           s * 0.03f),
+                   icon == ArtIcon::VibroOn ? white : white.WithAlpha(0.35f));
+        }
+        if (icon == ArtIcon::VibroOff)
+            c.Fill(Segment({m.x - s * 0.36f, m.y + s * 0.36f}, {m.x + s * 0.36f, m.y - s * 0.36f}, s * 0.045f),
+                   Palette::Red);
+        break;
+    }
+    case ArtIcon::Gear: {
+        Sdf teeth = Star(m, s * 0.44f, s * 0.34f, 8, 0);
+        c.Fill(Grow(teeth, s * 0.02f), white);
+        c.Fill(Circle(m, s * 0.14f), Palette::BlueDark);
+        break;
+    }
+    case ArtIcon::Close: {
+        c.Fill(Segment(m - Vector2{s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, s * 0.26f}, s * 0.08f), white);
+        c.Fill(Segment(m + Vector2{-s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, -s * 0.26f}, s * 0.08f), white);
+        break;
+    }
+    case ArtIcon::Photo: {
+        c.Fill(Border(RoundBox(m, {s * 0.36f, s * 0.36f}, s * 0.12f), s * 0.07f), white);
+        c.Fill(Shapes::Ring(m, s * 0.14f, s * 0.035f), white);
+        c.Fill(Circle({m.x + s * 0.2f, m.y - s * 0.2f}, s * 0.045f), white);
+        break;
+    }
+    case ArtIcon::Social: {
+        Sdf bubble = Union(RoundBox({m.x, m.y - s * 0.06f}, {s * 0.38f, s * 0.26f}, s * 0.14f),
+                           Polygon({{m.x - s * 0.2f, m.y + s * 0.12f},
+                                    {m.x - s * 0.26f, m.y + s * 0.38f},
+                                    {m.x + s * 0.02f, m.y + s * 0.16f}}));
+        c.Fill(bubble, white);
+        for (float dx : {-0.18f, 0.f, 0.18f}) c.Fill(Circle({m.x + s * dx, m.y - s * 0.06f}, s * 0.05f), Palette::BlueDark);
+        break;
+    }
+    case ArtIcon::Gift: {
+        c.FillVertical(RoundBox({m.x, m.y + s * 0.1f}, {s * 0.34f, s * 0.26f}, s * 0.05f), Palette::Pink,
+                       Palette::PinkDark);
+        c.FillVertical(RoundBox({m.x, m.y - s * 0.18f}, {s * 0.4f, s * 0.09f}, s * 0.04f), Palette::Pink,
+                       Palette::PinkDark);
+        c.Fill(RoundBox({m.x, m.y + s * 0.02f}, {s * 0.07f, s * 0.35f}, 0), Palette::Gold);
+        c.Fill(Shapes::Ring({m.x - s * 0.12f, m.y - s * 0.32f}, s * 0.08f, s * 0.035f), Palette::Gold);
+        c.Fill(Shapes::Ring({m.x + s * 0.12f, m.y - s * 0.32f}, s * 0.08f, s * 0.035f), Palette::Gold);
+        break;
+    }
+    case ArtIcon::Trophy: {
+        c.Fill(Shapes::Ring({m.x, m.y - s * 0.16f}, s * 0.3f, s * 0.05f), Palette::GoldDark);
+        c.FillVertical(Intersect(Circle({m.x, m.y - s * 0.2f}, s * 0.26f),
+                                 [=](Vector2 p) { return m.y - s * 0.34f - p.y; }),
+                       Palette::Gold, Palette::Gold);
+        c.FillVertical(Union(Circle({m.x, m.y - s * 0.12f}, s * 0.24f),
+                             RoundBox({m.x, m.y + s * 0.3f}, {s * 0.22f, s * 0.07f}, s * 0.03f)),
+                       Color::FromHex(0xffe680), Palette::GoldDark);
+        c.Fill(RoundBox({m.x, m.y + s * 0.16f}, {s * 0.06f, s * 0.1f}, 0), Palette::GoldDark);
+        c.Fill(Star({m.x, m.y - s * 0.12f}, s * 0.12f, s * 0.05f, 5), Color::FromHex(0xfff4c2));
+        break;
+    }
+    case ArtIcon::Depth: {
+        c.Fill(Segment({m.x, m.y - s * 0.38f}, {m.x, m.y + s * 0.1f}, s * 0.07f), white);
+        c.Fill(Polygon({{m.x - s * 0.26f, m.y + s * 0.02f}, {m.x + s * 0.26f, m.y + s * 0.02f}, {m.x, m.y + s * 0.4f}}),
+               white);
+        break;
+    }
+    case ArtIcon::Claw: {
+        c.Fill(Segment({m.x, m.y - s * 0.45f}, {m.x, m.y - s * 0.15f}, s * 0.04f), white);
+        c.Fill(RoundBox({m.x, m.y - s * 0.1f}, {s * 0.18f, s * 0.08f}, s * 0.04f), white);
+        c.Fill(Segment({m.x - s * 0.14f, m.y - s * 0.06f}, {m.x - s * 0.3f, m.y + s * 0.22f}, s * 0.05f), white);
+        c.Fill(Segment({m.x - s * 0.3f, m.y + s * 0.22f}, {m.x - s * 0.14f, m.y + s * 0.38f}, s * 0.05f), white);
+        c.Fill(Segment({m.x + s * 0.14f, m.y - s * 0.06f}, {m.x + s * 0.3f, m.y + s * 0.22f}, s * 0.05f), white);
+        c.Fill(Segment({m.x + s * 0.3f, m.y + s * 0.22f}, {m.x + s * 0.14f, m.y + s * 0.38f}, s * 0.05f), white);
+        break;
+    }
+    case ArtIcon::Moon: {
+        c.Fill(Subtract(Circle(m, s * 0.34f), Circle({m.x + s * 0.16f, m.y - s * 0.12f}, s * 0.28f)), white);
+        c.Fill(Star({m.x + s * 0.22f, m.y + s * 0.18f}, s * 0.1f, s * 0.04f, 4, 0), white);
+        break;
+    }
+    case ArtIcon::Star:
+    case ArtIcon::StarEmpty: {
+        Sdf star = Star({m.x, m.y + s * 0.03f}, s * 0.47f, s * 0.22f, 5);
+        c.Fill(Offset(star, {0, s * 0.03f}), icon == ArtIcon::Star ? Palette::GoldDark : Palette::GreyDark);
+        if (icon == ArtIcon::Star)
+            c.FillVertical(star, Color::FromHex(0xffe680), Palette::Gold);
+        else
+            c.Fill(star, Palette::Grey);
+        break;
+    }
+    case ArtIcon::Arrow: {
+        // Points down: the tutorials put it above what should be tapped.
+        c.Fill(Offset(Union(Segment({m.x, m.y - s * 0.4f}, {m.x, m.y}, s * 0.1f),
+                            Polygon({{m.x - s * 0.3f, m.y - s * 0.05f},
+                                     {m.x + s * 0.3f, m.y - s * 0.05f},
+                                     {m.x, m.y + s * 0.42f}})),
+                      {0, s * 0.03f}),
+               ink.WithAlpha(0.5f));
+        c.FillVertical(Union(Segment({m.x, m.y - s * 0.4f}, {m.x, m.y}, s * 0.1f),
+                             Polygon({{m.x - s * 0.3f, m.y - s * 0.05f},
+                                      {m.x + s * 0.3f, m.y - s * 0.05f},
+                                      {m.x, m.y + s * 0.42f}})),
+                       Palette::Gold, Palette::GoldDark);
+        break;
+    }
+    case ArtIcon::Hand:
+    case ArtIcon::Finger: {
+        Sdf finger = Union(Segment({m.x, m.y - s * 0.38f}, {m.x, m.y + s * 0.05f}, s * 0.09f),
+                           RoundBox({m.x + s * 0.08f, m.y + s * 0.2f}, {s * 0.22f, s * 0.2f}, s * 0.12f));
+        c.Fill(Grow(finger, s * 0.03f), ink);
+        c.Fill(finger, white);
+        if (icon == ArtIcon::Finger) c.Fill(Shapes::Ring({m.x, m.y - s * 0.38f}, s * 0.16f, s * 0.025f), white.WithAlpha(0.8f));
+        break;
+    }
+    case ArtIcon::Glow: {
+        c.FillRadial(Circle(m, s * 0.5f), m, s * 0.5f, Color::FromHex(0xfff3b0, 0.95f),
+                     Color::FromHex(0xffd24a, 0.f));
+        break;
+    }
+    case ArtIcon::Plush: {
+        c.Fill(Circle({m.x - s * 0.25f, m.y - s * 0.27f}, s * 0.12f), white);
+        c.Fill(Circle({m.x + s * 0.25f, m.y - s * 0.27f}, s * 0.12f), white);
+        c.Fill(Circle({m.x, m.y - s * 0.05f}, s * 0.3f), white);
+        c.Fill(RoundBox({m.x, m.y + s * 0.3f}, {s * 0.26f, s * 0.16f}, s * 0.14f), white);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Engine::Sprite> Button(Vector2 size, Color light, Color dark) {
+    const int w = Px(size.x), h = Px(size.y);
+    return Cached(Key("button", {size.x, size.y}, {light, dark}), w, h, [&](ArtCanvas& c) {
+        const float r = h * 0.32f;
+        const Vector2 half{w * 0.5f - 2, h * 0.5f - 2};
+        const float lip = h * 0.09f;
+        c.Fill(RoundBox({w * 0.5f, h * 0.5f}, half, r), Color::Lerp(dark, Palette::Ink, 0.35f));
+        c.Fill(RoundBox({w * 0.5f, h * 0.5f - 1}, {half.x - 3, half.y - 3}, r - 3), dark);
+        c.FillVertical(RoundBox({w * 0.5f, h * 0.5f - lip * 0.5f - 1}, {half.x - 3, half.y - 3 - lip * 0.5f}, r - 3),
+                       Color::Lerp(light, Color::White(), 0.25f), light);
+        c.Fill(RoundBox({w * 0.5f, h * 0.27f}, {half.x - r * 0.8f, h * 0.07f}, h * 0.07f), Color::White().WithAlpha(0.35f));
+    });
+}
+
+std::shared_ptr<Engine::Sprite> Panel(Vector2 size, Color rim) {
+    const int w = Px(size.x), h = Px(size.y);
+    return Cached(Key("panel", {size.x, size.y}, {rim}), w, h, [&](ArtCanvas& c) {
+        const float r = 56;
+        const float inset = 18;
+        c.Shadow(RoundBox({w * 0.5f, h * 0.5f + 8}, {w * 0.5f - inset, h * 0.5f - inset}, r),
+                 Palette::Ink.WithAlpha(0.45f), 24);
+        c.Fill(RoundBox({w * 0.5f, h * 0.5f}, {w * 0.5f - inset, h * 0.5f - inset}, r), rim);
+        c.FillVertical(RoundBox({w * 0.5f, h * 0.5f}, {w * 0.5f - inset - 12, h * 0.5f - inset - 12}, r - 12),
+                       Palette::Cream, Color::FromHex(0xffe9d6));
+    });
+}
+
+std::shared_ptr<Engine::Sprite> Plate(Vector2 size, float radius, Color top, Color bottom) {
+    const int w = Px(size.x), h = Px(size.y);
+    return Cached(Key("plate", {size.x, size.y, radius}, {top, bottom}), w, h, [&](ArtCanvas& c) {
+        c.FillVertical(RoundBox({w * 0.5f, h * 0.5f}, {w * 0.5f - 1, h * 0.5f - 1}, radius), top, bottom);
+    });
+}
+
+std::shared_ptr<Engine::Sprite> Ring(float diameter, float thickness) {
+    const int d = Px(diameter);
+    return Cached(Key("ring", {diameter, thickness}), d, d, [&](ArtCanvas& c) {
+        c.Fill(Shapes::Ring(c.Center(), d * 0.5f - thickness * 0.5f - 1, thickness * 0.5f), Color::White());
+    });
+}
+
+std::shared_ptr<Engine::Sprite> Disc(float diameter) {
+    const int d = Px(diameter);
+    return Cached(Key("disc", {diameter}), d, d,
+                  [&](ArtCanvas& c) { c.Fill(Circle(c.Center(), d * 0.5f - 1), Color::White()); });
+}
+
+std::shared_ptr<Engine::Sprite> Badge(float diameter, Color color) {
+    const int d = Px(diameter);
+    return Cached(Key("badge", {diameter}, {color}), d, d, [&](ArtCanvas& c) {
+        c.Fill(Circle(c.Center(), d * 0.5f - 1), Color::White());
+        c.FillVertical(Circle(c.Center(), d * 0.5f - d * 0.1f), Color::Lerp(color, Color::White(), 0.3f), color);
+    });
+}
+
+std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size) {
+    const int s = Px(size);
+    return Cached(Key("icon", {static_cast<float>(icon), size}), s, s,
+                  [&](ArtCanvas& c) { DrawIcon(c, icon, static_cast<float>(s)); });
+}
+
+void ClearCache() { Cache().clear(); }
+
+} // namespace Plushko::UiArt

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/GetScreenBorder.h"
+#include "core/ObjectToCameraBorder.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+
+using namespace Plushko;
+
+namespace {
+struct CameraFixture : ::testing::Test {
+    Engine::Runtime runtime;
+    Engine::Camera* camera = nullptr;
+    void SetUp() override {
+        Engine::Screen::SetSize(1080, 1920);
+        auto* go = runtime.GetScene().CreateGameObject("Main Camera");
+        go->SetTag(Engine::Camera::MainCameraTag);
+        go->GetTransform()->SetPosition({0, 0, -40});
+        camera = go->AddComponent<Engine::Camera>();
+        camera->SetFieldOfView(28);
+    }
+    float HalfWidthAt(float distance) const {
+        return distance * std::tan(28.f * 0.5f * Engine::Mathf::Deg2Rad) * 1080.f / 1920.f;
+    }
+};
+} // namespace
+
+TEST_F(CameraFixture, ScreenBorderIsHalfTheVisibleWidthAtThatPlane) {
+    EXPECT_NEAR(GetScreenBorder::GetScreenBorderAt(0), HalfWidthAt(40), 0.01f);
+    EXPECT_NEAR(GetScreenBorder::GetScreenBorderAt(40), HalfWidthAt(80), 0.02f);
+    // Does not depend on the camera's height.
+    camera->GetTransform()->SetPosition({0, -300, -40});
+    EXPECT_NEAR(GetScreenBorder::GetScreenBorderAt(0), HalfWidthAt(40), 0.01f);
+}
+
+TEST_F(CameraFixture, ObjectsStickToTheirEdgeAtTheirOwnDepth) {
+    auto* left = runtime.GetScene().CreateGameObject("left");
+    left->GetTransform()->SetPosition({3, 7, 0});
+    left->AddComponent<ObjectToCameraBorder>(ObjectToCameraBorder::Border::left);
+    auto* right = runtime.GetScene().CreateGameObject("right");
+    right->GetTransform()->SetPosition({0, -2, 20});
+    right->AddComponent<ObjectToCameraBorder>(ObjectToCameraBorder::Border::rigt);
+
+    EXPECT_NEAR(left->GetTransform()->Position().x, -HalfWidthAt(40), 0.01f);
+    EXPECT_EQ(left->GetTransform()->Position().y, 7);
+    EXPECT_NEAR(right->GetTransform()->Position().x, HalfWidthAt(60), 0.01f);
+    EXPECT_EQ(right->GetTransform()->Position().z, 20);
+}
+
+TEST(ScreenBorder, WithoutACameraIsZero) {
+    Engine::Runtime runtime;
+    EXPECT_EQ(GetScreenBorder::GetScreenBorderAt(0), 0);
+}

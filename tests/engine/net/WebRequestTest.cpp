@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/net/WebRequest.h"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A loopback HTTP/1.0 server on its own thread. "/slow" is accepted and never answered.
+class TestServer {
+public:
+    TestServer() {
+        _listener = socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(_listener, 16);
+        socklen_t length = sizeof address;
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { Serve(); });
+    }
+    ~TestServer() {
+        _stop = true;
+        _thread.join();
+        for (int fd : _held)
+            close(fd);
+        close(_listener);
+    }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(_port) + path;
+    }
+    static std::string BigBody() {
+        std::string body;
+        for (int i = 0; body.size() < 300000; ++i)
+            body += "line " + std::to_string(i) + "\n";
+        return body;
+    }
+
+private:
+    void Serve() {
+        // Bounded: the server stops by itself after a minute even if a test forgets it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!_stop && std::chrono::steady_clock::now() < end) {
+            pollfd p{_listener, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            int client = accept(_listener, nullptr, nullptr);
+            if (client < 0) continue;
+            Answer(client);
+        }
+    }
+    void Answer(int client) {
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{client, POLLIN, 0};
+            if (poll(&p, 1, 2000) <= 0) break;
+            ssize_t n = read(client, buffer, sizeof buffer);
+            if (n <= 0) break;
+            request.append(buffer, static_cast<size_t>(n));
+        }
+        std::istringstream line(request);
+        std::string method, path;
+        line >> method >> path;
+        if (path == "/slow") {
+            _held.push_back(client);
+            return;
+        }
+        std::string status = "200 OK", body, extra;
+        if (path == "/hello")
+            body = "hello world";
+        else if (path == "/big")
+            body = BigBody();
+        else if (path == "/redirect") {
+            status = "302 Found";
+            extra = "Location: /hello\r\n";
+        } else {
+            status = "404 Not Found";
+            body = "nope";
+        }
+        std::string response = "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\n" + extra + "Connection: close\r\n\r\n" + body;
+        for (size_t sent = 0; sent < response.size();) {
+            ssize_t n = write(client, response.data() + sent, response.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        close(client);
+    }
+
+    int _listener = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::vector<int> _held;
+    std::thread _thread;
+};
+
+int UnusedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class WebRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/plushko-net-XXXXXX";
+        folder = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        Application::SetHeadless(false);
+        fs::remove_all(folder);
+    }
+    // Real-time frames until the request is done (bounded by the wall clock).
+    void RunUntilDone(const std::shared_ptr<WebRequest>& request, double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!request->IsDone() && std::chrono::steady_clock::now() < end) {
+            runtime.Frame(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    TestServer server;
+    Runtime runtime;
+    fs::path folder;
+};
+
+struct Host : Component {};
+
+Coroutine Fetch(std::shared_ptr<WebRequest> request, std::vector<std::string>* log) {
+    log->push_back("sent");
+    co_await request->Wait();
+    log->push_back(request->Succeeded() ? "got " + request->Body() : "failed " + request->Error());
+}
+
+} // namespace
+
+TEST_F(WebRequestTest, OutcomesOfAGet) {
+    ScopedLogCapture log;
+    struct Case {
+        std::string url;
+        bool succeeded;
+        long status;
+        std::string body, errorPart;
+    } cases[] = {
+        {server.Url("/hello"), true, 200, "hello world", ""},
+        {server.Url("/redirect"), true, 200, "hello world", ""},
+        {server.Url("/missing"), false, 404, "nope", "HTTP 404"},
+        {"http://127.0.0.1:" + std::to_string(UnusedPort()) + "/hello", false, 0, "", "onnect"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto request = WebRequest::Get(c.url, 5);
+        EXPECT_FALSE(request->IsDone());
+        RunUntilDone(request);
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->Succeeded(), c.succeeded);
+        EXPECT_EQ(request->StatusCode(), c.status);
+        EXPECT_EQ(request->Body(), c.body);
+        if (c.succeeded)
+            EXPECT_EQ(request->Error(), "");
+        else
+            EXPECT_NE(request->Error().find(c.errorPart), std::string::npos) << request->Error();
+    }
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "WebRequest: HTTP 404"));
+}
+
+TEST_F(WebRequestTest, OnlyWebAddressesAreRequested) {
+    fs::path secret = folder / "secret.txt";
+    std::ofstream(secret) << "do not read";
+    for (std::string url : {"file://" + secret.string(), std::string("ftp://127.0.0.1/x"), std::string("")}) {
+        auto request = WebRequest::Get(url, 1);
+        EXPECT_TRUE(request->IsDone());
+        EXPECT_FALSE(request->Succeeded());
+        EXPECT_EQ(request->Error(), WebRequest::SchemeError);
+        EXPECT_EQ(request->Body(), "");
+    }
+}
+
+TEST_F(WebRequestTest, CoroutineAwaitsTheAnswer) {
+    auto* host = runtime.GetScene().CreateGameObject("promo")->AddComponent<Host>();
+    std::vector<std::string> log;
+    auto request = WebRequest::Get(server.Url("/hello"), 5);
+    int callbacks = 0;
+    request->OnDone([&](WebRequest& r) { callbacks += r.Succeeded() ? 1 : 100; });
+    host->StartCoroutine(Fetch(request, &log));
+    RunUntilDone(request);
+    runtime.Frame(1.f / 60); // the coroutine phase comes after frame start
+    EXPECT_EQ(log, (std::vector<std::string>{"sent", "got hello world"}));
+    EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(WebRequestTest, AbortEndsTheWaitAndTheTransfer) {
+    auto* host = runtime.GetScene().CreateGameObject("promo")->AddComponent<Host>();
+    std::vector<std::string> log;
+    auto request = WebRequest::Get(server.Url("/slow"), 30);
+    host->StartCoroutine(Fetch(request, &log));
+    for (int i = 0; i < 5; ++i)
+        runtime.Frame(1.f / 60);
+    request->Abort();
+    runtime.Frame(1.f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"sent", std::string("failed ") + WebRequest::AbortedError}));
+    EXPECT_EQ(request->StatusCode(), 0);
+}
+
+TEST_F(WebRequestTest, HeadlessFramePastTheDeadlineWaitsForTheServer) {
+    Application::SetHeadless(true);
+    // One simulated second passes in a moment of real time: the answer must still count.
+    auto quick = WebRequest::Get(server.Url("/hello"), 0.5f);
+    auto silent = WebRequest::Get(server.Url("/slow"), 0.3f);
+    auto later = WebRequest::Get(server.Url("/slow"), 20.f);
+    runtime.Frame(1.f);
+    ASSERT_TRUE(quick->IsDone());
+    EXPECT_TRUE(quick->Succeeded());
+    EXPECT_EQ(quick->Body(), "hello world");
+    ASSERT_TRUE(silent->IsDone());
+    EXPECT_FALSE(silent->Succeeded());
+    EXPECT_NE(silent->Error().find("timed out"), std::string::npos) << silent->Error();
+    // Not yet due: a headless frame does not wait for it.
+    EXPECT_FALSE(later->IsDone());
+    later->Abort();
+}
+
+TEST_F(WebRequestTest, RealTimeoutEndsAWindowedRequest) {
+    auto request = WebRequest::Get(server.Url("/slow"), 0.2f);
+    RunUntilDone(request, 5);
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_FALSE(request->Succeeded());
+    EXPECT_NE(request->Error().find("timed out"), std::string::npos) << request->Error();
+}
+
+TEST_F(WebRequestTest, DownloadWritesTheFileOnlyOnSuccess) {
+    const fs::path target = folder / "videos" / "app.mp4";
+    auto request = WebRequest::Download(server.Url("/big"), target.string(), 10);
+    RunUntilDone(request);
+    ASSERT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(request->Body(), "");
+    std::ifstream in(target, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, TestServer::BigBody());
+    EXPECT_EQ(request->ReceivedBytes(), content.size());
+
+    // A failed download leaves the earlier file as it was and no temporary file behind.
+    for (std::string path : {"/missing", "/slow"}) {
+        auto failed = WebRequest::Download(server.Url(path), target.string(), 0.3f);
+        RunUntilDone(failed, 5);
+        ASSERT_TRUE(failed->IsDone());
+        EXPECT_FALSE(failed->Succeeded());
+    }
+    std::ifstream again(target, std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, content);
+    std::vector<std::string> entries;
+    for (auto& entry : fs::directory_iterator(target.parent_path()))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::vector<std::string>{"app.mp4"}));
+}
+
+TEST_F(WebRequestTest, PendingRequestsEndWithTheRuntime) {
+    std::shared_ptr<WebRequest> request;
+    {
+        Runtime inner;
+        request = WebRequest::Download(server.Url("/slow"), (folder / "x.bin").string(), 30);
+        request->OnDone([](WebRequest&) { ADD_FAILURE() << "no callback after the runtime ended"; });
+        inner.Frame(1.f / 60);
+    }
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(request->Error(), WebRequest::AbortedError);
+    EXPECT_TRUE(FolderEntries().empty());
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Surface.h"
+
+using namespace Engine;
+using RenderTest::Near;
+
+namespace {
+
+// Draws commands into a small surface on a black background.
+struct Raster : ::testing::Test {
+    Surface surface{64, 48};
+    DrawList list;
+    void Draw(int threads = 1) {
+        int before = Rasterizer::ThreadCount();
+        Rasterizer::SetThreadCount(threads);
+        list.Sort();
+        Rasterizer::Draw(surface, list, Color::Black());
+        Rasterizer::SetThreadCount(before);
+    }
+    int CountColored(Color c, float tol = 0.05f) const {
+        int n = 0;
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x) n += Near(surface.PixelAt(x, y), c, tol);
+        return n;
+    }
+};
+
+TEST_F(Raster, SolidRectCoversExactlyItsPixels) {
+    DrawCommand c = DrawCommand::FromRect({10, 5, 20, 8});
+    c.color = Color(1, 0, 0, 1);
+    list.Add(c);
+    Draw();
+    EXPECT_EQ(CountColored(Color(1, 0, 0)), 20 * 8);
+    EXPECT_TRUE(Near(surface.PixelAt(10, 5), Color(1, 0, 0)));
+    EXPECT_TRUE(Near(surface.PixelAt(29, 12), Color(1, 0, 0)));
+    EXPECT_TRUE(Near(surface.PixelAt(30, 12), Color::Black()));
+    EXPECT_TRUE(Near(surface.PixelAt(10, 13), Color::Black()));
+}
+
+TEST_F(Raster, RotatedQuadKeepsItsArea) {
+    DrawCommand c = DrawCommand::Centered({32, 24}, {20, 20}, 45);
+    c.color = Color(0, 1, 0, 1);
+    list.Add(c);
+    Draw();
+    EXPECT_NEAR(CountColored(Color(0, 1, 0)), 400, 30);
+    // The corners of the unrotated square are now empty; the diamond's tips reach 14 px out.
+    EXPECT_TRUE(Near(surface.PixelAt(23, 15), Color::Black()));
+    EXPECT_TRUE(Near(surface.PixelAt(32 + 12, 24), Color(0, 1, 0)));
+}
+
+TEST_F(Raster, TextureIsSampledRightSideUp) {
+    // Top row red, bottom row blue.
+    auto tex = Texture::Create(2, 2, Color(0, 0, 1, 1));
+    tex->SetPixel(0, 0, Color(1, 0, 0, 1));
+    tex->SetPixel(1, 0, Color(1, 0, 0, 1));
+    DrawCommand c = DrawCommand::FromRect({0, 0, 64, 48});
+    c.texture = tex;
+    list.Add(c);
+    Draw();
+    EXPECT_TRUE(Near(surface.PixelAt(32, 46), Color(1, 0, 0)));
+    EXPECT_TRUE(Near(surface.PixelAt(32, 1), Color(0, 0, 1)));
+}
+
+TEST_F(Raster, OneToOneTexturesCopyExactly) {
+    auto tex = Texture::Create(4, 4, Color::Clear());
+    for (int i = 0; i < 4; ++i) tex->SetPixel(i, i, Color(1, 1, 1, 1));
+    DrawCommand c = DrawCommand::FromRect({8, 8, 4, 4});
+    c.texture = tex;
+    list.Add(c);
+    Draw();
+    EXPECT_EQ(CountColored(Color(1, 1, 1), 0.01f), 4);
+    EXPECT_TRUE(Near(surface.PixelAt(8, 11), Color(1, 1, 1), 0.01f)); // texel (0, 0) is the top left
+    EXPECT_TRUE(Near(surface.PixelAt(11, 8), Color(1, 1, 1), 0.01f));
+}
+
+TEST_F(Raster, ClipRectCutsTheQuad) {
+    DrawCommand c = DrawCommand::FromRect({0, 0, 64, 48});
+    c.color = Color(1, 1, 0, 1);
+    c.clip = true;
+    c.clipRect = {10, 10, 5, 6};
+    list.Add(c);
+    Draw();
+    EXPECT_EQ(CountColored(Color(1, 1, 0)), 30);
+}
+
+struct FillCase {
+    FillMethod method;
+    float amount;
+    bool clockwise, fromEnd;
+    Vector2 inside, outside;
+    int approxPixels;
+};
+
+class RasterFill : public Raster, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(RasterFill, ShowsOnlyTheFilledPart) {
+    const auto& p = GetParam();
+    DrawCommand c = DrawCommand::FromRect({0, 0, 40, 40});
+    c.color = Color(1, 1, 1, 1);
+    c.fill = {p.method, p.amount, p.clockwise, p.fromEnd};
+    list.Add(c);
+    Draw();
+    if (p.inside.x >= 0)
+        EXPECT_TRUE(Near(surface.PixelAt(static_cast<int>(p.inside.x), static_cast<int>(p.inside.y)), Color(1, 1, 1)));
+    EXPECT_TRUE(Near(surface.PixelAt(static_cast<int>(p.outside.x), static_cast<int>(p.outside.y)), Color::Black()));
+    EXPECT_NEAR(CountColored(Color(1, 1, 1)), p.approxPixels, 45);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, RasterFill,
+    ::testing::Values(FillCase{FillMethod::Horizontal, 0.25f, true, false, {5, 20}, {15, 20}, 400},
+                      FillCase{FillMethod::Horizontal, 0.25f, true, true, {35, 20}, {25, 20}, 400},
+                      FillCase{FillMethod::Vertical, 0.5f, true, false, {20, 5}, {20, 30}, 800},
+                      // A quarter clockwise from the top: the top-right quadrant.
+                      FillCase{FillMethod::Radial360, 0.25f, true, false, {30, 30}, {10, 30}, 400},
+                      FillCase{FillMethod::Radial360, 0.25f, false, false, {10, 30}, {30, 30}, 400},
+                      FillCase{FillMethod::Radial360, 0.75f, true, false, {10, 10}, {10, 30}, 1200},
+                      // Nothing at all; (50, 40) lies outside the quad, so it is black as well.
+                      FillCase{FillMethod::Horizontal, 0.f, true, false, {-1, -1}, {5, 5}, 0}));
+
+TEST_F(Raster, AdditiveBrightensAndAlphaBlends) {
+    DrawCommand base = DrawCommand::FromRect({0, 0, 64, 48});
+    base.color = Color(0.5f, 0, 0, 1);
+    list.Add(base);
+    DrawCommand add = DrawCommand::FromRect({0, 0, 10, 10});
+    add.color = Color(0.25f, 0.5f, 0, 1);
+    add.blend = BlendMode::Additive;
+    list.Add(add);
+    DrawCommand over = DrawCommand::FromRect({20, 0, 10, 10});
+    over.color = Color(0, 0, 1, 0.5f);
+    list.Add(over);
+    Draw();
+    EXPECT_TRUE(Near(surface.PixelAt(5, 5), Color(0.75f, 0.5f, 0)));
+    EXPECT_TRUE(Near(surface.PixelAt(25, 5), Color(0.25f, 0, 0.5f)));
+}
+
+TEST_F(Raster, BandsOnThreadsMatchOneThread) {
+    surface.Resize(300, 400);
+    auto tex = Texture::Create(5, 7, Color(0.2f, 0.8f, 0.4f, 0.7f));
+    tex->SetPixel(2, 3, Color(1, 0, 0, 1));
+    for (int i = 0; i < 40; ++i) {
+        DrawCommand c = DrawCommand::Centered({static_cast<float>(i * 7 % 300), static_cast<float>(i * 13 % 400)},
+                                              {60, 45}, i * 9.f);
+        c.texture = (i % 3) ? tex : nullptr;
+        c.color = Color(1, 1 - i / 80.f, 1, 0.8f);
+        c.order = i % 4;
+        list.Add(c);
+    }
+    Draw(1);
+    std::vector<uint32_t> single = surface.Pixels();
+    Draw(6);
+    EXPECT_EQ(single, surface.Pixels());
+}
+
+TEST_F(Raster, DegenerateAndFarAwayQuadsAreHarmless) {
+    DrawCommand flat = DrawCommand::FromRect({10, 10, 0, 20});
+    flat.color = Color(1, 0, 0, 1);
+    list.Add(flat);
+    DrawCommand far = DrawCommand::FromRect({1e9f, -1e9f, 1e8f, 1e8f});
+    far.color = Color(1, 0, 0, 1);
+    list.Add(far);
+    DrawCommand huge = DrawCommand::Centered({32, 24}, {1e7f, 1e7f}, 30);
+    huge.color = Color(0, 1, 0, 1);
+    list.Add(huge);
+    DrawCommand nan;
+    nan.origin = {std::nanf(""), 0};
+    list.Add(nan);
+    Draw();
+    EXPECT_EQ(CountColored(Color(0, 1, 0)), 64 * 48);
+}
+
+TEST(DrawListSort, LayerThenOrderThenFarFirstThenInsertion) {
+    DrawList list;
+    auto add = [&](int layer, int order, float depth, float tag) {
+        DrawCommand c;
+        c.layer = layer;
+        c.order = order;
+        c.depth = depth;
+        c.origin = {tag, 0};
+        list.Add(c);
+    };
+    add(DrawLayer::Overlay, -5, 0, 0);
+    add(DrawLayer::World, 2, 1, 1);
+    add(DrawLayer::World, 0, 5, 2);
+    add(DrawLayer::World, 0, 50, 3);
+    add(DrawLayer::World, 0, 5, 4);
+    add(DrawLayer::Overlay, -5, 0, 5);
+    list.Sort();
+    std::vector<float> tags;
+    for (auto& c : list.Commands()) tags.push_back(c.origin.x);
+    EXPECT_EQ(tags, (std::vector<float>{3, 2, 4, 1, 0, 5}));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "scene/ContentLoader.h"
+
+using namespace Plushko;
+using Json = nlohmann::json;
+
+namespace {
+
+Json ShippedContent() {
+    std::ifstream in(std::string(PLUSHKO_SOURCE_DIR) + "/assets/content/plushko.json");
+    return Json::parse(in);
+}
+
+ContentLoadResult ParseJson(const Json& j) { return ContentLoader::Parse(j.dump(), "content.json"); }
+
+std::string AllErrors(const ContentLoadResult& r) {
+    std::string s;
+    for (auto& e : r.errors) s += e.ToString() + "\n";
+    return s;
+}
+
+} // namespace
+
+TEST(ContentLoader, ShippedContentLoadsWithEverythingTheSceneNeeds) {
+    auto result = ContentLoader::LoadFile(std::string(PLUSHKO_SOURCE_DIR) + "/assets/content/plushko.json");
+    ASSERT_TRUE(result.Ok()) << AllErrors(result);
+    const ContentConfig& c = *result.config;
+    EXPECT_GT(c.shaft.blockCount, DeepestDiveDepth);
+    EXPECT_GE(c.dailyBonus.size(), 7u);
+    bool hasMoney = false, hasUpgrade = false;
+    for (auto& d : c.dailyBonus) (d.type == DailyBonusKind::money ? hasMoney : hasUpgrade) = true;
+    EXPECT_TRUE(hasMoney && hasUpgrade);
+    // Every block a dive can reach has at least one kind of toy to hang.
+    for (int depth = 0; depth <= DeepestDiveDepth; ++depth) {
+        bool any = false;
+        for (auto& t : c.toys) any |= t.minDepth <= depth && depth < t.maxDepth;
+        ASSERT_TRUE(any) << "no toy at depth " << depth;
+    }
+    // Each kind looks different.
+    for (size_t i = 0; i < c.toys.size(); ++i)
+        for (size_t j = i + 1; j < c.toys.size(); ++j) EXPECT_NE(c.toys[i].look.shape, c.toys[j].look.shape);
+    EXPECT_EQ(c.internetProbeUrl.rfind("https://", 0), 0u);
+}
+
+TEST(ContentLoader, ShaftColourInterpolatesBetweenStops) {
+    auto result = ParseJson(ShippedContent());
+    ASSERT_TRUE(result.Ok());
+    ContentConfig c = *result.config;
+    c.shaft.colorStops = {{0, {0, 0, 0, 1}}, {10, {1, 1, 1, 1}}};
+    EXPECT_FLOAT_EQ(c.ShaftColorAt(5).r, 0.5f);
+    EXPECT_FLOAT_EQ(c.ShaftColorAt(-3).r, 0.f);
+    EXPECT_FLOAT_EQ(c.ShaftColorAt(50).r, 1.f);
+}
+
+struct BadContentCase {
+    const char* name;
+    std::function<void(Json&)> breakIt;
+    const char* entry;
+    const char* field;
+    const char* messagePart;
+};
+
+class BadContent : public ::testing::TestWithParam<BadContentCase> {};
+
+TEST_P(BadContent, IsReportedWithFileEntryAndField) {
+    Json j = ShippedContent();
+    GetParam().breakIt(j);
+    auto result = ParseJson(j);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_FALSE(result.config.has_value());
+    ASSERT_EQ(result.errors.size(), 1u) << AllErrors(result);
+    const ContentError& e = result.errors[0];
+    EXPECT_EQ(e.file, "content.json");
+    EXPECT_EQ(e.entry, GetParam().entry);
+    EXPECT_EQ(e.field, GetParam().field);
+    EXPECT_NE(e.message.find(GetParam().messagePart), std::string::npos) << e.ToString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadContent,
+    ::testing::Values(
+        BadContentCase{"MissingPrice", [](Json& j) { j["toys"][2].erase("price"); }, "toys[2] (id 3)", "price",
+                       "missing"},
+        BadContentCase{"PriceAsText", [](Json& j) { j["toys"][0]["price"] = "five"; }, "toys[0] (id 1)", "price",
+                       "expected an integer, found a string"},
+        BadContentCase{"DuplicateId", [](Json& j) { j["toys"][4]["id"] = 2; }, "toys[4] (id 2)", "id",
+                       "duplicate id 2, already used by toys[1]"},
+        BadContentCase{"RangeBelowNoBlock",
+                       [](Json& j) {
+                           j["toys"][11]["minDepth"] = 5000;
+                           j["toys"][11]["maxDepth"] = 5010;
+                       },
+                       "toys[11] (id 12)", "minDepth", "no block has a depth from 5000 to 5009"},
+        BadContentCase{"EmptyRange", [](Json& j) { j["toys"][0]["maxDepth"] = 0; }, "toys[0] (id 1)", "maxDepth",
+                       "must be greater than minDepth"},
+        BadContentCase{"UnknownShape", [](Json& j) { j["toys"][0]["look"]["shape"] = "robot"; },
+                       "toys[0] (id 1).look", "shape", "unknown shape \"robot\""},
+        BadContentCase{"BadColour", [](Json& j) { j["toys"][0]["look"]["body"] = "brown"; }, "toys[0] (id 1).look",
+                       "body", "expected a colour"},
+        BadContentCase{"ShaftTooShort", [](Json& j) { j["shaft"]["blockCount"] = 1000; }, "shaft", "blockCount",
+                       "must be from 1001"},
+        BadContentCase{"MissingShaft", [](Json& j) { j.erase("shaft"); }, "shaft", "shaft", "missing"},
+        BadContentCase{"UnsortedStops", [](Json& j) { j["shaft"]["colorStops"][1]["depth"] = 0; },
+                       "shaft.colorStops[1]", "depth", "greater than the depth of the stop before"},
+        BadContentCase{"BonusType", [](Json& j) { j["dailyBonus"][3]["type"] = "gems"; }, "dailyBonus[3]", "type",
+                       "unknown bonus type \"gems\""},
+        BadContentCase{"DuplicateDay", [](Json& j) { j["dailyBonus"][2]["day"] = 1; }, "dailyBonus[2]", "day",
+                       "duplicate day 1"},
+        BadContentCase{"ChanceOver100", [](Json& j) { j["chances"]["freeUpgradeChance"] = 140; }, "chances",
+                       "freeUpgradeChance", "must be from 0 to 100"},
+        BadContentCase{"TimerAsText", [](Json& j) { j["timings"]["reviveTimerDuration"] = "5"; }, "timings",
+                       "reviveTimerDuration", "expected a number"},
+        BadContentCase{"PlainProbe", [](Json& j) { j["links"]["internetProbeUrl"] = "http://example.org"; },
+                       "links", "internetProbeUrl", "must start with https://"},
+        BadContentCase{"ToyNotObject", [](Json& j) { j["toys"][3] = 7; }, "toys[3]", "", "expected an object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentLoader, ReportsEveryProblemNotJustTheFirst) {
+    Json j = ShippedContent();
+    j["toys"][0].erase("name");
+    j["toys"][5]["price"] = -3;
+    j["dailyBonus"][0]["amount"] = 0;
+    auto result = ParseJson(j);
+    EXPECT_EQ(result.errors.size(), 3u) << AllErrors(result);
+}
+
+TEST(ContentLoader, BrokenJsonNamesLineAndColumn) {
+    auto result = ContentLoader::Parse("{\n  \"shaft\": {\n    \"blockCount\": ,\n", "c.json");
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].ToString(), "c.json: not valid JSON at line 3, column 19");
+}
+
+TEST(ContentLoader, MissingFileIsAnError) {
+    auto result = ContentLoader::LoadFile("/nonexistent/plushko.json");
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].file, "/nonexistent/plushko.json");
+    EXPECT_FALSE(result.Ok());
+}
