@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
 
 namespace Plushko::App {
 namespace {
@@ -33,10 +34,9 @@ void RunHeadless(Engine::Runtime& runtime, const Options& options, const StopCon
 namespace {
 Engine::Vector2 ToScreen(SDL_Window* window, int x, int y) {
     // Window points to drawable pixels, origin moved to the bottom left.
-    int ww = 1, wh = 1, dw = 1, dh = 1;
+    int ww = 1, wh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GL_GetDrawableSize(window, &dw, &dh);
-    if (dw <= 0 || dh <= 0) SDL_GetWindowSize(window, &dw, &dh);
+    int dw = Engine::Screen::Width(), dh = Engine::Screen::Height();
     float sx = static_cast<float>(dw) / std::max(1, ww), sy = static_cast<float>(dh) / std::max(1, wh);
     return {x * sx, Engine::Screen::Height() - y * sy};
 }
@@ -59,13 +59,14 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCon
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    auto updateSize = [&] {
-        int dw = width, dh = height;
-        if (renderer) SDL_GetRendererOutputSize(renderer, &dw, &dh);
-        Engine::Screen::SetSize(dw, dh);
-    };
+    Engine::RenderSystem& render = Engine::RenderSystem::Get();
+    if (!render.AttachWindow(window)) {
+        Engine::Debug::LogWarning(std::string("The window has no renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    auto updateSize = [&] { render.SyncWindowSize(); };
     updateSize();
 
     using Clock = std::chrono::steady_clock;
@@ -125,12 +126,7 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCon
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (renderer) {
-            SDL_SetRenderDrawColor(renderer, 24, 18, 40, 255);
-            SDL_RenderClear(renderer);
-        }
         runtime.Frame(dt);
-        if (renderer) SDL_RenderPresent(renderer);
         // Frame pacing for drivers without vsync, and while minimised.
         int fps = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
         auto budget = std::chrono::duration<double>(1.0 / fps);
@@ -138,7 +134,7 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCon
         if (minimized) budget = std::chrono::duration<double>(0.1);
         if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
-    if (renderer) SDL_DestroyRenderer(renderer);
+    render.DetachWindow();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return true;

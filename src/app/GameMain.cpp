@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Screenshot.h"
 
 namespace Plushko::App {
 
@@ -39,8 +40,13 @@ int GameMain(int argc, const char* const* argv) {
         Engine::Application::SetHeadless(true);
         RunHeadless(runtime, options, stop);
     }
+    int status = 0;
+    if (!options.screenshot.empty() && !Engine::Screenshot::WritePng(options.screenshot)) {
+        std::fprintf(stderr, "plushko: could not write the screenshot '%s'\n", options.screenshot.c_str());
+        status = 1;
+    }
     runtime.NotifyQuit();
-    return 0;
+    return status;
 }
 
 } // namespace Plushko::App

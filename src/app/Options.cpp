@@ -22,6 +22,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     auto* seconds = cli.add_option("--seconds", o.seconds, "Quit after this many seconds of run time (simulated when headless)");
     frames->excludes(seconds);
     cli.add_option("--clock", clock, "Start the game's UTC clock at this instant (YYYY-MM-DDTHH:MM:SSZ)");
+    cli.add_option("--screenshot", o.screenshot, "At the end of the run, write the last frame to this PNG file");
     cli.add_flag("-v,--verbose", o.verbose, "Print information lines of the log, not only warnings and errors");
     try {
         cli.parse(argc, argv);
