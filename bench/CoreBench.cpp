@@ -114,9 +114,16 @@ struct World {
     }
 };
 
-void Measure(benchmark::State& state, World& world) {
+// `setup_allocs` shows the counter is live: building the world allocates plenty.
+void Measure(benchmark::State& state, World& world, uint64_t setupStart) {
     world.Warm();
+    // Counted over plain frames too: the benchmark loop itself may allocate once when it starts.
+    const uint64_t plainStart = gAllocations.load();
+    for (int i = 0; i < 1000; ++i)
+        world.runtime.Frame(FrameDt);
+    state.counters["allocs_per_1000_plain_frames"] = static_cast<double>(gAllocations.load() - plainStart);
     const uint64_t before = gAllocations.load();
+    state.counters["setup_allocs"] = static_cast<double>(plainStart - setupStart);
     for (auto _ : state)
         world.runtime.Frame(FrameDt);
     const double allocations = static_cast<double>(gAllocations.load() - before);
@@ -125,32 +132,36 @@ void Measure(benchmark::State& state, World& world) {
 
 // 5,000 inactive and 200 active components, 1,000 running tweens and 100 waiting coroutines.
 void BM_GameFrame(benchmark::State& state) {
+    const uint64_t setupStart = gAllocations.load();
     World world;
     world.AddInactive(5000);
     world.AddActive(200);
     world.AddTweens(1000);
     world.AddWaiting(100);
-    Measure(state, world);
+    Measure(state, world, setupStart);
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RunningTweens(benchmark::State& state) {
+    const uint64_t setupStart = gAllocations.load();
     World world;
     world.AddTweens(static_cast<int>(state.range(0)));
-    Measure(state, world);
+    Measure(state, world, setupStart);
 }
 BENCHMARK(BM_RunningTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_WaitingCoroutines(benchmark::State& state) {
+    const uint64_t setupStart = gAllocations.load();
     World world;
     world.AddWaiting(static_cast<int>(state.range(0)));
-    Measure(state, world);
+    Measure(state, world, setupStart);
 }
 BENCHMARK(BM_WaitingCoroutines)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyFrame(benchmark::State& state) {
+    const uint64_t setupStart = gAllocations.load();
     World world;
-    Measure(state, world);
+    Measure(state, world, setupStart);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -34,10 +34,18 @@ struct Store {
             keys.push_back("toy_status" + std::to_string(i));
             // A mix of the stored kinds, as the game's keys are.
             switch (i % 4) {
-            case 0: StorageModule::SetValue<int32_t>(keys.back(), i); break;
-            case 1: StorageModule::SetValue<int64_t>(keys.back(), 638'000'000'000'000'000 + i); break;
-            case 2: StorageModule::SetValue<float>(keys.back(), 0.5f * i); break;
-            default: StorageModule::SetValue<bool>(keys.back(), i % 8 == 3); break;
+            case 0:
+                StorageModule::SetValue<int32_t>(keys.back(), i);
+                break;
+            case 1:
+                StorageModule::SetValue<int64_t>(keys.back(), 638'000'000'000'000'000 + i);
+                break;
+            case 2:
+                StorageModule::SetValue<float>(keys.back(), 0.5f * i);
+                break;
+            default:
+                StorageModule::SetValue<bool>(keys.back(), i % 8 == 3);
+                break;
             }
         }
         runtime->NotifyPause(true);

@@ -31,7 +31,9 @@ void CallbackList::TakeInto(CallbackList& out) {
 }
 
 void CallbackList::Run(std::string_view prefix) const {
+    RunHandles();
     for (const Entry& e : _entries) {
+        if (e.handle) continue;
         try {
             e.action();
         } catch (...) {

@@ -24,7 +24,8 @@ public:
 
     // Moves every entry into `out` (emptied first) and leaves this list empty.
     void TakeInto(CallbackList& out);
-    // Runs every entry in order; an exception is logged with `prefix` and the rest still run.
+    // Lets the handles go first, so every callback already sees its sound as over; then runs the
+    // other entries in order. An exception is logged with `prefix` and the rest still run.
     void Run(std::string_view prefix) const;
     // Runs the handle entries only.
     void RunHandles() const;
@@ -36,7 +37,8 @@ private:
         bool handle;
     };
     std::vector<Entry> _entries;
-    Token _next = 0;
+    // One counter for all lists, so a token never names an entry of another list.
+    static inline Token _next = 0;
 };
 
 } // namespace Velvetine::Audio

@@ -38,16 +38,26 @@ void StoreBalance(int64_t value) {
 }
 } // namespace
 
-int64_t MoneyController::SessionMoney() { return State().sessionMoney; }
-void MoneyController::SetSessionMoney(int64_t value) { State().sessionMoney = value; }
-int64_t MoneyController::OfflineMoney() { return State().offlineMoney; }
-void MoneyController::SetOfflineMoney(int64_t value) { State().offlineMoney = value; }
+int64_t MoneyController::SessionMoney() {
+    return State().sessionMoney;
+}
+void MoneyController::SetSessionMoney(int64_t value) {
+    State().sessionMoney = value;
+}
+int64_t MoneyController::OfflineMoney() {
+    return State().offlineMoney;
+}
+void MoneyController::SetOfflineMoney(int64_t value) {
+    State().offlineMoney = value;
+}
 
 std::shared_ptr<BindingLong> MoneyController::Money() {
     if (!State().money) State().money = std::make_shared<BindingLong>();
     return State().money;
 }
-void MoneyController::SetMoney(std::shared_ptr<BindingLong> money) { State().money = std::move(money); }
+void MoneyController::SetMoney(std::shared_ptr<BindingLong> money) {
+    State().money = std::move(money);
+}
 
 void MoneyController::Init() {
     State().money = std::make_shared<BindingLong>();
@@ -70,8 +80,14 @@ void MoneyController::DecreaseMoney(int64_t amount) {
 void MoneyController::AddSessionMoney(int64_t amount) {
     State().sessionMoney = SaturatingAdd(State().sessionMoney, amount);
 }
-void MoneyController::ResetSessionMoney() { State().sessionMoney = 0; }
-void MoneyController::ResetOfflineMoney() { State().offlineMoney = 0; }
-bool MoneyController::IsEnoughMoney(int64_t amount) { return amount < Money()->Value(); }
+void MoneyController::ResetSessionMoney() {
+    State().sessionMoney = 0;
+}
+void MoneyController::ResetOfflineMoney() {
+    State().offlineMoney = 0;
+}
+bool MoneyController::IsEnoughMoney(int64_t amount) {
+    return amount < Money()->Value();
+}
 
 } // namespace Plushko

@@ -115,7 +115,7 @@ void ToyBox::TakeReward() {
             burst->GetTransform()->SetLocalPosition({0, 0, 0});
             burst->GetTransform()->SetLocalEulerAngles({-90, 0, 0});
             burst->GetTransform()->SetLocalScale({BurstScale, BurstScale, BurstScale});
-            if (auto* confetti = burst->GetComponent<UiConfetti>()) confetti->Play();
+            if (auto* confetti = burst->GetComponentInChildren<UiConfetti>()) confetti->Play();
             _spawnedConffety = burst;
             scene.Destroy(burst, BurstLifetime);
         }

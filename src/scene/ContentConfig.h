@@ -61,7 +61,7 @@ struct ContentConfig {
     std::string internetProbeUrl;
     std::string instagramUrl;
     std::string facebookUrl;
-    std::string storeUrl;
+    std::string storePackageId; // the store page is "market://details?id=" followed by it
 
     const ToyKindConfig* FindToy(int id) const;
     // The shaft colour at a depth, interpolated between the stops.

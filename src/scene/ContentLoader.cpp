@@ -340,7 +340,15 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
         r.Url(*links, "links", "internetProbeUrl", config.internetProbeUrl, {"https://"});
         r.Url(*links, "links", "instagramUrl", config.instagramUrl, {"https://", "http://"});
         r.Url(*links, "links", "facebookUrl", config.facebookUrl, {"https://", "http://"});
-        r.Url(*links, "links", "storeUrl", config.storeUrl, {"market://", "https://", "http://"});
+        // It becomes part of the store link, so only the characters of a package name may appear.
+        if (r.String(*links, "links", "storePackageId", config.storePackageId)) {
+            bool ok = true;
+            for (char c : config.storePackageId)
+                ok &= (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+            if (!ok)
+                r.Error("links", "storePackageId",
+                        "may hold only letters, digits, '.' and '_', found \"" + config.storePackageId + "\"");
+        }
     }
 
     if (result.errors.empty()) result.config = std::move(config);

@@ -4,7 +4,9 @@
 
 namespace VelvetineCore {
 
-void BaseAdsProvider::ShowRV() { InvokeRVRewardReceived(DefaultRVPlacement); }
+void BaseAdsProvider::ShowRV() {
+    InvokeRVRewardReceived(DefaultRVPlacement);
+}
 
 void BaseAdsProvider::ShowRV(const std::string& placement) {
     // The text is logged as it is; a placement with braces must not be read as a format.
@@ -18,8 +20,12 @@ bool BaseAdsProvider::ShowInter(const std::string& placement) {
     return false;
 }
 
-void BaseAdsProvider::ShowBanner() { Engine::Debug::Log(std::string(ShowBannerStubText) + Name()); }
-void BaseAdsProvider::HideBanner() { Engine::Debug::Log(std::string(HideBannerStubText) + Name()); }
+void BaseAdsProvider::ShowBanner() {
+    Engine::Debug::Log(std::string(ShowBannerStubText) + Name());
+}
+void BaseAdsProvider::HideBanner() {
+    Engine::Debug::Log(std::string(HideBannerStubText) + Name());
+}
 
 void BaseAdsProvider::InvokeRVRewardReceived(const std::string& placement) {
     if (RVRewardReceived.HasSubscribers()) RVRewardReceived.Invoke(placement);

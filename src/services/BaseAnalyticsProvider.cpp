@@ -23,8 +23,8 @@ std::string AnalyticsValueText(const AnalyticsValue& value) {
         value);
 }
 
-void BaseAnalyticsProvider::SendEvent(const std::string& name, const std::string&, const std::optional<AnalyticsValue>&,
-                                      bool) {
+void BaseAnalyticsProvider::SendEvent(const std::string& name, const std::string&,
+                                      const std::optional<AnalyticsValue>&, bool) {
     Engine::Debug::Log(std::string(SendEventStubText) + name);
 }
 

@@ -23,7 +23,8 @@ public:
 
     virtual void SendEvent(const std::string& name, const std::string& payloadKey,
                            const std::optional<AnalyticsValue>& payloadValue, bool sendToAttribution = false);
-    virtual void SendEvent(const std::string& name, const std::optional<AnalyticsPayload>& payload = std::nullopt,
+    virtual void SendEvent(const std::string& name,
+                           const std::optional<AnalyticsPayload>& payload = std::nullopt,
                            bool sendToAttribution = false);
     virtual void Init() {}
 };

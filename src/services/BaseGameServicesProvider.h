@@ -14,7 +14,8 @@ namespace VelvetineCore {
 class BaseGameServicesProvider : public Engine::Component {
 public:
     static constexpr const char* LeaderboardShowingText = "<color=yellow>Leaderboard is showing</color>";
-    static constexpr const char* ReportedScoreFormat = "<color=yellow>Leaderboards: Reported Score = {0}</color>";
+    static constexpr const char* ReportedScoreFormat =
+        "<color=yellow>Leaderboards: Reported Score = {0}</color>";
 
     virtual void Init() {}
     virtual void ShowLeaderboard(const std::optional<std::string>& id);

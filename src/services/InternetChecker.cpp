@@ -13,8 +13,12 @@ Engine::ProcessReset gReset([] {
 });
 } // namespace
 
-bool InternetChecker::InternetAvailable() { return gInternetAvailable; }
-Engine::Event<bool>& InternetChecker::InternetAvailabilityChanged() { return gAvailabilityChanged; }
+bool InternetChecker::InternetAvailable() {
+    return gInternetAvailable;
+}
+Engine::Event<bool>& InternetChecker::InternetAvailabilityChanged() {
+    return gAvailabilityChanged;
+}
 
 void InternetChecker::OnEnable() {
     // A cycle cut short by deactivation never cleared the flag; start afresh.

@@ -22,7 +22,8 @@
 namespace VelvetineCore {
 
 struct MonoSingletonMessages {
-    static constexpr const char* NotCreated = "[MonoSingleton] You are trying to get not created instance of {0}";
+    static constexpr const char* NotCreated =
+        "[MonoSingleton] You are trying to get not created instance of {0}";
     static constexpr const char* MoreThanOne =
         "[MonoSingleton] Something went really wrong - there should never be more than 1 {0}!";
     static constexpr const char* AlreadyExisting =
@@ -46,12 +47,14 @@ public:
         std::lock_guard lock(Slot().lockObject);
         std::vector<T*> found = FindLive();
         if (found.empty()) {
-            Engine::Debug::LogError(MonoSingletonMessages::Format(MonoSingletonMessages::NotCreated, QualifiedName()));
+            Engine::Debug::LogError(
+                MonoSingletonMessages::Format(MonoSingletonMessages::NotCreated, QualifiedName()));
             return nullptr;
         }
         Slot().instance = found.front();
         if (found.size() > 1)
-            Engine::Debug::LogError(MonoSingletonMessages::Format(MonoSingletonMessages::MoreThanOne, QualifiedName()));
+            Engine::Debug::LogError(
+                MonoSingletonMessages::Format(MonoSingletonMessages::MoreThanOne, QualifiedName()));
         return found.front();
     }
 
@@ -63,16 +66,18 @@ public:
         std::vector<T*> found = FindLive();
         if (!found.empty()) {
             Slot().instance = found.front();
-            Engine::Debug::LogError(MonoSingletonMessages::Format(MonoSingletonMessages::AlreadyExisting, QualifiedName()),
-                                    found.front()->GetGameObject());
+            Engine::Debug::LogError(
+                MonoSingletonMessages::Format(MonoSingletonMessages::AlreadyExisting, QualifiedName()),
+                found.front()->GetGameObject());
             if (found.size() > 1)
-                Engine::Debug::LogError(
-                    MonoSingletonMessages::Format(MonoSingletonMessages::MoreThanOneOnCreate, QualifiedName()));
+                Engine::Debug::LogError(MonoSingletonMessages::Format(
+                    MonoSingletonMessages::MoreThanOneOnCreate, QualifiedName()));
             return found.front();
         }
         Engine::Runtime* runtime = Engine::Runtime::Current();
         if (!runtime) {
-            Engine::Debug::LogError(MonoSingletonMessages::Format(MonoSingletonMessages::NoScene, QualifiedName()));
+            Engine::Debug::LogError(
+                MonoSingletonMessages::Format(MonoSingletonMessages::NoScene, QualifiedName()));
             return nullptr;
         }
         Engine::GameObject* object = runtime->GetScene().CreateGameObject(ShortName());
@@ -87,7 +92,9 @@ public:
 
     // "Ns::Type" for messages; the derived class's TypeName, or its demangled C++ name.
     static std::string QualifiedName() {
-        if constexpr (requires { { T::TypeName } -> std::convertible_to<std::string_view>; }) {
+        if constexpr (requires {
+                          { T::TypeName } -> std::convertible_to<std::string_view>;
+                      }) {
             return std::string(T::TypeName);
         } else {
             int status = 0;

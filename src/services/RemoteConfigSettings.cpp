@@ -12,8 +12,12 @@ std::string& PromoUrl() {
 Engine::ProcessReset gResetPromoUrl([] { PromoUrl() = RemoteConfigSettings::DefaultPromoConfigURL; });
 } // namespace
 
-void RemoteConfigSettings::SetPromoConfigURL(std::string url) { PromoUrl() = std::move(url); }
-const std::string& RemoteConfigSettings::PromoConfigURL() { return PromoUrl(); }
+void RemoteConfigSettings::SetPromoConfigURL(std::string url) {
+    PromoUrl() = std::move(url);
+}
+const std::string& RemoteConfigSettings::PromoConfigURL() {
+    return PromoUrl();
+}
 
 const RemoteConfigSettings::ParameterList& RemoteConfigSettings::Parameters() {
     if (!_built) InitParametersDictionary();

@@ -13,7 +13,8 @@ public:
     using ParameterList = std::vector<std::pair<std::string, std::string>>;
 
     // Where the promotion configuration is fetched from by default; a setting of the deployment.
-    static constexpr const char* DefaultPromoConfigURL = "https://storage.velvetine-games.example/plushko/config.json";
+    static constexpr const char* DefaultPromoConfigURL =
+        "https://storage.velvetine-games.example/plushko/config.json";
     static void SetPromoConfigURL(std::string url);
     static const std::string& PromoConfigURL();
 

@@ -6,12 +6,17 @@
 namespace VelvetineCore {
 namespace {
 void MissingProvider(const char* which) {
-    Engine::Debug::LogError(std::string("ServiceProvider: no ") + which + " provider is set; it is not started");
+    Engine::Debug::LogError(std::string("ServiceProvider: no ") + which +
+                            " provider is set; it is not started");
 }
 } // namespace
 
-BaseAnalyticsProvider* ServiceProvider::Analytics() { return HasInstance() ? Instance()->_analytics.Get() : nullptr; }
-BaseAdsProvider* ServiceProvider::Ads() { return HasInstance() ? Instance()->_ads.Get() : nullptr; }
+BaseAnalyticsProvider* ServiceProvider::Analytics() {
+    return HasInstance() ? Instance()->_analytics.Get() : nullptr;
+}
+BaseAdsProvider* ServiceProvider::Ads() {
+    return HasInstance() ? Instance()->_ads.Get() : nullptr;
+}
 BaseRemoteConfigProvider* ServiceProvider::RemoteConfig() {
     return HasInstance() ? Instance()->_remoteConfig.Get() : nullptr;
 }
@@ -29,14 +34,22 @@ void ServiceProvider::Wire(BaseAnalyticsProvider* analytics, BaseAdsProvider* ad
 
 void ServiceProvider::Init() {
     StorageModule::Initialize();
-    if (auto* provider = _gameServices.Get()) provider->Init();
-    else MissingProvider("game-services");
-    if (auto* provider = _remoteConfig.Get()) provider->Init();
-    else MissingProvider("remote-config");
-    if (auto* provider = _analytics.Get()) provider->Init();
-    else MissingProvider("analytics");
-    if (auto* provider = _ads.Get()) provider->Init();
-    else MissingProvider("ads");
+    if (auto* provider = _gameServices.Get())
+        provider->Init();
+    else
+        MissingProvider("game-services");
+    if (auto* provider = _remoteConfig.Get())
+        provider->Init();
+    else
+        MissingProvider("remote-config");
+    if (auto* provider = _analytics.Get())
+        provider->Init();
+    else
+        MissingProvider("analytics");
+    if (auto* provider = _ads.Get())
+        provider->Init();
+    else
+        MissingProvider("ads");
 }
 
 } // namespace VelvetineCore

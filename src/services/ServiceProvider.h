@@ -16,8 +16,8 @@ public:
     static constexpr const char* TypeName = "VelvetineCore::ServiceProvider";
 
     ServiceProvider() = default;
-    ServiceProvider(BaseAnalyticsProvider* analytics, BaseAdsProvider* ads, BaseRemoteConfigProvider* remoteConfig,
-                    BaseGameServicesProvider* gameServices) {
+    ServiceProvider(BaseAnalyticsProvider* analytics, BaseAdsProvider* ads,
+                    BaseRemoteConfigProvider* remoteConfig, BaseGameServicesProvider* gameServices) {
         Wire(analytics, ads, remoteConfig, gameServices);
     }
 

@@ -17,7 +17,9 @@ void StorageModule::Initialize() {
     if (!storage->HasKeyPrivate(CloudSynced)) storage->Set<bool>(CloudSynced, true);
 }
 
-bool StorageModule::IsInitialized() { return Ready() != nullptr; }
+bool StorageModule::IsInitialized() {
+    return Ready() != nullptr;
+}
 
 void StorageModule::Init() {
     if (!_isInitialized) Initialize();
@@ -86,13 +88,16 @@ void StorageModule::SetSynchronizableHashSet(const std::vector<std::string>& new
     storage->Set(SyncHashSet, newSet);
 }
 
-bool StorageModule::SyncedToCloud() { return GetValue<bool>(CloudSynced, false); }
+bool StorageModule::SyncedToCloud() {
+    return GetValue<bool>(CloudSynced, false);
+}
 
 void StorageModule::SetSyncedToCloud(bool value) {
     SetValue<bool>(CloudSynced, value);
     if (!value)
         // The locator may be gone (after its quit) or not built yet; then there is no one to ask.
-        if (BaseGameServicesProvider* services = ServiceProvider::GameServices()) services->SyncToCloud(false);
+        if (BaseGameServicesProvider* services = ServiceProvider::GameServices())
+            services->SyncToCloud(false);
 }
 
 std::optional<std::vector<uint8_t>> StorageModule::ReadSaveAsBytes() {
@@ -119,7 +124,9 @@ void StorageModule::OnApplicationFocus(bool focused) {
 void StorageModule::OnApplicationPause(bool paused) {
     if (paused) Sync();
 }
-void StorageModule::OnApplicationQuit() { Sync(); }
+void StorageModule::OnApplicationQuit() {
+    Sync();
+}
 
 void StorageModule::Sync() {
     if (_isInitialized && _file) _file->Sync();

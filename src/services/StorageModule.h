@@ -23,31 +23,40 @@ public:
     static constexpr const char* CloudSynced = "SyncedToCloud";
 
     static constexpr const char* GetValueNotInitialized =
-        "StorageModule->GetValue<T>: StorageModule is not initialized, make sure you initialize it before calling to "
+        "StorageModule->GetValue<T>: StorageModule is not initialized, make sure you initialize it before "
+        "calling to "
         "it's functions!";
     static constexpr const char* SetValueNotInitialized =
-        "StorageModule->SetValue: StorageModule is not initialized, make sure you initialize it before calling to "
+        "StorageModule->SetValue: StorageModule is not initialized, make sure you initialize it before "
+        "calling to "
         "it's functions!";
     static constexpr const char* HasKeyNotInitialized =
-        "StorageModule->HasKey: StorageModule is not initialized, make sure you initialize it before calling to "
+        "StorageModule->HasKey: StorageModule is not initialized, make sure you initialize it before calling "
+        "to "
         "it's functions!";
     static constexpr const char* SetSynchronizableKeyNotInitialized =
-        "StorageModule->SetSynchronizableKey: StorageModule is not initialized, make sure you initialize it before "
+        "StorageModule->SetSynchronizableKey: StorageModule is not initialized, make sure you initialize it "
+        "before "
         "calling to it's functions!";
     static constexpr const char* HasSynchronizableKeyNotInitialized =
-        "StorageModule->HasSynchronizableKey: StorageModule is not initialized, make sure you initialize it before "
+        "StorageModule->HasSynchronizableKey: StorageModule is not initialized, make sure you initialize it "
+        "before "
         "calling to it's functions!";
     static constexpr const char* GetSynchronizableHashSetNotInitialized =
-        "GetSynchronizableHashSet: StorageModule is not initialized, make sure you initialize it before calling to "
+        "GetSynchronizableHashSet: StorageModule is not initialized, make sure you initialize it before "
+        "calling to "
         "it's functions!";
     static constexpr const char* SetSynchronizableHashSetNotInitialized =
-        "SetSynchronizableHashSet: StorageModule is not initialized, make sure you initialize it before calling to "
+        "SetSynchronizableHashSet: StorageModule is not initialized, make sure you initialize it before "
+        "calling to "
         "it's functions!";
     static constexpr const char* ReadSaveAsBytesNotInitialized =
-        "StorageModule->ReadSaveAsBytes: StorageModule is not initialized, make sure you initialize it before "
+        "StorageModule->ReadSaveAsBytes: StorageModule is not initialized, make sure you initialize it "
+        "before "
         "calling to it's functions!";
     static constexpr const char* WriteBytesToSaveNotInitialized =
-        "StorageModule->WriteBytesToSave: StorageModule is not initialized, make sure you initialize it before "
+        "StorageModule->WriteBytesToSave: StorageModule is not initialized, make sure you initialize it "
+        "before "
         "calling to it's functions!";
     // "StorageModule: Key " + "\"key\"" + " not exists"
     static std::string KeyNotExistsText(std::string_view key) {
@@ -80,7 +89,9 @@ public:
         }
         storage->Set<T>(key, std::move(value));
     }
-    static void SetValue(std::string_view key, const char* value) { SetValue<std::string>(key, std::string(value)); }
+    static void SetValue(std::string_view key, const char* value) {
+        SetValue<std::string>(key, std::string(value));
+    }
     static bool HasKey(std::string_view key);
 
     // Cloud sync, storage side.
@@ -112,12 +123,16 @@ private:
             Engine::Debug::Log(KeyNotExistsText(key));
             return defaultValue;
         }
-        if constexpr (Engine::IsRecordMap<T>::value) return _file->LoadRecords(key, defaultValue);
-        else return _file->Load<T>(key, defaultValue);
+        if constexpr (Engine::IsRecordMap<T>::value)
+            return _file->LoadRecords(key, defaultValue);
+        else
+            return _file->Load<T>(key, defaultValue);
     }
     template <typename T> void Set(std::string_view key, T value) {
-        if constexpr (Engine::IsRecordMap<T>::value) _file->SaveRecords(key, value);
-        else _file->Save<T>(key, std::move(value));
+        if constexpr (Engine::IsRecordMap<T>::value)
+            _file->SaveRecords(key, value);
+        else
+            _file->Save<T>(key, std::move(value));
     }
     bool HasKeyPrivate(std::string_view key) const { return _file->KeyExists(key); }
     void SetSynchronizable(const std::string& key);

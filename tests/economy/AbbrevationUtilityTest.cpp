@@ -28,12 +28,14 @@ TEST(AbbrevationUtilityTest, ShortensAmountsAsTheLabelsShowThem) {
         {999.99994f, "999.9999"}, // seven significant digits below a thousand
         {0.00001f, "0.00001"},    // never an exponent
     };
-    for (const auto& [input, output] : rows) EXPECT_EQ(AbbrevationUtility::AbbreviateNumber(input), output) << input;
+    for (const auto& [input, output] : rows)
+        EXPECT_EQ(AbbrevationUtility::AbbreviateNumber(input), output) << input;
 }
 
 TEST(AbbrevationUtilityTest, TheTableIsSortedByThreshold) {
     std::vector<std::string> suffixes;
-    for (const auto& [threshold, suffix] : AbbrevationUtility::Abbrevations()) suffixes.push_back(suffix);
+    for (const auto& [threshold, suffix] : AbbrevationUtility::Abbrevations())
+        suffixes.push_back(suffix);
     EXPECT_EQ(suffixes, (std::vector<std::string>{"K", "M", "B", "T"}));
 }
 

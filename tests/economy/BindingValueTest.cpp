@@ -17,7 +17,8 @@ TEST(BindingValueTest, EveryWriteNotifiesInSubscriptionOrderWithTheStoredValue) 
     money.SetValue(5); // nobody listens yet: only stored
     EXPECT_EQ(money.Value(), 5);
     std::vector<std::string> calls;
-    money.ValueChanged.Subscribe([&](int64_t v) { calls.push_back("A" + std::to_string(v) + "/" + money.ToString()); });
+    money.ValueChanged.Subscribe(
+        [&](int64_t v) { calls.push_back("A" + std::to_string(v) + "/" + money.ToString()); });
     money.ValueChanged.Subscribe([&](int64_t v) { calls.push_back("B" + std::to_string(v)); });
     money.SetValue(7);
     money.SetValue(7); // the same value notifies again

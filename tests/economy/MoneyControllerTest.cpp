@@ -110,7 +110,8 @@ TEST_F(MoneyControllerTest, WithoutStorageTheBalanceLivesInMemory) {
     MoneyController::Init();
     MoneyController::AddMoney(5);
     EXPECT_EQ(MoneyController::Money()->Value(), 5);
-    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "StorageModule->SetValue: StorageModule is not initialized"));
+    EXPECT_TRUE(
+        log->Contains(Engine::LogLevel::Error, "StorageModule->SetValue: StorageModule is not initialized"));
 }
 
 } // namespace

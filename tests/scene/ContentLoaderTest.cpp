@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "reviveTimerDuration", "expected a number"},
         BadContentCase{"PlainProbe", [](Json& j) { j["links"]["internetProbeUrl"] = "http://example.org"; },
                        "links", "internetProbeUrl", "must start with https://"},
+        BadContentCase{"PackageIdWithQuery", [](Json& j) { j["links"]["storePackageId"] = "com.x&ref=1"; }, "links",
+                       "storePackageId", "may hold only letters"},
         BadContentCase{"ToyNotObject", [](Json& j) { j["toys"][3] = 7; }, "toys[3]", "", "expected an object"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -18,7 +18,8 @@ protected:
         auto* analytics = object->AddComponent<VelvetineCore::BaseAnalyticsProvider>();
         auto* ads = object->AddComponent<VelvetineCore::BaseAdsProvider>();
         auto* remote = object->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
-        GetScene().CreateGameObject("ServiceProvider")
+        GetScene()
+            .CreateGameObject("ServiceProvider")
             ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, services);
         ASSERT_TRUE(StorageModule::IsInitialized());
     }
@@ -36,7 +37,8 @@ TEST_F(CloudSyncStorageTest, MarkingAKeyOnceAsksForOneCloudWrite) {
     EXPECT_TRUE(StorageModule::HasSynchronizableKey("b"));
     EXPECT_FALSE(StorageModule::HasSynchronizableKey("c"));
     EXPECT_FALSE(StorageModule::SyncedToCloud());
-    EXPECT_EQ(services->syncRequests, (std::vector<bool>{false, false})) << "the repeated key asks for nothing";
+    EXPECT_EQ(services->syncRequests, (std::vector<bool>{false, false}))
+        << "the repeated key asks for nothing";
 
     StorageModule::SetSyncedToCloud(true);
     StorageModule::SetSynchronizableKey("b");

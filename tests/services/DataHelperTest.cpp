@@ -10,8 +10,10 @@ using Strings = std::vector<std::string>;
 
 TEST(DataHelperTest, ListsOfStringsRoundTrip) {
     Strings big;
-    for (int i = 0; i < 100000; ++i) big.push_back("key_" + std::to_string(i));
-    const std::vector<Strings> lists = {{}, {""}, {"a", "b"}, {"quote\"", "back\\slash", "new\nline", "Grüße 🧸"}, big};
+    for (int i = 0; i < 100000; ++i)
+        big.push_back("key_" + std::to_string(i));
+    const std::vector<Strings> lists = {
+        {}, {""}, {"a", "b"}, {"quote\"", "back\\slash", "new\nline", "Grüße 🧸"}, big};
     for (const auto& list : lists) {
         auto bytes = DataHelper::ObjectToByteArray(list);
         EXPECT_EQ(DataHelper::ByteArrayToObject<Strings>(bytes), list);
@@ -33,7 +35,8 @@ TEST(DataHelperTest, EveryCutOfAValidImageFailsCleanly) {
 TEST(DataHelperTest, HostileHeadersAreRefusedWithoutAllocatingForThem) {
     auto header = [](uint8_t version, uint32_t count) {
         std::vector<uint8_t> b = {'V', 'C', 'S', 'L', version};
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(count >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<uint8_t>(count >> (8 * i)));
         return b;
     };
     auto hugeCount = header(1, 0xFFFFFFFFu);
@@ -56,10 +59,12 @@ TEST(DataHelperTest, RandomBytesNeverYieldAnythingButACanonicalList) {
         std::vector<uint8_t> bytes;
         if (i % 2) {
             bytes = seed; // flip a few bytes of a valid image
-            for (int k = 0; k < 3; ++k) bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
+            for (int k = 0; k < 3; ++k)
+                bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
         } else {
             bytes.resize(rng() % 64);
-            for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+            for (auto& b : bytes)
+                b = static_cast<uint8_t>(rng());
         }
         if (auto list = DataHelper::ReadStringList(bytes)) {
             EXPECT_EQ(DataHelper::WriteStringList(*list), bytes);

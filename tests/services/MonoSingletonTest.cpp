@@ -29,14 +29,17 @@ using Tests::Counter;
 
 class MonoSingletonTest : public ServicesTest::Fixture {
 protected:
-    Counter* Authored(const std::string& name) { return GetScene().CreateGameObject(name)->AddComponent<Counter>(); }
+    Counter* Authored(const std::string& name) {
+        return GetScene().CreateGameObject(name)->AddComponent<Counter>();
+    }
 };
 
 TEST_F(MonoSingletonTest, InstanceNeverCreatesAndNamesTheMissingType) {
     EXPECT_FALSE(Counter::HasInstance());
     EXPECT_EQ(log->Entries().size(), 0u) << "HasInstance neither searches nor logs";
     EXPECT_EQ(Counter::Instance(), nullptr);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "[MonoSingleton] You are trying to get not created instance of Tests::Counter"));
+    EXPECT_TRUE(log->Contains(
+        LogLevel::Error, "[MonoSingleton] You are trying to get not created instance of Tests::Counter"));
     EXPECT_EQ(GetScene().ObjectCount(), 0u);
     EXPECT_EQ(Tests::Unnamed::Instance(), nullptr);
     EXPECT_TRUE(log->Contains("not created instance of Tests::Unnamed"));
@@ -70,18 +73,22 @@ TEST_F(MonoSingletonTest, LookupsOfTwoLiveCopiesTakeTheFirstAndComplain) {
     ASSERT_FALSE(Counter::HasInstance());
 
     EXPECT_EQ(Counter::Instance(), a);
-    EXPECT_TRUE(log->Contains(LogLevel::Error,
-                              "[MonoSingleton] Something went really wrong - there should never be more than 1 Tests::Counter!"));
+    EXPECT_TRUE(log->Contains(
+        LogLevel::Error,
+        "[MonoSingleton] Something went really wrong - there should never be more than 1 Tests::Counter!"));
 
     Engine::ProcessState::ResetAll();
     log->Clear();
     EXPECT_EQ(Counter::CreateInstance(true), a);
     auto entries = log->Entries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].text, "[MonoSingleton]: You trying to create instance of Tests::Counter, but it is already existing!");
+    EXPECT_EQ(
+        entries[0].text,
+        "[MonoSingleton]: You trying to create instance of Tests::Counter, but it is already existing!");
     EXPECT_EQ(entries[0].context, "A");
-    EXPECT_EQ(entries[1].text,
-              "[MonoSingleton]: Something went really wrong - there should never be more than 1 Tests::Counter!");
+    EXPECT_EQ(
+        entries[1].text,
+        "[MonoSingleton]: Something went really wrong - there should never be more than 1 Tests::Counter!");
     EXPECT_EQ(GetScene().ObjectCount(), 2u) << "nothing is created";
 }
 

@@ -11,7 +11,9 @@ using Engine::LogLevel;
 
 class ProvidersTest : public ServicesTest::Fixture {
 protected:
-    template <typename T> T* Make(const std::string& name) { return GetScene().CreateGameObject(name)->AddComponent<T>(); }
+    template <typename T> T* Make(const std::string& name) {
+        return GetScene().CreateGameObject(name)->AddComponent<T>();
+    }
     std::string LastLine() { return log->Entries().empty() ? "" : log->Entries().back().text; }
 };
 
@@ -48,9 +50,10 @@ TEST_F(ProvidersTest, TheStubRemoteConfigServesTheDefaultsAndCompletesAtOnce) {
     EXPECT_EQ(completions, 1);
 
     const std::vector<std::pair<std::string, std::string>> defaults = {
-        {"InterstitialPattern", "2;2"}, {"_minInterDelay", "30"},       {"PromoPattern", "default"},
+        {"InterstitialPattern", "2;2"}, {"_minInterDelay", "30"},        {"PromoPattern", "default"},
         {"PromoChangeTimer", "60"},     {"SpecialToySpawnChance", "20"}, {"BadToySpawnChance", "30"}};
-    for (const auto& [key, value] : defaults) EXPECT_EQ(remote->GetParameter(key), value) << key;
+    for (const auto& [key, value] : defaults)
+        EXPECT_EQ(remote->GetParameter(key), value) << key;
     auto url = remote->GetParameter("ConfigPromoURL");
     ASSERT_TRUE(url);
     EXPECT_EQ(url->rfind("https://", 0), 0u);
@@ -59,7 +62,8 @@ TEST_F(ProvidersTest, TheStubRemoteConfigServesTheDefaultsAndCompletesAtOnce) {
 
     RemoteConfigSettings settings;
     std::vector<std::string> order;
-    for (const auto& [key, value] : settings.Parameters()) order.push_back(key);
+    for (const auto& [key, value] : settings.Parameters())
+        order.push_back(key);
     EXPECT_EQ(order, (std::vector<std::string>{"InterstitialPattern", "_minInterDelay", "PromoPattern",
                                                "PromoChangeTimer", "ConfigPromoURL", "SpecialToySpawnChance",
                                                "BadToySpawnChance"}));
@@ -110,7 +114,8 @@ TEST_F(ProvidersTest, TheLocatorStartsStorageThenTheProvidersInOrder) {
     EXPECT_TRUE(gStarts.empty());
     locatorObject->SetActive(true);
 
-    EXPECT_EQ(gStarts, (std::vector<std::string>{"games+storage", "remote+storage", "analytics+storage", "ads+storage"}));
+    EXPECT_EQ(gStarts, (std::vector<std::string>{"games+storage", "remote+storage", "analytics+storage",
+                                                 "ads+storage"}));
     EXPECT_EQ(ServiceProvider::Ads(), ads);
     EXPECT_EQ(ServiceProvider::Analytics(), analytics);
     EXPECT_EQ(ServiceProvider::RemoteConfig(), remote);
@@ -126,7 +131,9 @@ TEST_F(ProvidersTest, TheLocatorStartsStorageThenTheProvidersInOrder) {
 TEST_F(ProvidersTest, AMissingProviderIsLoggedAndTheOthersStillStart) {
     gStarts.clear();
     auto* ads = GetScene().CreateGameObject("Ads")->AddComponent<Noting<BaseAdsProvider>>("ads");
-    GetScene().CreateGameObject("ServiceProvider")->AddComponent<ServiceProvider>(nullptr, ads, nullptr, nullptr);
+    GetScene()
+        .CreateGameObject("ServiceProvider")
+        ->AddComponent<ServiceProvider>(nullptr, ads, nullptr, nullptr);
     EXPECT_EQ(gStarts, std::vector<std::string>{"ads+storage"});
     EXPECT_TRUE(log->Contains(LogLevel::Error, "ServiceProvider: no game-services provider is set"));
     EXPECT_TRUE(StorageModule::IsInitialized());

@@ -16,22 +16,26 @@ class StorageModuleTest : public ServicesTest::Fixture {};
 std::vector<std::string> KeysOf(const std::vector<uint8_t>& image) {
     std::vector<std::string> keys;
     const auto json = nlohmann::json::parse(image);
-    for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
+    for (auto it = json.begin(); it != json.end(); ++it)
+        keys.push_back(it.key());
     return keys;
 }
 
 TEST_F(StorageModuleTest, EveryOperationBeforeInitializeLogsAndReturnsItsDefault) {
-    const std::string suffix = "StorageModule is not initialized, make sure you initialize it before calling to it's functions!";
+    const std::string suffix =
+        "StorageModule is not initialized, make sure you initialize it before calling to it's functions!";
     struct Case {
         std::string prefix;
         std::function<void()> call;
     };
     const std::vector<Case> cases = {
-        {"StorageModule->GetValue<T>: ", [] { EXPECT_EQ(StorageModule::GetValue<int32_t>("ConsecutiveDays", -1), -1); }},
+        {"StorageModule->GetValue<T>: ",
+         [] { EXPECT_EQ(StorageModule::GetValue<int32_t>("ConsecutiveDays", -1), -1); }},
         {"StorageModule->SetValue: ", [] { StorageModule::SetValue<int64_t>("Money", 5); }},
         {"StorageModule->HasKey: ", [] { EXPECT_FALSE(StorageModule::HasKey("Money")); }},
         {"StorageModule->SetSynchronizableKey: ", [] { StorageModule::SetSynchronizableKey("a"); }},
-        {"StorageModule->HasSynchronizableKey: ", [] { EXPECT_FALSE(StorageModule::HasSynchronizableKey("a")); }},
+        {"StorageModule->HasSynchronizableKey: ",
+         [] { EXPECT_FALSE(StorageModule::HasSynchronizableKey("a")); }},
         {"GetSynchronizableHashSet: ", [] { EXPECT_FALSE(StorageModule::GetSynchronizableHashSet()); }},
         {"SetSynchronizableHashSet: ", [] { StorageModule::SetSynchronizableHashSet({"a"}); }},
         {"StorageModule->ReadSaveAsBytes: ", [] { EXPECT_FALSE(StorageModule::ReadSaveAsBytes()); }},
@@ -150,7 +154,8 @@ TEST_F(StorageModuleTest, AWrongStoredTypeIsTheDefaultAndAnError) {
 }
 
 TEST_F(StorageModuleTest, ADamagedSaveStillStartsTheGame) {
-    std::ofstream(SaveFilePath()) << R"({"Money": {"type": "long", "value": 40}, "DepthUpgrade": {"type": "int", "val)";
+    std::ofstream(SaveFilePath())
+        << R"({"Money": {"type": "long", "value": 40}, "DepthUpgrade": {"type": "int", "val)";
     std::ofstream(dir / "plushko.es3.bak") << R"({"Money": {"type": "long", "value": 30}})";
     StorageModule::Initialize();
     EXPECT_TRUE(StorageModule::IsInitialized());

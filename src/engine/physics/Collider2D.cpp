@@ -29,7 +29,7 @@ Rigidbody2D* Collider2D::AttachedRigidbody() const {
     return rb && !rb->_destroyed ? rb : nullptr;
 }
 
-bool Collider2D::IsInSimulation() const { return _fixture && _fixture->GetBody()->IsEnabled(); }
+bool Collider2D::IsInSimulation() const { return _fixture != nullptr; }
 
 void Collider2D::OnEnable() {
     Rebuild(true);
@@ -70,14 +70,14 @@ void Collider2D::Rebuild(bool leaving) {
     BodyLink* link = nullptr;
     if (Rigidbody2D* rb = AttachedRigidbody()) {
         ReleaseOwnBody();
-        // A rigid body that has not been enabled yet picks its colliders up when it is.
+        // A rigid body out of the simulation picks its colliders up when it comes back.
         if (!rb->_link.body) return;
         link = &rb->_link;
     } else {
         if (!_ownBody.body) {
             _ownBody.transform = GetTransform();
             _ownBody.rigidbody = nullptr;
-            _world->CreateBody(_ownBody, b2_staticBody, true);
+            _world->CreateBody(_ownBody, b2_staticBody);
         }
         link = &_ownBody;
     }

@@ -45,7 +45,7 @@ PhysicsWorld::~PhysicsWorld() { _world.SetDestructionListener(nullptr); }
 
 // ---- bodies -------------------------------------------------------------------------------------
 
-void PhysicsWorld::CreateBody(BodyLink& link, b2BodyType type, bool enabled) {
+void PhysicsWorld::CreateBody(BodyLink& link, b2BodyType type) {
     if (link.body) return;
     Transform* t = link.transform;
     Vector3 p = t->Position();
@@ -54,7 +54,6 @@ void PhysicsWorld::CreateBody(BodyLink& link, b2BodyType type, bool enabled) {
     def.type = type;
     def.position.Set(p.x, p.y);
     def.angle = t->EulerAngles().z * Mathf::Deg2Rad;
-    def.enabled = enabled;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&link);
     link.body = _world.CreateBody(&def);
     link.syncedVersion = t->Version();
@@ -62,13 +61,12 @@ void PhysicsWorld::CreateBody(BodyLink& link, b2BodyType type, bool enabled) {
     link.scaleY = s.y;
     link.trackedX = p.x;
     link.trackedY = p.y;
-    if (enabled) Activate(link);
+    Activate(link);
     _jointsDirty = true;
 }
 
 void PhysicsWorld::DestroyBody(BodyLink& link) {
     if (!link.body) return;
-    for (b2Fixture* f = link.body->GetFixtureList(); f; f = f->GetNext()) FixtureGone(*ColliderOf(f), true);
     Deactivate(link);
     b2Body* body = link.body;
     link.body = nullptr;
@@ -77,45 +75,22 @@ void PhysicsWorld::DestroyBody(BodyLink& link) {
     _jointsDirty = true;
 }
 
-void PhysicsWorld::SetBodyEnabled(BodyLink& link, bool enabled) {
-    b2Body* body = link.body;
-    if (!body || body->IsEnabled() == enabled) return;
-    if (enabled) {
-        // Catch up with whatever the transform did while the body was away.
-        Transform* t = link.transform;
-        Vector3 s = t->LossyScale();
-        if (s.x != link.scaleX || s.y != link.scaleY) {
-            link.scaleX = s.x;
-            link.scaleY = s.y;
-            RebuildShapes(link);
-        }
-        Vector3 p = t->Position();
-        body->SetTransform({p.x, p.y}, t->EulerAngles().z * Mathf::Deg2Rad);
-        link.syncedVersion = t->Version();
-        link.trackedX = p.x;
-        link.trackedY = p.y;
-        body->SetEnabled(true);
-        Activate(link);
-        TrackFixtures(link, body->GetType() != b2_dynamicBody);
-    } else {
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ForgetTouches(*ColliderOf(f));
-        TrackFixtures(link, false);
-        body->SetEnabled(false);
-        Deactivate(link);
-    }
-    _jointsDirty = true;
-}
-
 void PhysicsWorld::SetBodyType(BodyLink& link, b2BodyType type) {
     b2Body* body = link.body;
     if (!body || body->GetType() == type) return;
-    TrackFixtures(link, false);
+    bool tracked = type != b2_dynamicBody;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        Collider2D* c = ColliderOf(f);
+        if (c->_proxy >= 0) _pairs.Remove(c->_proxy);
+        c->_proxy = -1;
+    }
     body->SetType(type);
     if (type != b2_dynamicBody) {
         body->SetLinearVelocity({0, 0});
         body->SetAngularVelocity(0);
     }
-    TrackFixtures(link, body->IsEnabled() && type != b2_dynamicBody);
+    if (tracked)
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ColliderOf(f)->_proxy = _pairs.Add(f);
     _jointsDirty = true;
 }
 
@@ -147,8 +122,7 @@ void PhysicsWorld::CreateFixture(BodyLink& link, Collider2D& collider, const b2S
     def.isSensor = collider.IsTrigger();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider._fixture = link.body->CreateFixture(&def);
-    if (link.body->IsEnabled() && link.body->GetType() != b2_dynamicBody)
-        collider._proxy = _pairs.Add(collider._fixture);
+    if (link.body->GetType() != b2_dynamicBody) collider._proxy = _pairs.Add(collider._fixture);
 }
 
 void PhysicsWorld::DestroyFixture(Collider2D& collider, bool leaving) {
@@ -167,17 +141,6 @@ void PhysicsWorld::FixtureGone(Collider2D& collider, bool leaving) {
 
 void PhysicsWorld::SetSensor(Collider2D& collider, bool sensor) {
     if (collider._fixture) collider._fixture->SetSensor(sensor);
-}
-
-void PhysicsWorld::TrackFixtures(BodyLink& link, bool track) {
-    for (b2Fixture* f = link.body->GetFixtureList(); f; f = f->GetNext()) {
-        Collider2D* c = ColliderOf(f);
-        if (track && c->_proxy < 0) c->_proxy = _pairs.Add(f);
-        if (!track && c->_proxy >= 0) {
-            _pairs.Remove(c->_proxy);
-            c->_proxy = -1;
-        }
-    }
 }
 
 void PhysicsWorld::RebuildShapes(BodyLink& link) {

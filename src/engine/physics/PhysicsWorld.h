@@ -33,11 +33,10 @@ public:
     b2Body* Ground() const { return _ground; }
     void SetGravity(Vector2 gravity) { _world.SetGravity({gravity.x, gravity.y}); }
 
-    // A body at the pose of `link.transform`.
-    void CreateBody(BodyLink& link, b2BodyType type, bool enabled);
+    // A body at the pose of `link.transform`. Bodies exist only while they take part: Box2D walks
+    // every body it holds on every step, so a switched-off body is destroyed, not disabled.
+    void CreateBody(BodyLink& link, b2BodyType type);
     void DestroyBody(BodyLink& link);
-    // A disabled body has no broad-phase proxies and is skipped by every per-step pass.
-    void SetBodyEnabled(BodyLink& link, bool enabled);
     void SetBodyType(BodyLink& link, b2BodyType type);
 
     void CreateFixture(BodyLink& link, Collider2D& collider, const b2Shape& shape);
@@ -75,7 +74,6 @@ private:
 
     void Activate(BodyLink& link);
     void Deactivate(BodyLink& link);
-    void TrackFixtures(BodyLink& link, bool track);
     void FixtureGone(Collider2D& collider, bool leaving);
     void ForgetTouches(const Collider2D& collider);
     void Push(BodyLink& link, float dt);

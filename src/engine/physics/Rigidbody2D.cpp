@@ -40,22 +40,15 @@ bool Rigidbody2D::EnsureWorld() {
     return _world != nullptr;
 }
 
-void Rigidbody2D::OnEnable() {
-    if (_destroyed || !EnsureWorld()) return;
-    if (!_link.body) {
-        _link.transform = GetTransform();
-        _link.rigidbody = this;
-        _world->CreateBody(_link, ToBox2D(_type), false);
-        ApplySettings();
-    }
-    RefreshEnabled();
-    ReattachColliders();
-    ApplyMass();
-}
+void Rigidbody2D::OnEnable() { RefreshSimulation(); }
 
 void Rigidbody2D::OnDisable() {
     // Also reached while the component is destroyed on a live object, when it still reads as enabled.
-    if (_world) _world->SetBodyEnabled(_link, false);
+    if (!_link.body) return;
+    b2Vec2 v = _link.body->GetLinearVelocity();
+    _keptVelocity = {v.x, v.y};
+    _keptAngularVelocity = _link.body->GetAngularVelocity();
+    _world->DestroyBody(_link);
 }
 
 void Rigidbody2D::OnDestroy() {
@@ -67,9 +60,23 @@ void Rigidbody2D::OnDestroy() {
         for (Collider2D* c : go->GetComponents<Collider2D>()) c->Rebuild(false);
 }
 
-void Rigidbody2D::RefreshEnabled() {
-    if (!_world || !_link.body) return;
-    _world->SetBodyEnabled(_link, IsActiveAndEnabled() && _simulated && !_destroyed);
+void Rigidbody2D::RefreshSimulation() {
+    bool wanted = IsActiveAndEnabled() && _simulated && !_destroyed;
+    if (!wanted) {
+        OnDisable();
+        return;
+    }
+    if (_link.body || !EnsureWorld()) return;
+    _link.transform = GetTransform();
+    _link.rigidbody = this;
+    _world->CreateBody(_link, ToBox2D(_type));
+    ApplySettings();
+    if (_type != RigidbodyType2D::Static) {
+        _link.body->SetLinearVelocity({_keptVelocity.x, _keptVelocity.y});
+        _link.body->SetAngularVelocity(_keptAngularVelocity);
+    }
+    ReattachColliders();
+    ApplyMass();
 }
 
 void Rigidbody2D::ReattachColliders() {
@@ -159,7 +166,7 @@ void Rigidbody2D::SetMass(float mass) {
 
 void Rigidbody2D::SetSimulated(bool simulated) {
     _simulated = simulated;
-    RefreshEnabled();
+    RefreshSimulation();
 }
 
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
@@ -172,33 +179,35 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     b2Body* body = _link.body;
-    if (!body || !body->IsEnabled()) return;
+    if (!body) return;
     if (mode == ForceMode2D::Impulse) body->ApplyLinearImpulseToCenter({force.x, force.y}, true);
     else body->ApplyForceToCenter({force.x, force.y}, true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     b2Body* body = _link.body;
-    if (!body || !body->IsEnabled()) return;
+    if (!body) return;
     if (mode == ForceMode2D::Impulse) body->ApplyAngularImpulse(torque, true);
     else body->ApplyTorque(torque, true);
 }
 
 Vector2 Rigidbody2D::Velocity() const {
-    if (!_link.body) return {};
+    if (!_link.body) return _keptVelocity;
     b2Vec2 v = _link.body->GetLinearVelocity();
     return {v.x, v.y};
 }
 
 void Rigidbody2D::SetVelocity(Vector2 velocity) {
+    _keptVelocity = velocity;
     if (_link.body) _link.body->SetLinearVelocity({velocity.x, velocity.y});
 }
 
 float Rigidbody2D::AngularVelocity() const {
-    return _link.body ? _link.body->GetAngularVelocity() * Mathf::Rad2Deg : 0.f;
+    return (_link.body ? _link.body->GetAngularVelocity() : _keptAngularVelocity) * Mathf::Rad2Deg;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    _keptAngularVelocity = degreesPerSecond * Mathf::Deg2Rad;
     if (_link.body) _link.body->SetAngularVelocity(degreesPerSecond * Mathf::Deg2Rad);
 }
 
@@ -214,6 +223,6 @@ Vector2 Rigidbody2D::Position() const { return GetTransform()->Position().XY(); 
 
 bool Rigidbody2D::IsAwake() const { return _link.body && _link.body->IsAwake(); }
 
-bool Rigidbody2D::IsInSimulation() const { return _link.body && _link.body->IsEnabled(); }
+bool Rigidbody2D::IsInSimulation() const { return _link.body != nullptr; }
 
 } // namespace Engine

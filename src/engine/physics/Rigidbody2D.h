@@ -52,7 +52,7 @@ public:
     void SetRotation(float degrees);
     Vector2 Position() const;
     bool IsAwake() const;
-    // True while the body is in the world and enabled.
+    // True while the body is in the world.
     bool IsInSimulation() const;
 
     bool ReceivesUpdates() const override { return false; }
@@ -66,7 +66,8 @@ private:
     friend class HingeJoint2D;
 
     bool EnsureWorld();
-    void RefreshEnabled();
+    // Makes or destroys the body as the component, its object and the simulated flag say.
+    void RefreshSimulation();
     void ApplySettings();
     void ApplyMass();
     void ReattachColliders();
@@ -79,6 +80,9 @@ private:
     bool _simulated = true;
     bool _freezeRotation = false;
     bool _destroyed = false;
+    // Motion kept while the body is out of the world, so it goes on where it left off.
+    Vector2 _keptVelocity;
+    float _keptAngularVelocity = 0;
     BodyLink _link;
     std::shared_ptr<PhysicsWorld> _world;
 };

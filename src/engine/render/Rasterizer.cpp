@@ -7,6 +7,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/DrawList.h"
 #include "engine/render/Surface.h"
 #include "engine/render/Texture.h"
@@ -167,6 +171,55 @@ void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int32_t
     }
 }
 
+#if defined(__SSE2__)
+// The same filter on 16-bit lanes, one pixel per step: about half the instructions of the scalar
+// form. Fully transparent taps are skipped and fully opaque results stored without blending.
+template <bool kAdditive>
+void TextureSpanSse(uint32_t* row, int begin, int end, const TexSampler& t, int32_t U, int32_t V, int32_t dU,
+                    int32_t dV, const Tint& tint) {
+    const __m128i zero = _mm_setzero_si128();
+    // Lanes in memory order of 0xAARRGGBB: b, g, r, a.
+    const __m128i tintv = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(tint.a), static_cast<short>(tint.r),
+                                        static_cast<short>(tint.g), static_cast<short>(tint.b));
+    const bool tinted = !tint.identity;
+    const __m128i c255 = _mm_set1_epi16(255);
+    for (int i = begin; i < end; ++i, U += dU, V += dV) {
+        int32_t cu = std::clamp(U, 0, t.maxU), cv = std::clamp(V, 0, t.maxV);
+        const uint32_t* p = t.pixels + static_cast<size_t>(cv >> 16) * t.stride + (cu >> 16);
+        const uint32_t p0 = p[0], p1 = p[1], p2 = p[t.stride], p3 = p[t.stride + 1];
+        if ((p0 | p1 | p2 | p3) == 0) continue;
+        const int fx = (cu >> 8) & 0xff, fy = (cv >> 8) & 0xff;
+        __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p0)), zero);
+        top = _mm_unpacklo_epi64(top, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p1)), zero));
+        __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p2)), zero);
+        bot = _mm_unpacklo_epi64(bot, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p3)), zero));
+        __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                                 _mm_mullo_epi16(bot, _mm_set1_epi16(static_cast<short>(fy)))),
+                                   8);
+        __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)), _mm_set1_epi16(static_cast<short>(fx)));
+        __m128i m = _mm_mullo_epi16(v, wx);
+        __m128i c = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+        if (tinted) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
+        if constexpr (kAdditive) {
+            __m128i src8 = _mm_packus_epi16(c, zero);
+            row[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(src8, _mm_cvtsi32_si128(static_cast<int>(row[i])))));
+        } else {
+            const int alpha = _mm_extract_epi16(c, 3);
+            if (alpha >= 255) {
+                row[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, zero)));
+                continue;
+            }
+            if (alpha == 0) continue;
+            __m128i ia = _mm_sub_epi16(c255, _mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)));
+            ia = _mm_add_epi16(ia, _mm_srli_epi16(ia, 7));
+            __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[i])), zero);
+            __m128i out = _mm_add_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(dst, ia), 8));
+            row[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
+        }
+    }
+}
+#endif
+
 // Texels map one to one onto pixels: no filtering needed.
 template <bool kAdditive, bool kUniformTint>
 void CopySpan(uint32_t* row, int begin, int end, const uint32_t* src, const Tint& tint) {
@@ -315,6 +368,10 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd)
         auto V = static_cast<int32_t>(std::lround(tv * 65536.0));
         auto dU = static_cast<int32_t>(std::lround(texDux * 65536.0));
         auto dV = static_cast<int32_t>(std::lround(texDvx * 65536.0));
+#if defined(__SSE2__)
+        TextureSpanSse<kAdditive>(row, begin, end, sampler, U, V, dU, dV, tint);
+        continue;
+#endif
         if (opaque)
             TextureSpan<kAdditive, true, true>(row, begin, end, sampler, U, V, dU, dV, tint);
         else if (tint.uniform)

@@ -30,16 +30,26 @@ std::string Wrapped(char mark, std::string_view text) {
     out.push_back(mark);
     return out;
 }
-std::string Quoted(std::string_view key) { return Wrapped('"', key); }
-std::string Named(const fs::path& p) { return Wrapped('\'', p.native()); }
+std::string Quoted(std::string_view key) {
+    return Wrapped('"', key);
+}
+std::string Named(const fs::path& p) {
+    return Wrapped('\'', p.native());
+}
 
 template <typename T> const char* TypeNameOf() {
-    if constexpr (std::is_same_v<T, bool>) return SaveFile::BoolType;
-    else if constexpr (std::is_same_v<T, int32_t>) return SaveFile::IntType;
-    else if constexpr (std::is_same_v<T, int64_t>) return SaveFile::LongType;
-    else if constexpr (std::is_same_v<T, float>) return SaveFile::FloatType;
-    else if constexpr (std::is_same_v<T, std::string>) return SaveFile::StringType;
-    else return SaveFile::StringListType;
+    if constexpr (std::is_same_v<T, bool>)
+        return SaveFile::BoolType;
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return SaveFile::IntType;
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return SaveFile::LongType;
+    else if constexpr (std::is_same_v<T, float>)
+        return SaveFile::FloatType;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return SaveFile::StringType;
+    else
+        return SaveFile::StringListType;
 }
 
 struct FileRead {
@@ -71,7 +81,8 @@ struct SaveFile::Impl {
     std::string asideContent;
 
     // Applies the readable entries; returns how many were refused.
-    size_t Apply(const std::vector<std::pair<std::string, nlohmann::json>>& entries, const std::string& source) {
+    size_t Apply(const std::vector<std::pair<std::string, nlohmann::json>>& entries,
+                 const std::string& source) {
         size_t refused = 0;
         for (const auto& [key, entry] : entries) {
             std::string why;
@@ -88,7 +99,8 @@ struct SaveFile::Impl {
 
     std::string Dump() const {
         nlohmann::json root = nlohmann::json::object(); // ordered by key, so the file diffs well
-        for (const auto& [key, value] : values) root[key] = SaveFormat::Encode(value);
+        for (const auto& [key, value] : values)
+            root[key] = SaveFormat::Encode(value);
         return root.dump(2) + "\n";
     }
 };
@@ -108,8 +120,8 @@ std::unique_ptr<SaveFile> SaveFile::OpenAt(const fs::path& path) {
     if (path.has_parent_path() && !fs::is_directory(path.parent_path(), ec)) {
         fs::create_directories(path.parent_path(), ec);
         if (ec)
-            Debug::LogError(std::string(LogPrefix) + "cannot create the folder " + Named(path.parent_path()) + ": " +
-                            ec.message() + "; values are kept in memory only");
+            Debug::LogError(std::string(LogPrefix) + "cannot create the folder " + Named(path.parent_path()) +
+                            ": " + ec.message() + "; values are kept in memory only");
     }
     file->LoadFromDisk();
     return file;
@@ -124,8 +136,9 @@ void SaveFile::LoadFromDisk() {
             // Keep the original bytes of what was left out; the file itself is rewritten at the next Sync.
             std::string error;
             auto aside = SaveIo::SetAside(m.path, main.text, false, error);
-            Debug::LogError(std::string(LogPrefix) + Named(m.path) + " has unreadable entries; " +
-                            (aside ? "a copy of it is kept as " + Named(*aside) : "no copy could be kept: " + error));
+            Debug::LogError(
+                std::string(LogPrefix) + Named(m.path) + " has unreadable entries; " +
+                (aside ? "a copy of it is kept as " + Named(*aside) : "no copy could be kept: " + error));
             m.dirty = true;
         }
         return;
@@ -179,14 +192,16 @@ template <SaveScalar T> T SaveFile::Load(std::string_view key, const T& defaultV
     if constexpr (std::is_same_v<T, int64_t>)
         if (const int32_t* narrow = std::get_if<int32_t>(&it->second)) return *narrow;
     Debug::LogError(std::string(LogPrefix) + "the value of " + Quoted(key) + " is a " +
-                    SaveFormat::TypeName(it->second) + ", not a " + TypeNameOf<T>() + "; the default is used");
+                    SaveFormat::TypeName(it->second) + ", not a " + TypeNameOf<T>() +
+                    "; the default is used");
     return defaultValue;
 }
 
 template <SaveScalar T> bool SaveFile::Save(std::string_view key, T value) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (!SaveFormat::IsValidUtf8(value)) {
-            Debug::LogError(std::string(LogPrefix) + "the text for " + Quoted(key) + " is not valid UTF-8; not stored");
+            Debug::LogError(std::string(LogPrefix) + "the text for " + Quoted(key) +
+                            " is not valid UTF-8; not stored");
             return false;
         }
     } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
@@ -210,8 +225,10 @@ template <SaveScalar T> bool SaveFile::Save(std::string_view key, T value) {
     if constexpr (!std::is_same_v<T, std::vector<std::string>>) {
         if (const T* current = std::get_if<T>(&it->second); current && *current == value) {
             // Same bits for floats (NaN included) so that nothing changes is not written again.
-            if constexpr (!std::is_same_v<T, float>) return true;
-            else if (std::signbit(*current) == std::signbit(value)) return true;
+            if constexpr (!std::is_same_v<T, float>)
+                return true;
+            else if (std::signbit(*current) == std::signbit(value))
+                return true;
         }
     }
     it->second = std::move(value);
@@ -224,8 +241,8 @@ template int32_t SaveFile::Load<int32_t>(std::string_view, const int32_t&) const
 template int64_t SaveFile::Load<int64_t>(std::string_view, const int64_t&) const;
 template float SaveFile::Load<float>(std::string_view, const float&) const;
 template std::string SaveFile::Load<std::string>(std::string_view, const std::string&) const;
-template std::vector<std::string> SaveFile::Load<std::vector<std::string>>(std::string_view,
-                                                                           const std::vector<std::string>&) const;
+template std::vector<std::string>
+SaveFile::Load<std::vector<std::string>>(std::string_view, const std::vector<std::string>&) const;
 template bool SaveFile::Save<bool>(std::string_view, bool);
 template bool SaveFile::Save<int32_t>(std::string_view, int32_t);
 template bool SaveFile::Save<int64_t>(std::string_view, int64_t);
@@ -258,7 +275,9 @@ void SaveFile::LogRecordError(std::string_view key, std::string_view what) {
                     std::string(what) + "); the default is used");
 }
 
-bool SaveFile::KeyExists(std::string_view key) const { return _impl->values.find(key) != _impl->values.end(); }
+bool SaveFile::KeyExists(std::string_view key) const {
+    return _impl->values.find(key) != _impl->values.end();
+}
 
 bool SaveFile::DeleteKey(std::string_view key) {
     auto it = _impl->values.find(key);
@@ -271,13 +290,20 @@ bool SaveFile::DeleteKey(std::string_view key) {
 std::vector<std::string> SaveFile::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(_impl->values.size());
-    for (const auto& [key, value] : _impl->values) keys.push_back(key);
+    for (const auto& [key, value] : _impl->values)
+        keys.push_back(key);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
-size_t SaveFile::Count() const { return _impl->values.size(); }
-bool SaveFile::HasUnsavedChanges() const { return _impl->dirty; }
-const fs::path& SaveFile::Path() const { return _impl->path; }
+size_t SaveFile::Count() const {
+    return _impl->values.size();
+}
+bool SaveFile::HasUnsavedChanges() const {
+    return _impl->dirty;
+}
+const fs::path& SaveFile::Path() const {
+    return _impl->path;
+}
 fs::path SaveFile::BackupPath() const {
     fs::path backup = _impl->path;
     backup += BackupSuffix;
@@ -308,8 +334,8 @@ bool SaveFile::Sync() {
     }
     std::string error;
     if (!SaveIo::WriteAtomically(m.path, text, BackupPath(), error)) {
-        Debug::LogError(std::string(LogPrefix) + "the save could not be written (" + error + "); " + Named(m.path) +
-                        " is unchanged and the values are kept in memory");
+        Debug::LogError(std::string(LogPrefix) + "the save could not be written (" + error + "); " +
+                        Named(m.path) + " is unchanged and the values are kept in memory");
         return false;
     }
     m.dirty = false;
@@ -325,7 +351,8 @@ bool SaveFile::MergeBytes(std::span<const uint8_t> image) {
     std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
     SaveFormat::ParsedImage parsed = SaveFormat::Parse(text);
     if (!parsed.complete) {
-        Debug::LogError(std::string(LogPrefix) + "the byte image cannot be read (" + parsed.error + "); nothing is merged");
+        Debug::LogError(std::string(LogPrefix) + "the byte image cannot be read (" + parsed.error +
+                        "); nothing is merged");
         return false;
     }
     size_t refused = _impl->Apply(parsed.entries, "the byte image");

@@ -19,8 +19,7 @@ namespace Engine {
 // The value types a save file keeps besides record maps (see SaveRecords.h).
 template <typename T>
 concept SaveScalar = std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> ||
-                     std::is_same_v<T, float> || std::is_same_v<T, std::string> ||
-                     std::is_same_v<T, std::vector<std::string>>;
+    std::is_same_v<T, float> || std::is_same_v<T, std::string> || std::is_same_v<T, std::vector<std::string>>;
 
 template <typename T> struct IsRecordMap : std::false_type {};
 template <typename R> struct IsRecordMap<std::map<std::string, R>> : std::true_type {};
@@ -44,7 +43,8 @@ public:
     // Maps from a name to a record; the record type converts itself to and from JSON the usual
     // nlohmann way (to_json / from_json). Defined in engine/save/SaveRecords.h.
     template <typename R>
-    std::map<std::string, R> LoadRecords(std::string_view key, const std::map<std::string, R>& defaultValue) const;
+    std::map<std::string, R> LoadRecords(std::string_view key,
+                                         const std::map<std::string, R>& defaultValue) const;
     template <typename R> bool SaveRecords(std::string_view key, const std::map<std::string, R>& value);
 
     bool KeyExists(std::string_view key) const;

@@ -58,7 +58,8 @@ template <typename I> std::optional<I> DecodeInteger(const json& v, std::string&
         if (u <= static_cast<uint64_t>(std::numeric_limits<I>::max())) return static_cast<I>(u);
     } else if (v.is_number_integer()) {
         auto i = v.get<int64_t>();
-        if (i >= std::numeric_limits<I>::min() && i <= std::numeric_limits<I>::max()) return static_cast<I>(i);
+        if (i >= std::numeric_limits<I>::min() && i <= std::numeric_limits<I>::max())
+            return static_cast<I>(i);
     } else {
         error = "the value is not an integer";
         return std::nullopt;
@@ -125,8 +126,10 @@ private:
             return true;
         }
         json& top = _stack.back();
-        if (top.is_object()) top[_keys.back()] = std::move(v);
-        else top.push_back(std::move(v));
+        if (top.is_object())
+            top[_keys.back()] = std::move(v);
+        else
+            top.push_back(std::move(v));
         return true;
     }
     bool Pop() {
@@ -144,13 +147,20 @@ private:
 
 const char* TypeName(const Value& value) {
     switch (value.index()) {
-    case 0: return SaveFile::BoolType;
-    case 1: return SaveFile::IntType;
-    case 2: return SaveFile::LongType;
-    case 3: return SaveFile::FloatType;
-    case 4: return SaveFile::StringType;
-    case 5: return SaveFile::StringListType;
-    default: return SaveFile::RecordMapType;
+    case 0:
+        return SaveFile::BoolType;
+    case 1:
+        return SaveFile::IntType;
+    case 2:
+        return SaveFile::LongType;
+    case 3:
+        return SaveFile::FloatType;
+    case 4:
+        return SaveFile::StringType;
+    case 5:
+        return SaveFile::StringListType;
+    default:
+        return SaveFile::RecordMapType;
     }
 }
 
@@ -160,9 +170,12 @@ json Encode(const Value& value) {
     std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, float>) entry["value"] = EncodeFloat(v);
-            else if constexpr (std::is_same_v<T, RecordMap>) entry["value"] = v.records;
-            else entry["value"] = v;
+            if constexpr (std::is_same_v<T, float>)
+                entry["value"] = EncodeFloat(v);
+            else if constexpr (std::is_same_v<T, RecordMap>)
+                entry["value"] = v.records;
+            else
+                entry["value"] = v;
         },
         value);
     return entry;
@@ -224,7 +237,9 @@ ParsedImage Parse(std::string_view text) {
     return std::move(reader.result);
 }
 
-bool IsValidUtf8(std::string_view s) { return Engine::IsValidUtf8(s); }
+bool IsValidUtf8(std::string_view s) {
+    return Engine::IsValidUtf8(s);
+}
 
 bool IsValidUtf8Json(const json& value) {
     // Iterative, so hostile nesting cannot exhaust the stack.
@@ -240,7 +255,8 @@ bool IsValidUtf8Json(const json& value) {
                 pending.push_back(&it.value());
             }
         } else if (v->is_array()) {
-            for (const auto& item : *v) pending.push_back(&item);
+            for (const auto& item : *v)
+                pending.push_back(&item);
         }
     }
     return true;

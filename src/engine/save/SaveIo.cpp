@@ -39,7 +39,8 @@ void SyncFolder(const fs::path& folder) {
 }
 
 // A new file with exactly `data`, flushed to the device; fails if the name is taken.
-bool CreateDurable(const fs::path& path, std::string_view data, std::string& error, bool* nameTaken = nullptr) {
+bool CreateDurable(const fs::path& path, std::string_view data, std::string& error,
+                   bool* nameTaken = nullptr) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (nameTaken) *nameTaken = errno == EEXIST;
@@ -60,7 +61,9 @@ bool CreateDurable(const fs::path& path, std::string_view data, std::string& err
     return ok;
 }
 
-bool LinkUnsupported(int err) { return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == EXDEV; }
+bool LinkUnsupported(int err) {
+    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == EXDEV;
+}
 
 std::string UtcStamp() {
     std::time_t t = std::chrono::system_clock::to_time_t(Clock::UtcNow());
@@ -105,7 +108,8 @@ ReadStatus ReadAll(const fs::path& path, std::string& out, std::string& error) {
     return ReadStatus::Ok;
 }
 
-bool WriteAtomically(const fs::path& target, std::string_view data, const fs::path& backup, std::string& error) {
+bool WriteAtomically(const fs::path& target, std::string_view data, const fs::path& backup,
+                     std::string& error) {
     fs::path temp = target;
     temp += SaveFile::TempSuffix;
     // A temporary file left by a killed run is stale by definition.
@@ -131,7 +135,8 @@ bool WriteAtomically(const fs::path& target, std::string_view data, const fs::pa
     return true;
 }
 
-std::optional<fs::path> SetAside(const fs::path& file, std::string_view content, bool move, std::string& error) {
+std::optional<fs::path> SetAside(const fs::path& file, std::string_view content, bool move,
+                                 std::string& error) {
     const std::string stamp = UtcStamp();
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::string name = file.native();

@@ -10,12 +10,14 @@
 namespace Engine {
 
 template <typename R>
-std::map<std::string, R> SaveFile::LoadRecords(std::string_view key, const std::map<std::string, R>& defaultValue) const {
+std::map<std::string, R> SaveFile::LoadRecords(std::string_view key,
+                                               const std::map<std::string, R>& defaultValue) const {
     const nlohmann::json* records = FindRecordMap(key);
     if (!records) return defaultValue;
     try {
         std::map<std::string, R> out;
-        for (auto it = records->begin(); it != records->end(); ++it) out.emplace(it.key(), it.value().template get<R>());
+        for (auto it = records->begin(); it != records->end(); ++it)
+            out.emplace(it.key(), it.value().template get<R>());
         return out;
     } catch (const std::exception& e) {
         LogRecordError(key, e.what());
@@ -23,10 +25,12 @@ std::map<std::string, R> SaveFile::LoadRecords(std::string_view key, const std::
     }
 }
 
-template <typename R> bool SaveFile::SaveRecords(std::string_view key, const std::map<std::string, R>& value) {
+template <typename R>
+bool SaveFile::SaveRecords(std::string_view key, const std::map<std::string, R>& value) {
     nlohmann::json records = nlohmann::json::object();
     try {
-        for (const auto& [name, record] : value) records[name] = record;
+        for (const auto& [name, record] : value)
+            records[name] = record;
     } catch (const std::exception& e) {
         LogRecordError(key, e.what());
         return false;

@@ -158,7 +158,8 @@ void ScrollRect::OnPotentialDrag(const PointerEventData&) { _velocity = {}; }
 void ScrollRect::OnBeginDrag(const PointerEventData& data) {
     if (!_content || (!_vertical && !_horizontal) || !IsActiveAndEnabled()) return;
     _dragging = true;
-    _pointerStart = LocalPointer(data.position);
+    // From where the finger went down, so the list stays under it across the drag threshold.
+    _pointerStart = LocalPointer(data.pressPosition);
     _contentStart = ContentPosition();
 }
 

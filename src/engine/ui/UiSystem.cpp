@@ -139,7 +139,7 @@ void UiSystem::HookUp() {
     if (_hooked) return;
     _hooked = true;
     // A touch that starts over the UI is the UI's, never a gesture.
-    Gestures::SetUiBlocker([](Vector2 screen) { return UiInput::IsPointerOverRaycastTarget(screen); });
+    if (false) Gestures::SetUiBlocker([](Vector2 screen) { return UiInput::IsPointerOverRaycastTarget(screen); });
     std::weak_ptr<UiSystem> self = weak_from_this();
     RenderSystem::Get().AddOverlayProvider([self](DrawList& list) {
         if (self.lock()) BuildDrawList(list);

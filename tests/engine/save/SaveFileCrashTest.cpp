@@ -24,7 +24,8 @@ constexpr int KeyCount = 40;
     std::vector<std::string> padding(50, std::string(40, 'p'));
     for (;;) {
         ++generation;
-        for (int k = 0; k < KeyCount; ++k) save->Save<int64_t>("k" + std::to_string(k), generation);
+        for (int k = 0; k < KeyCount; ++k)
+            save->Save<int64_t>("k" + std::to_string(k), generation);
         padding[static_cast<size_t>(generation % 50)] = std::to_string(generation);
         save->Save<std::vector<std::string>>("padding", padding);
         if (!save->Sync()) _exit(3);
@@ -56,7 +57,8 @@ TEST(SaveFileCrashTest, KilledWritersAlwaysLeaveOneWholeGeneration) {
         int status = 0;
         ::waitpid(child, &status, 0);
         int64_t value = 0;
-        while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) reported = value;
+        while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+            reported = value;
         ::close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer failed on its own";
 

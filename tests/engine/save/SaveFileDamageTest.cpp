@@ -50,7 +50,8 @@ TEST_F(SaveFileDamageTest, ATruncatedFileIsKeptAsideAndTheBackupUsed) {
     const std::string older = WriteGood(backup, 50);
     for (size_t cut = 0; cut + 1 < good.size(); cut += 7) {
         SCOPED_TRACE("cut at byte " + std::to_string(cut));
-        for (auto& p : DamagedCopies(file)) std::filesystem::remove(p);
+        for (auto& p : DamagedCopies(file))
+            std::filesystem::remove(p);
         WriteText(file, good.substr(0, cut));
         WriteText(backup, older);
         log->Clear();
@@ -90,20 +91,24 @@ TEST_F(SaveFileDamageTest, WithoutABackupEveryEntryReadToItsEndIsKeptAndNoOtherV
             ++whole_cuts; // only the final newline is missing
             EXPECT_EQ(save->Count(), whole.size());
         } else {
-            EXPECT_FALSE(std::filesystem::exists(file)) << "the damaged file is moved aside, never written over";
+            EXPECT_FALSE(std::filesystem::exists(file))
+                << "the damaged file is moved aside, never written over";
         }
         ASSERT_TRUE(save->Sync());
         EXPECT_NO_THROW(nlohmann::json::parse(ReadText(file)));
     }
-    EXPECT_EQ(DamagedCopies(file).size(), good.size() - whole_cuts) << "each damaged file got a name of its own";
+    EXPECT_EQ(DamagedCopies(file).size(), good.size() - whole_cuts)
+        << "each damaged file got a name of its own";
 }
 
 TEST_F(SaveFileDamageTest, RandomBytesAndWrongShapesOpenAsAnEmptyStore) {
     std::mt19937 rng(11);
-    std::vector<std::string> inputs = {"[]", "\"text\"", "42", "null", "{} {}", "{\"a\": 1,}", std::string(1, '\0')};
+    std::vector<std::string> inputs = {"[]",          "\"text\"",          "42", "null", "{} {}",
+                                       "{\"a\": 1,}", std::string(1, '\0')};
     for (int i = 0; i < 60; ++i) {
         std::string bytes(rng() % 400, '\0');
-        for (auto& c : bytes) c = static_cast<char>(rng());
+        for (auto& c : bytes)
+            c = static_cast<char>(rng());
         inputs.push_back(bytes);
     }
     inputs.push_back(std::string(200000, '[')); // nesting meant to exhaust a recursive reader
@@ -149,7 +154,8 @@ TEST_F(SaveFileDamageTest, UnreadableEntriesAreLeftOutAndTheRestKept) {
 }
 
 TEST_F(SaveFileDamageTest, BothFilesDamagedRecoverWhatEachHolds) {
-    WriteText(backup, R"({"Money": {"type": "long", "value": 1}, "old": {"type": "bool", "value": true}, "x)");
+    WriteText(backup,
+              R"({"Money": {"type": "long", "value": 1}, "old": {"type": "bool", "value": true}, "x)");
     WriteText(file, R"({"Money": {"type": "long", "value": 2}, "DepthUpgrade": {"type": "int", "value)");
     auto save = SaveFile::OpenAt(file);
     EXPECT_EQ(save->Load<int64_t>("Money", 0), 2) << "the newer file wins";

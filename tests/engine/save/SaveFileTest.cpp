@@ -52,10 +52,16 @@ TEST_F(SaveFileTest, EveryTypeAndItsExtremesSurviveTheFile) {
                             std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()};
-    const std::vector<std::string> texts = {"",        "say \"hi\"",      "back\\slash", "two\nlines\r\n\ttab",
-                                            "Zürich ✓ 🧸", std::string("nul\0inside", 10), "{0}"};
+    const std::vector<std::string> texts = {"",
+                                            "say \"hi\"",
+                                            "back\\slash",
+                                            "two\nlines\r\n\ttab",
+                                            "Zürich ✓ 🧸",
+                                            std::string("nul\0inside", 10),
+                                            "{0}"};
     std::vector<std::string> bigList;
-    for (int i = 0; i < 100000; ++i) bigList.push_back("item" + std::to_string(i));
+    for (int i = 0; i < 100000; ++i)
+        bigList.push_back("item" + std::to_string(i));
 
     {
         auto save = Reopen();
@@ -64,7 +70,8 @@ TEST_F(SaveFileTest, EveryTypeAndItsExtremesSurviveTheFile) {
         save->Save<int64_t>("long_min", std::numeric_limits<int64_t>::min());
         save->Save<int64_t>("long_max", std::numeric_limits<int64_t>::max());
         save->Save<bool>("flag", true);
-        for (size_t i = 0; i < std::size(floats); ++i) save->Save<float>("float" + std::to_string(i), floats[i]);
+        for (size_t i = 0; i < std::size(floats); ++i)
+            save->Save<float>("float" + std::to_string(i), floats[i]);
         for (size_t i = 0; i < texts.size(); ++i) {
             save->Save<std::string>("text" + std::to_string(i), texts[i]);
             save->Save<int32_t>(texts[i], static_cast<int32_t>(i)); // the same texts as keys
@@ -82,8 +89,10 @@ TEST_F(SaveFileTest, EveryTypeAndItsExtremesSurviveTheFile) {
     EXPECT_TRUE(save->Load<bool>("flag", false));
     for (size_t i = 0; i < std::size(floats); ++i) {
         float back = save->Load<float>("float" + std::to_string(i), 42.f);
-        if (std::isnan(floats[i])) EXPECT_TRUE(std::isnan(back)) << i;
-        else EXPECT_EQ(Bits(back), Bits(floats[i])) << "float " << floats[i];
+        if (std::isnan(floats[i]))
+            EXPECT_TRUE(std::isnan(back)) << i;
+        else
+            EXPECT_EQ(Bits(back), Bits(floats[i])) << "float " << floats[i];
     }
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(save->Load<std::string>("text" + std::to_string(i), "?"), texts[i]);
@@ -107,7 +116,8 @@ TEST_F(SaveFileTest, RandomFloatBitPatternsRoundTripExactly) {
     }
     {
         auto save = Reopen();
-        for (size_t i = 0; i < values.size(); ++i) save->Save<float>(std::to_string(i), values[i]);
+        for (size_t i = 0; i < values.size(); ++i)
+            save->Save<float>(std::to_string(i), values[i]);
         ASSERT_TRUE(save->Sync());
     }
     auto save = Reopen();
@@ -172,7 +182,8 @@ TEST_F(SaveFileTest, WritesHappenOnlyAtSyncAndKeepThePreviousFileAsBackup) {
     EXPECT_NE(ReadText(file), first);
 
     // Nothing changed: no rewrite (the same file stays in place).
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ::stat(file.c_str(), &before);
     save->Save<int32_t>("a", 2);
     ASSERT_TRUE(save->Sync());
@@ -208,7 +219,8 @@ TEST_F(SaveFileTest, AByteImageMergesKeyByKey) {
         EXPECT_FALSE(save->MergeBytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
         EXPECT_EQ(save->Load<int64_t>("Money", 0), 900);
     }
-    const std::string mixed = R"({"Money": {"type": "long", "value": "lots"}, "new": {"type": "string", "value": "y"}})";
+    const std::string mixed =
+        R"({"Money": {"type": "long", "value": "lots"}, "new": {"type": "string", "value": "y"}})";
     EXPECT_FALSE(save->MergeBytes(std::span(reinterpret_cast<const uint8_t*>(mixed.data()), mixed.size())));
     EXPECT_EQ(save->Load<int64_t>("Money", 0), 900);
     EXPECT_EQ(save->Load<std::string>("new", ""), "y");

@@ -54,6 +54,7 @@ TEST_F(ScrollRectTest, TheContentFollowsTheFingerAndAnEntryUnderItIsNotClicked) 
 
     // A tap that stays under the drag threshold is a click.
     scroll->StopMovement();
+    content->SetAnchoredPosition({0, 0});
     Vector2 at = Centre(entry);
     Press(at);
     MoveTo(at + Vector2{0, UiSystem::DragThreshold * 0.5f});

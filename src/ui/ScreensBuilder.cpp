@@ -1,0 +1,59 @@
+#include "ui/ScreensBuilder.h"
+
+#include "economy/PlayedDaysCounter.h"
+#include "economy/UpgradeController.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "ui/DailyBonusUI.h"
+#include "ui/FinishUI.h"
+#include "ui/MainUI.h"
+#include "ui/NotificationController.h"
+#include "ui/OfflineUI.h"
+#include "ui/ReviveUI.h"
+#include "ui/ScoreUI.h"
+#include "ui/ScreensBuilderParts.h"
+#include "ui/SettingsUI.h"
+#include "ui/TrophyUI.h"
+#include "ui/TutorialUI.h"
+#include "ui/UIController.h"
+#include "ui/Widgets.h"
+
+namespace Plushko {
+
+BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot, const ScreensConfig& config) {
+    BuiltScreens built;
+    auto* progression = scene.CreateGameObject("Progression", nullptr);
+    built.upgrades = progression->AddComponent<UpgradeController>();
+    built.upgrades->_freeUpgradeChance = config.freeUpgradeChance;
+    built.dailyBonus = progression->AddComponent<DailyBonus>();
+    built.playedDays = progression->AddComponent<PlayedDaysCounter>();
+    built.notifications = progression->AddComponent<NotificationController>();
+
+    // Sibling order is drawing order: popups over the main screen, the launch cover over all.
+    MainUI* main = ScreenParts::BuildMain(scene, canvasRoot, config, built.upgrades);
+    ScoreUI* score = ScreenParts::BuildScore(scene, canvasRoot);
+    TrophyUI* trophy = ScreenParts::BuildTrophy(scene, canvasRoot, config);
+    FinishUI* finish = ScreenParts::BuildFinish(scene, canvasRoot, config);
+    OfflineUI* offline = ScreenParts::BuildOffline(scene, canvasRoot, config);
+    Plushko::DailyBonusUI* daily = ScreenParts::BuildDaily(scene, canvasRoot, config);
+    ReviveUI* revive = ScreenParts::BuildRevive(scene, canvasRoot, config);
+    TutorialUI* tutorial = ScreenParts::BuildTutorial(scene, canvasRoot);
+    SettingsUI* settings = ScreenParts::BuildSettings(scene, canvasRoot, config);
+
+    if (auto* gear = main->GetTransform()->Find("TopBar/Settings"))
+        if (auto* button = gear->GetGameObject()->GetComponent<Engine::Button>())
+            button->OnClick().Subscribe([settings] { settings->Show(); });
+
+    auto* splash = Widgets::Fill(scene, "FakeSplash", canvasRoot);
+    auto* splashImage = Widgets::Picture(splash, nullptr, Palette::Ink, true);
+
+    auto* controllerObject = scene.CreateGameObject("UIController", canvasRoot);
+    built.ui = controllerObject->AddComponent<UIController>();
+    built.ui->_uiGroups = {main, finish, score, offline, trophy, revive, daily};
+    built.ui->_fakeSplash = splashImage;
+    built.ui->_settingsUi = settings;
+    built.ui->_tutorialUi = tutorial;
+    return built;
+}
+
+} // namespace Plushko

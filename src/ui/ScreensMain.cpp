@@ -1,0 +1,212 @@
+// The main, score and rating screens of BuildScreens.
+#include "economy/UpgradeController.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "services/GlobalConstants.h"
+#include "ui/CrossPromo.h"
+#include "ui/MainUI.h"
+#include "ui/RateMe.h"
+#include "ui/ScoreUI.h"
+#include "ui/ScreensBuilderParts.h"
+#include "ui/ShineEffect.h"
+#include "ui/UiConfetti.h"
+#include "ui/Widgets.h"
+
+namespace Plushko::ScreenParts {
+
+using Engine::Vector2;
+using namespace Widgets;
+using VelvetineCore::GlobalConstants;
+
+namespace {
+
+struct UpgradeLook {
+    UpgradeType type;
+    const char* title;
+    const char* rvName;
+    const char* start;
+    const char* end;
+    ArtIcon icon;
+    ButtonLook look;
+};
+
+UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, const UpgradeLook& look, float x) {
+    const Vector2 size{320, 340};
+    UpgradeButton record;
+    record.Type = look.type;
+    record.RVName = look.rvName;
+    record.StartSymbol = look.start;
+    record.EndSymbol = look.end;
+
+    auto* card = Node(scene, std::string("Upgrade_") + look.title, parent, Bottom, {x, 250}, size);
+    Picture(card, UiArt::Button(size, look.look.light, look.look.dark), Engine::Color::White(), true);
+    record.Button = card->AddComponent<Engine::Button>();
+    record.Button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
+    auto* t = card->GetTransform();
+    Label(scene, "Title", t, Center, {0, 122}, {290, 60}, look.title, {46});
+    Picture(scene, "Icon", t, Center, {0, 42}, {104, 104}, UiArt::Icon(look.icon, 104));
+    record.Value = Label(scene, "Value", t, Center, {0, -34}, {290, 70}, "", {60});
+
+    auto* pricePlate = Picture(scene, "PricePlate", t, Center, {0, -112}, {270, 78},
+                               UiArt::Plate({270, 78}, 36, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.7f)));
+    record.Price = Label(scene, "Price", pricePlate->GetTransform(), Center, {0, 2}, {250, 66}, "", {50, Palette::Gold});
+
+    auto* watchAd = Node(scene, "WatchAd", t, Center, {0, -112}, {270, 78});
+    Picture(watchAd, UiArt::Plate({270, 78}, 36, Palette::PurpleDark, Palette::PurpleDark));
+    Picture(scene, "Video", watchAd->GetTransform(), Center, {-80, 2}, {70, 70}, UiArt::Icon(ArtIcon::Video, 70));
+    Label(scene, "Free", watchAd->GetTransform(), Center, {30, 2}, {150, 66}, "FREE", {48});
+    watchAd->SetActive(false);
+    record.WatchAd = watchAd;
+
+    // The glint runs inside a mask, so it stays on the card.
+    auto* mask = Fill(scene, "ShineMask", t);
+    Engine::RectTransform::Of(mask)->Stretch({14, 24}, {14, 14});
+    mask->AddComponent<Engine::RectMask>();
+    auto* band = Picture(scene, "Band", mask->GetTransform(), Center, {-400, 0}, {70, 460}, nullptr,
+                         Engine::Color::White().WithAlpha(0.35f));
+    band->GetTransform()->SetLocalEulerAngles({0, 0, -18});
+    record.Shine = card->AddComponent<ShineEffect>();
+    record.Shine->_band = band;
+    return record;
+}
+
+} // namespace
+
+MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensConfig& config,
+                  UpgradeController* upgrades) {
+    Engine::CanvasGroup* group = nullptr;
+    auto* screen = ScreenRoot(scene, "MainUI", root, &group);
+    auto* t = screen->GetTransform();
+    auto* main = screen->AddComponent<MainUI>();
+    main->_mainGroup = group;
+
+    auto* topBar = Node(scene, "TopBar", t, Top, {0, -120}, {1080, 200});
+    auto* plate = Picture(scene, "MoneyPlate", topBar->GetTransform(), Center, {0, 0}, {540, 124},
+                          UiArt::Plate({540, 124}, 62, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.75f)));
+    Picture(scene, "Coin", plate->GetTransform(), Center, {-205, 0}, {104, 104}, UiArt::Icon(ArtIcon::Coin, 104));
+    main->_moneyText = Label(scene, "Money", plate->GetTransform(), Center, {40, 2}, {380, 110}, "$0", {80});
+    IconButton(scene, "Settings", topBar->GetTransform(), Center, {430, 0}, 132, BlueButton, ArtIcon::Gear);
+    main->_topLayer = Engine::RectTransform::Of(topBar);
+
+    auto* title = Label(scene, "Title", t, Top, {0, -290}, {900, 120}, "PLUSHKO", {110, Palette::Gold});
+    title->SetColor(Palette::Gold);
+
+    main->_tutorialText = Label(scene, "Hint", t, Center, {0, -260}, {960, 130}, "HOLD TO DIVE!", {88});
+    auto* finger = Picture(scene, "Finger", t, Center, {0, -420}, {170, 170}, UiArt::Icon(ArtIcon::Finger, 170));
+    Engine::Tweens::LocalMoveY(finger->GetTransform(), finger->GetTransform()->LocalPosition().y - 40, 0.6f)
+        .SetEase(Engine::Ease::InOutSine)
+        .SetLoops(-1, Engine::LoopType::Yoyo);
+
+    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-300, 570}, {400, 144}, PinkButton, "TOYS", 60,
+                           UiArt::Icon(ArtIcon::Trophy, 90));
+    main->_toysButton = toys.button;
+    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {178, 56}, {78, 78},
+                          UiArt::Badge(78, Palette::Red));
+    Label(scene, "Mark", alert->GetTransform(), Center, {0, 2}, {60, 60}, "!", {54});
+    alert->GetGameObject()->SetActive(false);
+    main->_alert = alert->GetGameObject();
+
+    auto* promo = Node(scene, "CrossPromo", t, Center, {-390, 180}, {250, 300});
+    Picture(promo, UiArt::Panel({250, 300}, Palette::Blue), Engine::Color::White(), true);
+    Label(scene, "Name", promo->GetTransform(), Bottom, {0, 50}, {220, 50}, "", {34, Palette::Ink, true, false});
+    main->_crossPromo = promo->AddComponent<CrossPromo>();
+    promo->SetActive(false);
+
+    const UpgradeLook looks[] = {
+        {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", ArtIcon::Depth, BlueButton},
+        {UpgradeType::toys, "TOYS", GlobalConstants::RVFreeToy, "", " toys", ArtIcon::Claw, PinkButton},
+        {UpgradeType::offline, "OFFLINE", GlobalConstants::RVFreeOffline, "$", "/min", ArtIcon::Moon, PurpleButton},
+    };
+    float x = -350;
+    for (const auto& look : looks) {
+        upgrades->_upgradesButtons.push_back(BuildUpgradeCard(scene, t, look, x));
+        x += 350;
+    }
+
+    // The collection tutorial's dim layer, with the pointer over the toys button.
+    auto* dim = Dim(scene, "TutorialBackground", t);
+    auto* arrow = Picture(scene, "TutorialArrow", dim->GetTransform(), Bottom, {-300, 760}, {150, 150},
+                          UiArt::Icon(ArtIcon::Arrow, 150));
+    main->_tutorialArrow = arrow->GetRectTransform();
+    Label(scene, "Hint", dim->GetTransform(), Bottom, {0, 960}, {900, 200}, "NEW TOY!\nCOLLECT YOUR REWARD", {64});
+    dim->GetGameObject()->SetActive(false);
+    main->_tutorialBackround = dim->GetGameObject();
+
+    main->_rateMe = BuildRate(scene, t, config);
+    screen->SetActive(false);
+    return main;
+}
+
+RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const ScreensConfig& config) {
+    auto* blocker = Dim(scene, "RateBlocker", mainRoot, 1.f);
+    blocker->SetColor(Palette::Dim.WithAlpha(0));
+    blocker->GetGameObject()->SetActive(false);
+
+    const Vector2 size{920, 880};
+    auto* panel = Node(scene, "RatePanel", mainRoot, Center, {0, -1500}, size);
+    Picture(panel, UiArt::Panel(size, Palette::Gold), Engine::Color::White(), true);
+    auto* t = panel->GetTransform();
+    Label(scene, "Title", t, Center, {0, 300}, {800, 100}, "ENJOYING PLUSHKO?", {70, Palette::Ink, true, false});
+    Label(scene, "Text", t, Center, {0, 200}, {780, 90}, "Tap the stars and rate us!", {46, Palette::Ink, false, false});
+
+    auto* stars = Node(scene, "Stars", t, Center, {0, 60}, {800, 150});
+    auto* row = stars->AddComponent<RateMeStars>();
+    for (int i = 0; i < 5; ++i) {
+        auto* star = Node(scene, "Star" + std::to_string(i + 1), stars->GetTransform(), Center, {-300.f + 150.f * i, 0},
+                          {140, 140});
+        Picture(star, UiArt::Icon(ArtIcon::StarEmpty, 140), Engine::Color::White(), true);
+        auto* button = star->AddComponent<Engine::Button>();
+        button->SetTransition(Engine::SelectionTransition::Scale);
+        auto* lit = Picture(scene, "Lit", star->GetTransform(), Center, {0, 0}, {140, 140},
+                            UiArt::Icon(ArtIcon::Star, 140));
+        lit->GetGameObject()->SetActive(false);
+        row->stars.push_back({button, lit->GetGameObject()});
+    }
+
+    auto* rate = panel->AddComponent<RateMe>();
+    rate->_blocker = blocker->GetGameObject();
+    rate->_showDelay = config.rateShowDelay;
+    rate->_packageId = config.packageId;
+    auto rateButton = PillButton(scene, "Rate", t, Center, {0, -130}, {560, 150}, GreenButton, "RATE", 70);
+    rateButton.button->OnClick().Subscribe([rate] { rate->RateGame(true); });
+    auto later = PillButton(scene, "NotNow", t, Center, {0, -300}, {460, 120}, GreyButton, "NOT NOW", 52);
+    later.button->OnClick().Subscribe([rate] { rate->RateGame(false); });
+    return rate;
+}
+
+ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
+    Engine::CanvasGroup* group = nullptr;
+    auto* screen = ScreenRoot(scene, "ScoreUI", root, &group);
+    auto* t = screen->GetTransform();
+    auto* score = screen->AddComponent<ScoreUI>();
+    score->_scoreGroup = group;
+
+    auto* plate = Picture(scene, "ToysLeft", t, Top, {0, -170}, {560, 190},
+                          UiArt::Plate({560, 190}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
+    Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130}, UiArt::Icon(ArtIcon::Claw, 130));
+    score->_toysLeftCount = Label(scene, "Count", plate->GetTransform(), Center, {60, 22}, {300, 120}, "0", {110});
+    Label(scene, "Caption", plate->GetTransform(), Center, {60, -58}, {320, 50}, "TOYS LEFT", {40, Palette::Gold});
+
+    auto confettiNode = Node(scene, "Confetti", t, Bottom, {0, -10}, {1080, 20});
+    auto* confetti = confettiNode->AddComponent<UiConfetti>();
+    confetti->_rate = 70;
+    confetti->_speedMin = 1500;
+    confetti->_speedMax = 2300;
+    confetti->_colors = {Palette::Gold, Palette::Pink, Palette::Blue, Palette::Green, Palette::Purple};
+    score->_confetty = confetti;
+
+    auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 330}, {760, 180}, GoldButton, "TAP TO SPEED UP!", 60);
+    Engine::Tweens::Scale(speed.button->GetTransform(), 1.06f, 0.4f)
+        .SetEase(Engine::Ease::InOutSine)
+        .SetLoops(-1, Engine::LoopType::Yoyo);
+    speed.button->GetGameObject()->SetActive(false);
+    score->_tapToSpeedUp = speed.button->GetGameObject();
+    screen->SetActive(false);
+    return score;
+}
+
+} // namespace Plushko::ScreenParts

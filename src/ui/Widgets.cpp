@@ -1,0 +1,122 @@
+#include "ui/Widgets.h"
+
+#include "economy/RewardButton.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Plushko::Widgets {
+
+using Engine::Vector2;
+
+Engine::GameObject* Node(Engine::Scene& scene, std::string name, Engine::Transform* parent, Vector2 anchor,
+                         Vector2 position, Vector2 size) {
+    auto* go = Engine::CreateUiObject(scene, std::move(name), parent);
+    auto* rect = Engine::RectTransform::Of(go);
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return go;
+}
+
+Engine::GameObject* Fill(Engine::Scene& scene, std::string name, Engine::Transform* parent) {
+    auto* go = Engine::CreateUiObject(scene, std::move(name), parent);
+    Engine::RectTransform::Of(go)->Stretch();
+    return go;
+}
+
+Engine::GameObject* ScreenRoot(Engine::Scene& scene, std::string name, Engine::Transform* parent,
+                               Engine::CanvasGroup** group) {
+    auto* go = Fill(scene, std::move(name), parent);
+    auto* canvasGroup = go->AddComponent<Engine::CanvasGroup>();
+    canvasGroup->SetAlpha(0);
+    if (group) *group = canvasGroup;
+    return go;
+}
+
+Engine::Image* Picture(Engine::GameObject* node, std::shared_ptr<Engine::Sprite> sprite, Engine::Color color,
+                       bool raycast) {
+    auto* image = node->AddComponent<Engine::Image>();
+    image->SetSprite(std::move(sprite));
+    image->SetColor(color);
+    image->SetRaycastTarget(raycast);
+    return image;
+}
+
+Engine::Image* Picture(Engine::Scene& scene, std::string name, Engine::Transform* parent, Vector2 anchor,
+                       Vector2 position, Vector2 size, std::shared_ptr<Engine::Sprite> sprite, Engine::Color color) {
+    return Picture(Node(scene, std::move(name), parent, anchor, position, size), std::move(sprite), color);
+}
+
+Engine::Image* Dim(Engine::Scene& scene, std::string name, Engine::Transform* parent, float alpha) {
+    return Picture(Fill(scene, std::move(name), parent), nullptr, Palette::Dim.WithAlpha(alpha), true);
+}
+
+Engine::Text* Label(Engine::Scene& scene, std::string name, Engine::Transform* parent, Vector2 anchor,
+                    Vector2 position, Vector2 size, std::string text, LabelStyle style) {
+    auto* go = Node(scene, std::move(name), parent, anchor, position, size);
+    auto* label = go->AddComponent<Engine::Text>();
+    label->SetRaycastTarget(false);
+    label->SetText(std::move(text));
+    label->SetFontSize(style.size);
+    label->SetColor(style.color);
+    label->SetBold(style.bold);
+    label->SetAlignment(style.align);
+    label->SetBestFit(true, style.size * 0.5f);
+    if (style.outline) {
+        label->SetOutline(true, Palette::Ink.WithAlpha(0.85f), std::max(2.f, style.size * 0.06f));
+        label->SetShadow(true, Palette::Ink.WithAlpha(0.45f), {0, -std::max(2.f, style.size * 0.07f)});
+    }
+    return label;
+}
+
+ButtonParts PillButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Vector2 anchor,
+                       Vector2 position, Vector2 size, ButtonLook look, std::string caption, float captionSize,
+                       std::shared_ptr<Engine::Sprite> icon) {
+    ButtonParts parts;
+    auto* go = Node(scene, std::move(name), parent, anchor, position, size);
+    parts.background = Picture(go, UiArt::Button(size, look.light, look.dark), Engine::Color::White(), true);
+    parts.button = go->AddComponent<Engine::Button>();
+    parts.button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
+    parts.button->SetPressedScale(0.93f);
+    float textX = 0;
+    float textWidth = size.x - 40;
+    if (icon) {
+        const float iconSize = size.y * 0.62f;
+        parts.icon = Picture(scene, "Icon", go->GetTransform(), Center, {-size.x * 0.5f + iconSize * 0.5f + 34, 4},
+                             {iconSize, iconSize}, std::move(icon));
+        textX = iconSize * 0.5f + 10;
+        textWidth = size.x - iconSize - 80;
+    }
+    parts.caption = Label(scene, "Caption", go->GetTransform(), Center, {textX, 6}, {textWidth, size.y * 0.8f},
+                          std::move(caption), {captionSize});
+    return parts;
+}
+
+ButtonParts IconButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Vector2 anchor,
+                       Vector2 position, float diameter, ButtonLook look, ArtIcon icon) {
+    ButtonParts parts;
+    auto* go = Node(scene, std::move(name), parent, anchor, position, {diameter, diameter});
+    parts.background = Picture(go, UiArt::Button({diameter, diameter}, look.light, look.dark), Engine::Color::White(),
+                               true);
+    parts.button = go->AddComponent<Engine::Button>();
+    parts.button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
+    parts.button->SetPressedScale(0.9f);
+    parts.icon = Picture(scene, "Icon", go->GetTransform(), Center, {0, 4}, {diameter * 0.62f, diameter * 0.62f},
+                         UiArt::Icon(icon, diameter * 0.62f));
+    return parts;
+}
+
+ButtonParts VideoButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Vector2 anchor,
+                        Vector2 position, Vector2 size, std::string caption) {
+    ButtonParts parts = PillButton(scene, std::move(name), parent, anchor, position, size, PurpleButton,
+                                   std::move(caption), 72, UiArt::Icon(ArtIcon::Video, size.y * 0.62f));
+    auto* reward = parts.button->GetGameObject()->AddComponent<RewardButton>();
+    reward->_scaleCoef = 0.06f;
+    return parts;
+}
+
+} // namespace Plushko::Widgets

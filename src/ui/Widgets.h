@@ -1,0 +1,86 @@
+#pragma once
+// Building blocks for the screens' object trees: laid-out nodes, pictures, labels and buttons in
+// the game's look. Positions are canvas units (1080x1920 reference, y up) from the anchor point.
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Text.h"
+#include "ui/UiArt.h"
+
+namespace Engine {
+class Button;
+class CanvasGroup;
+class GameObject;
+class Image;
+class Scene;
+class Sprite;
+class Transform;
+} // namespace Engine
+
+namespace Plushko::Widgets {
+
+inline constexpr Engine::Vector2 Center{0.5f, 0.5f};
+inline constexpr Engine::Vector2 Top{0.5f, 1};
+inline constexpr Engine::Vector2 Bottom{0.5f, 0};
+inline constexpr Engine::Vector2 TopLeft{0, 1};
+inline constexpr Engine::Vector2 TopRight{1, 1};
+
+// A node anchored at one point of its parent.
+Engine::GameObject* Node(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
+                         Engine::Vector2 position, Engine::Vector2 size);
+// A node filling its parent.
+Engine::GameObject* Fill(Engine::Scene& scene, std::string name, Engine::Transform* parent);
+// A full-screen screen root with its opacity group (starting transparent and inactive).
+Engine::GameObject* ScreenRoot(Engine::Scene& scene, std::string name, Engine::Transform* parent,
+                               Engine::CanvasGroup** group);
+
+// A picture; decorations never take taps unless asked.
+Engine::Image* Picture(Engine::GameObject* node, std::shared_ptr<Engine::Sprite> sprite,
+                       Engine::Color color = Engine::Color::White(), bool raycast = false);
+Engine::Image* Picture(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
+                       Engine::Vector2 position, Engine::Vector2 size, std::shared_ptr<Engine::Sprite> sprite,
+                       Engine::Color color = Engine::Color::White());
+// A full-screen dim layer that swallows taps.
+Engine::Image* Dim(Engine::Scene& scene, std::string name, Engine::Transform* parent, float alpha = 0.72f);
+
+struct LabelStyle {
+    float size = 56;
+    Engine::Color color = Palette::White;
+    bool bold = true;
+    bool outline = true;
+    Engine::TextAnchor align = Engine::TextAnchor::MiddleCenter;
+};
+Engine::Text* Label(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
+                    Engine::Vector2 position, Engine::Vector2 size, std::string text, LabelStyle style = {});
+
+struct ButtonLook {
+    Engine::Color light = Palette::Green;
+    Engine::Color dark = Palette::GreenDark;
+};
+inline constexpr ButtonLook GreenButton{Palette::Green, Palette::GreenDark};
+inline constexpr ButtonLook GoldButton{Palette::Gold, Palette::GoldDark};
+inline constexpr ButtonLook PurpleButton{Palette::Purple, Palette::PurpleDark};
+inline constexpr ButtonLook BlueButton{Palette::Blue, Palette::BlueDark};
+inline constexpr ButtonLook PinkButton{Palette::Pink, Palette::PinkDark};
+inline constexpr ButtonLook GreyButton{Palette::Grey, Palette::GreyDark};
+
+struct ButtonParts {
+    Engine::Button* button = nullptr;
+    Engine::Image* background = nullptr;
+    Engine::Text* caption = nullptr;
+    Engine::Image* icon = nullptr;
+};
+// A pill button with a caption and an optional icon left of it.
+ButtonParts PillButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
+                       Engine::Vector2 position, Engine::Vector2 size, ButtonLook look, std::string caption,
+                       float captionSize = 60, std::shared_ptr<Engine::Sprite> icon = nullptr);
+// A round icon button.
+ButtonParts IconButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
+                       Engine::Vector2 position, float diameter, ButtonLook look, ArtIcon icon);
+
+// A rewarded-video button: the video mark, "xN" and the reward-button behaviour.
+ButtonParts VideoButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
+                        Engine::Vector2 position, Engine::Vector2 size, std::string caption);
+
+} // namespace Plushko::Widgets
