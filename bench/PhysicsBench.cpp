@@ -55,7 +55,7 @@ struct Shaft {
         uint32_t seed = 12345;
         auto random = [&seed] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.f; };
         for (int c = 0; c < Claws; ++c) {
-            float y = -17.f * static_cast<float>(c);
+            float y = -42.5f * static_cast<float>(c) - 2;
             GameObject* claw = Toy("Claw", 0, y, RigidbodyType2D::Kinematic, true);
             clawEntries.push_back(claw->AddComponent<Entries>());
             claws.push_back(claw->GetTransform());
@@ -67,14 +67,15 @@ struct Shaft {
                 hinge->SetConnectedBody(claw->GetComponent<Rigidbody2D>());
             }
         }
+        // Toys hang in lanes 0.85 apart, about four to a block of the shaft.
         for (int i = 0; i < Drifting; ++i) {
-            float y = -3.4f * static_cast<float>(i / 10) + 0.5f;
+            float y = -0.85f * static_cast<float>(i) + 0.5f;
             toys.push_back(Toy("Drifting", (random() * 2 - 1) * Border, y, RigidbodyType2D::Kinematic, true)
                                ->GetTransform());
             speeds.push_back(1 + 4 * random());
         }
         for (int i = 0; i < disabled; ++i) {
-            float y = -3.4f * static_cast<float>(i / 10) - 1;
+            float y = -0.85f * static_cast<float>(i % Drifting) + 0.1f;
             Toy("Waiting", (random() * 2 - 1) * Border, y, RigidbodyType2D::Kinematic, true)->SetActive(false);
         }
         physics = runtime->GetSystem<PhysicsSystem>();
@@ -115,6 +116,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["bodies"] = shaft.physics->BodyCount();
     state.counters["active"] = static_cast<double>(shaft.physics->ActiveBodyCount());
     state.counters["joints"] = shaft.physics->JointCount();
+    state.counters["contacts"] = shaft.physics->ContactCount();
+    state.counters["kinematicPairs"] = static_cast<double>(shaft.physics->KinematicPairCount());
     state.counters["entries/step"] =
         static_cast<double>(entries) / static_cast<double>(shaft.step > 0 ? shaft.step : 1);
 }

@@ -27,7 +27,8 @@ struct RenderScene {
         cam->GetTransform()->SetPosition({0, 0, -10});
         cam->AddComponent<Camera>()->SetFieldOfView(60);
 
-        const PlushKind kinds[] = {PlushKind::Bear, PlushKind::Bunny, PlushKind::Cat, PlushKind::Chick, PlushKind::Blob};
+        const PlushKind kinds[] = {PlushKind::Bear, PlushKind::Bunny, PlushKind::Cat, PlushKind::Chick,
+                                   PlushKind::Blob};
         const Color colours[] = {Color::FromHex(0xc98d5a), Color::FromHex(0xf3c6d8), Color::FromHex(0x9aa7b8),
                                  Color::FromHex(0xffd84a), Color::FromHex(0x7fd6a4)};
         // A fixed scatter over the view (about 6.5 x 11.5 units at depth 10) at a few depths.
@@ -40,7 +41,8 @@ struct RenderScene {
             auto* go = scene.CreateGameObject("toy");
             float z = (i % 4) * 2.f;
             float spread = (10 + z) / 10;
-            go->GetTransform()->SetPosition({(next() - 0.5f) * 6.5f * spread, (next() - 0.5f) * 11.5f * spread, z});
+            go->GetTransform()->SetPosition(
+                {(next() - 0.5f) * 6.5f * spread, (next() - 0.5f) * 11.5f * spread, z});
             go->GetTransform()->SetLocalEulerAngles({0, 0, (i % 3) ? 0.f : next() * 40 - 20});
             auto* sr = go->AddComponent<SpriteRenderer>();
             auto tex = ProceduralArt::Plush(kinds[i % 5], 128, colours[i % 5]);
@@ -51,7 +53,9 @@ struct RenderScene {
             auto* go = scene.CreateGameObject("label");
             go->GetTransform()->SetPosition({(next() - 0.5f) * 5, (next() - 0.5f) * 10, 0});
             auto* text = go->AddComponent<WorldText>();
-            text->SetText("$" + std::to_string(i * 37 % 900) + "." + std::to_string(i % 10) + "K");
+            std::string label = "$";
+            label += std::to_string(i * 37 % 900) + "." + std::to_string(i % 10) + "K";
+            text->SetText(label);
             text->SetFontSize(4);
             text->SetBold(i % 2 == 0);
             text->SetColor(Color(1, 0.9f, 0.3f, 1));
@@ -75,14 +79,19 @@ void RenderFrame(benchmark::State& state, int threads) {
     Engine::Rasterizer::SetThreadCount(before);
 }
 
-void BM_Render1080x1920_300Sprites50Labels(benchmark::State& state) { RenderFrame(state, 0); }
-void BM_Render1080x1920_300Sprites50Labels_OneThread(benchmark::State& state) { RenderFrame(state, 1); }
+void BM_Render1080x1920_300Sprites50Labels(benchmark::State& state) {
+    RenderFrame(state, 0);
+}
+void BM_Render1080x1920_300Sprites50Labels_OneThread(benchmark::State& state) {
+    RenderFrame(state, 1);
+}
 
 // A headless frame where nothing asks for a picture: the render step must cost nothing.
 void BM_HeadlessFrameWithoutOutput(benchmark::State& state) {
     RenderScene scene;
     Engine::RenderSystem::Get();
-    for (auto _ : state) scene.runtime.Frame(1 / 60.f);
+    for (auto _ : state)
+        scene.runtime.Frame(1 / 60.f);
     state.counters["frames_rendered"] = static_cast<double>(Engine::RenderSystem::Get().FramesRendered());
 }
 

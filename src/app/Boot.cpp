@@ -1,15 +1,35 @@
 #include "app/Boot.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
+#include "scene/ContentLoader.h"
+#include "scene/GameScene.h"
 
 namespace Plushko::App {
 
+namespace {
+std::string gContentPath;
+} // namespace
+
+void SetContentPath(std::string path) { gContentPath = std::move(path); }
+
+bool BuildGame(Engine::Scene& scene) {
+    auto result = gContentPath.empty() ? ContentLoader::LoadDefault() : ContentLoader::LoadFile(gContentPath);
+    if (!result.Ok()) {
+        for (const auto& error : result.errors) std::fprintf(stderr, "plushko: %s\n", error.ToString().c_str());
+        if (result.errors.empty()) std::fprintf(stderr, "plushko: the content file could not be read\n");
+        return false;
+    }
+    BuildGameScene(scene, *result.config);
+    return true;
+}
+
 SceneBuilder& DefaultSceneBuilder() {
-    static SceneBuilder builder = [](Engine::Scene&) { return true; };
+    static SceneBuilder builder = BuildGame;
     return builder;
 }
 
@@ -44,6 +64,7 @@ bool ApplyOptions(const Options& options, std::string& error) {
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
     if (options.seed) Engine::Random::InitState(*options.seed);
+    SetContentPath(options.content);
     if (options.clock) Engine::Clock::SetStart(*options.clock);
     else Engine::Clock::ClearStart();
     return true;

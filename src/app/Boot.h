@@ -14,8 +14,12 @@ namespace Plushko::App {
 // cannot start, e.g. because its content file is broken.
 using SceneBuilder = std::function<bool(Engine::Scene& scene)>;
 
-// The builder main() uses; the default builds the whole game.
+// The builder main() uses; the default builds the whole game from the content file.
 SceneBuilder& DefaultSceneBuilder();
+// Builds the whole game; prints every content error (file, entry, field) and answers false on any.
+bool BuildGame(Engine::Scene& scene);
+// The content file to read instead of the one in the assets (--content).
+void SetContentPath(std::string path);
 
 // Creates the data folder (and its parents). On failure fills `error` and answers false.
 bool PrepareDataFolder(const std::string& dir, std::string& error);

@@ -14,6 +14,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string clock;
     std::string dt;
     std::string seed;
+    std::string autoplay;
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, with a fixed frame step");
     cli.add_option("--data-dir", o.dataDir, "Folder for the save file and downloads (default: XDG data home)");
     cli.add_option("--seed", seed, "Seed of the program's one random source, for repeatable runs");
@@ -22,7 +23,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     auto* seconds = cli.add_option("--seconds", o.seconds, "Quit after this many seconds of run time (simulated when headless)");
     frames->excludes(seconds);
     cli.add_option("--clock", clock, "Start the game's UTC clock at this instant (YYYY-MM-DDTHH:MM:SSZ)");
+    cli.add_option("--content", o.content, "Read the game's content (toys, shaft, bonuses) from this JSON file");
     cli.add_option("--screenshot", o.screenshot, "At the end of the run, write the last frame to this PNG file");
+    cli.add_option("--autoplay", autoplay, "Let a bot play this many dives, then quit (headless: runs until they are done)");
+    cli.add_option("--report", o.report, "At exit, write the run's figures to this JSON file");
+    cli.add_option("--screenshot-dir", o.screenshotDir,
+                   "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
     cli.add_flag("-v,--verbose", o.verbose, "Print information lines of the log, not only warnings and errors");
     try {
         cli.parse(argc, argv);
@@ -45,6 +51,19 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             return 2;
         }
         o.seed = value;
+    }
+    if (!autoplay.empty()) {
+        bool digits = autoplay.size() <= 7 && autoplay.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) {
+            std::fprintf(stderr, "plushko: --autoplay must be a whole number of dives from 0 to 9999999, not '%s'\n",
+                         autoplay.c_str());
+            return 2;
+        }
+        o.autoplay = std::stoi(autoplay);
+    }
+    if (!o.screenshotDir.empty() && !o.autoplay) {
+        std::fprintf(stderr, "plushko: --screenshot-dir needs --autoplay\n");
+        return 2;
     }
     if (!dt.empty()) {
         char* end = nullptr;

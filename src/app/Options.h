@@ -18,7 +18,9 @@ struct Options {
     std::optional<double> seconds;
     std::optional<Engine::Clock::TimePoint> clock;
     std::string screenshot;
+    std::string content;                 // empty: the content file in the assets
     std::string report;
+    std::string screenshotDir;           // with --autoplay: a PNG of each screen the bot meets
     std::optional<int> autoplay;
     bool verbose = false;
 };

@@ -12,6 +12,7 @@
 
 #include "audio/AudioGroupSettings.h"
 #include "audio/AudioHandler.h"
+#include "audio/AudioStream.h"
 #include "audio/AudioStreamContainer.h"
 #include "audio/AudioTypes.h"
 #include "audio/PlayingSound.h"

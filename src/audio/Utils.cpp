@@ -5,6 +5,7 @@
 #include "audio/CatchedException.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 
 namespace Velvetine::Audio {
@@ -35,5 +36,14 @@ float Utils::GetAspectDelta(float min_aspect, float max_aspect) {
 }
 
 bool Utils::RandomBool() { return Engine::Random::Value() > 0.5f; }
+
+float Utils::GetClipLength(const Engine::Animator* animator, std::string_view clipName) {
+    if (animator)
+        for (const Engine::AnimationClip& clip : animator->Clips())
+            if (clip.name == clipName) return clip.Length();
+    Engine::Debug::LogError(std::string(NoClipStart) + (animator ? animator->Name() : std::string("null")) +
+                            NoClipMiddle + std::string(clipName));
+    return 0.f;
+}
 
 } // namespace Velvetine::Audio

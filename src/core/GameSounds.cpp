@@ -1,18 +1,18 @@
 #include "core/GameSounds.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
+#include "audio/AudioController.h"
 
 namespace Plushko {
+using Velvetine::Audio::AudioController;
 
-void GameSounds::Initialize() { Engine::Debug::Log("GameSounds: initialize"); }
+void GameSounds::Initialize() { AudioController::Initialize(); }
 
-void GameSounds::PlayFx(std::string_view name) { Engine::Debug::Log("GameSounds: play " + std::string(name)); }
+void GameSounds::PlayFx(std::string_view name) {
+    AudioController::PlaySound(name, Velvetine::Audio::StreamGroup::FX, 1, false);
+}
 
 void GameSounds::PlayMusic(std::string_view name, float volume, bool loop) {
-    Engine::Debug::Log("GameSounds: music " + std::string(name) + " volume " + std::to_string(volume) +
-                       (loop ? " looped" : ""));
+    AudioController::PlayMusic(name, volume, loop);
 }
 
 } // namespace Plushko

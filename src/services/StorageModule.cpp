@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
 
@@ -13,6 +14,7 @@ void StorageModule::Initialize() {
     if (!storage || storage->_isInitialized) return;
     storage->_file = Engine::SaveFile::Open(GlobalConstants::LocalSaveFilePath);
     storage->_isInitialized = true;
+    storage->FollowRuntime();
     // A fresh store has nothing to send to the cloud.
     if (!storage->HasKeyPrivate(CloudSynced)) storage->Set<bool>(CloudSynced, true);
 }
@@ -126,6 +128,24 @@ void StorageModule::OnApplicationPause(bool paused) {
 }
 void StorageModule::OnApplicationQuit() {
     Sync();
+}
+
+void StorageModule::FollowRuntime() {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    // The runtime raises these after every component's handler ran, so a value written in a later
+    // handler (the last session time at quit) still reaches the disk at this moment. Nothing is
+    // written when nothing changed since the flush of the storage's own handler.
+    Engine::Weak<StorageModule> self(this);
+    runtime->ApplicationQuitting().Subscribe([self] {
+        if (self) self->Sync();
+    });
+    runtime->ApplicationPaused().Subscribe([self](bool paused) {
+        if (self && paused) self->Sync();
+    });
+    runtime->ApplicationFocused().Subscribe([self](bool focused) {
+        if (self && focused) self->Sync();
+    });
 }
 
 void StorageModule::Sync() {

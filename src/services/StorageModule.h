@@ -137,6 +137,7 @@ private:
     bool HasKeyPrivate(std::string_view key) const { return _file->KeyExists(key); }
     void SetSynchronizable(const std::string& key);
     bool HasSynchronizable(const std::string& key) const;
+    void FollowRuntime();
     void Sync();
 
     std::unique_ptr<Engine::SaveFile> _file;

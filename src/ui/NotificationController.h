@@ -27,7 +27,6 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
-    bool ReceivesUpdates() const override { return false; }
 
 private:
     void ClearAll();

@@ -21,6 +21,11 @@ std::map<std::string, std::shared_ptr<Engine::Sprite>>& Cache() {
     return cache;
 }
 
+std::map<const Engine::Sprite*, SliceBorder>& Borders() {
+    static std::map<const Engine::Sprite*, SliceBorder> borders;
+    return borders;
+}
+
 std::string Key(const char* kind, std::initializer_list<float> values) {
     std::ostringstream out;
     out << kind;
@@ -223,7 +228,18 @@ void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
 
 } // namespace
 
+// Wide pictures are painted narrow and stretched in the middle, which keeps building the screens cheap.
+std::shared_ptr<Engine::Sprite> Sliced(std::shared_ptr<Engine::Sprite> sprite, float horizontal, float vertical) {
+    if (!Borders().count(sprite.get())) Borders()[sprite.get()] = {horizontal, vertical, horizontal, vertical};
+    return sprite;
+}
+
 std::shared_ptr<Engine::Sprite> Button(Vector2 size, Color light, Color dark) {
+    const float narrow = size.y * 1.4f + 24;
+    if (size.x > narrow + 8) {
+        const int h = Px(size.y);
+        return Sliced(Button({narrow, size.y}, light, dark), narrow * 0.5f - 2, h * 0.5f - 1);
+    }
     const int w = Px(size.x), h = Px(size.y);
     return Cached(Key("button", {size.x, size.y}, {light, dark}), w, h, [&](ArtCanvas& c) {
         const float r = h * 0.32f;
@@ -238,6 +254,7 @@ std::shared_ptr<Engine::Sprite> Button(Vector2 size, Color light, Color dark) {
 }
 
 std::shared_ptr<Engine::Sprite> Panel(Vector2 size, Color rim) {
+    if (size.x > 260 || size.y > 260) return Sliced(Panel({256, 256}, rim), 110, 110);
     const int w = Px(size.x), h = Px(size.y);
     return Cached(Key("panel", {size.x, size.y}, {rim}), w, h, [&](ArtCanvas& c) {
         const float r = 56;
@@ -251,6 +268,9 @@ std::shared_ptr<Engine::Sprite> Panel(Vector2 size, Color rim) {
 }
 
 std::shared_ptr<Engine::Sprite> Plate(Vector2 size, float radius, Color top, Color bottom) {
+    // Plates with a vertical gradient keep their full height and are stretched sideways only.
+    const float narrow = radius * 2 + 24;
+    if (size.x > narrow + 8) return Sliced(Plate({narrow, size.y}, radius, top, bottom), narrow * 0.5f - 2, 0);
     const int w = Px(size.x), h = Px(size.y);
     return Cached(Key("plate", {size.x, size.y, radius}, {top, bottom}), w, h, [&](ArtCanvas& c) {
         c.FillVertical(RoundBox({w * 0.5f, h * 0.5f}, {w * 0.5f - 1, h * 0.5f - 1}, radius), top, bottom);
@@ -284,6 +304,14 @@ std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size) {
                   [&](ArtCanvas& c) { DrawIcon(c, icon, static_cast<float>(s)); });
 }
 
-void ClearCache() { Cache().clear(); }
+const SliceBorder* SliceBorderOf(const Engine::Sprite* sprite) {
+    auto it = Borders().find(sprite);
+    return it == Borders().end() ? nullptr : &it->second;
+}
+
+void ClearCache() {
+    Cache().clear();
+    Borders().clear();
+}
 
 } // namespace Plushko::UiArt

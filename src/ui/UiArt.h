@@ -50,6 +50,11 @@ std::shared_ptr<Engine::Sprite> Disc(float diameter);
 // A round badge with a white rim.
 std::shared_ptr<Engine::Sprite> Badge(float diameter, Engine::Color color);
 std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size);
+// Pictures that are drawn nine-sliced: their borders in sprite pixels (left, bottom, right, top).
+struct SliceBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+const SliceBorder* SliceBorderOf(const Engine::Sprite* sprite);
 // Drops every cached picture (tests that count allocations or change sizes).
 void ClearCache();
 } // namespace UiArt

@@ -40,6 +40,10 @@ Engine::GameObject* ScreenRoot(Engine::Scene& scene, std::string name, Engine::T
 Engine::Image* Picture(Engine::GameObject* node, std::shared_ptr<Engine::Sprite> sprite, Engine::Color color,
                        bool raycast) {
     auto* image = node->AddComponent<Engine::Image>();
+    if (const UiArt::SliceBorder* border = UiArt::SliceBorderOf(sprite.get())) {
+        image->SetType(Engine::ImageType::Sliced);
+        image->SetSliceBorder(border->left, border->bottom, border->right, border->top);
+    }
     image->SetSprite(std::move(sprite));
     image->SetColor(color);
     image->SetRaycastTarget(raycast);

@@ -145,6 +145,24 @@ TEST_F(StorageModuleTest, StorageOutlivesQuitForOtherQuitHandlers) {
     EXPECT_EQ(StorageModule::GetValue<int64_t>("last_session_time", 0), 5);
 }
 
+// Writes in its own handlers, which run after the storage's (it registered later).
+struct LateWriter : Engine::Component {
+    void OnApplicationPause(bool paused) override {
+        if (paused) StorageModule::SetValue<int32_t>("written_at_pause", 1);
+    }
+    void OnApplicationQuit() override { StorageModule::SetValue<int64_t>("last_session_time", 77); }
+};
+
+TEST_F(StorageModuleTest, ValuesWrittenByLaterHandlersReachTheDiskAtTheSameMoment) {
+    StorageModule::Initialize();
+    GetScene().CreateGameObject("Late")->AddComponent<LateWriter>();
+    runtime->NotifyPause(true);
+    EXPECT_NE(SaveFileText().find("written_at_pause"), std::string::npos);
+    runtime->NotifyQuit();
+    auto json = nlohmann::json::parse(SaveFileText());
+    EXPECT_EQ(json["last_session_time"]["value"], 77);
+}
+
 TEST_F(StorageModuleTest, AWrongStoredTypeIsTheDefaultAndAnError) {
     StorageModule::Initialize();
     StorageModule::SetValue<bool>("Money", true);

@@ -28,6 +28,7 @@ protected:
         _runtime = std::make_unique<Engine::Runtime>();
         _controller = _runtime->GetScene().CreateGameObject("Notifications")->AddComponent<NotificationController>();
         _controller->Init();
+        _runtime->Frame(1.f / 60.f);
     }
     void TearDown() override {
         _runtime.reset();
@@ -68,6 +69,7 @@ TEST_F(NotificationControllerTest, PauseThenQuitLeavesOnePendingThatOutlivesTheP
     EXPECT_EQ(LocalNotifications::Pending().size(), 1u);
     _runtime = std::make_unique<Engine::Runtime>();
     _runtime->GetScene().CreateGameObject("Notifications")->AddComponent<NotificationController>()->Init();
+    _runtime->Frame(1.f / 60.f);
     EXPECT_TRUE(LocalNotifications::Pending().empty());
 }
 

@@ -61,9 +61,11 @@ std::shared_ptr<AudioMixer> AudioSystem::SharedMixer() {
 
 void AudioSystem::OnRealTime(float unscaledDeltaTime) {
     if (_device || unscaledDeltaTime <= 0) return;
-    _pendingFrames += static_cast<double>(unscaledDeltaTime) * kMixerSampleRate;
-    auto frames = static_cast<long long>(std::floor(_pendingFrames + 1e-6));
-    _pendingFrames -= static_cast<double>(frames);
+    // Frames follow the running total of real time, so rounding never drifts however long the run.
+    _elapsedSeconds += static_cast<double>(unscaledDeltaTime);
+    const auto target = static_cast<long long>(std::llround(_elapsedSeconds * kMixerSampleRate));
+    long long frames = target - _renderedFrames;
+    _renderedFrames = std::max(target, _renderedFrames);
     while (frames > 0) {
         const int block = static_cast<int>(std::min<long long>(frames, kVirtualBlockFrames));
         _mixer->Render(_scratch.data(), block);

@@ -34,7 +34,8 @@ private:
     std::shared_ptr<AudioMixer> _mixer = std::make_shared<AudioMixer>();
     uint32_t _device = 0;
     bool _sdlAudioInitialised = false;
-    double _pendingFrames = 0;
+    double _elapsedSeconds = 0;
+    long long _renderedFrames = 0;
     std::vector<float> _scratch;
     bool _capturing = false;
     std::vector<float> _capture;

@@ -1,21 +1,22 @@
 #include "engine/physics/Collider2D.h"
 
-#include <box2d/b2_body.h>
-#include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 #include <cmath>
 
+#include "engine/physics/BodyLink.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace Engine {
 
+Collider2D::Collider2D() : _shape(std::make_unique<b2PolygonShape>()) {}
+
 Collider2D::~Collider2D() {
-    // Only Box2D objects are touched here: the object's other components may already be gone.
+    // Only the world is touched here: the object's other components may already be gone.
     if (!_world) return;
-    _world->DestroyFixture(*this, true);
-    _world->DestroyBody(_ownBody);
+    _world->Detach(*this, true);
+    ReleaseOwnBody();
 }
 
 bool Collider2D::EnsureWorld() {
@@ -29,8 +30,6 @@ Rigidbody2D* Collider2D::AttachedRigidbody() const {
     return rb && !rb->_destroyed ? rb : nullptr;
 }
 
-bool Collider2D::IsInSimulation() const { return _fixture != nullptr; }
-
 void Collider2D::OnEnable() {
     Rebuild(true);
     ReapplyMass();
@@ -38,16 +37,14 @@ void Collider2D::OnEnable() {
 
 void Collider2D::OnDisable() {
     // Also reached while the component is destroyed on a live object, when it still reads as enabled.
-    if (_world) _world->DestroyFixture(*this, true);
+    if (_world) _world->Detach(*this, true);
     ReleaseOwnBody();
     ReapplyMass();
 }
 
 void Collider2D::OnDestroy() {
     _destroyed = true;
-    if (_world) _world->DestroyFixture(*this, true);
-    ReleaseOwnBody();
-    ReapplyMass();
+    OnDisable();
 }
 
 void Collider2D::ReapplyMass() {
@@ -56,11 +53,11 @@ void Collider2D::ReapplyMass() {
 }
 
 void Collider2D::ReleaseOwnBody() {
-    if (_world) _world->DestroyBody(_ownBody);
+    if (_world && _ownBody) _world->RemoveBody(*_ownBody);
 }
 
 void Collider2D::Rebuild(bool leaving) {
-    if (_world) _world->DestroyFixture(*this, leaving);
+    if (_world) _world->Detach(*this, leaving);
     GameObject* go = GetGameObject();
     if (_destroyed || !IsActiveAndEnabled() || !go || go->IsPendingDestroy()) {
         ReleaseOwnBody();
@@ -71,30 +68,37 @@ void Collider2D::Rebuild(bool leaving) {
     if (Rigidbody2D* rb = AttachedRigidbody()) {
         ReleaseOwnBody();
         // A rigid body out of the simulation picks its colliders up when it comes back.
-        if (!rb->_link.body) return;
-        link = &rb->_link;
+        if (!rb->_link->present) return;
+        link = rb->_link.get();
     } else {
-        if (!_ownBody.body) {
-            _ownBody.transform = GetTransform();
-            _ownBody.rigidbody = nullptr;
-            _world->CreateBody(_ownBody, b2_staticBody);
+        if (!_ownBody) _ownBody = std::make_unique<BodyLink>();
+        if (!_ownBody->present) {
+            _ownBody->transform = GetTransform();
+            _world->AddBody(*_ownBody, b2_staticBody);
         }
-        link = &_ownBody;
+        link = _ownBody.get();
     }
-    b2PolygonShape shape;
-    BuildShape(shape, {link->scaleX, link->scaleY});
-    _world->CreateFixture(*link, *this, shape);
+    BuildShape(*_shape, {link->scaleX, link->scaleY});
+    _world->Attach(*link, *this);
 }
 
 void Collider2D::ShapeChanged() {
-    if (!_fixture) return;
-    Rebuild(false);
+    if (!_link) return;
+    BuildShape(*_shape, {_link->scaleX, _link->scaleY});
+    _world->Reshape(*this);
     ReapplyMass();
 }
 
 void Collider2D::SetIsTrigger(bool trigger) {
+    if (_isTrigger == trigger) return;
+    BodyLink* link = _link;
+    // Re-entering the world re-pairs the shape; an overlap that goes on is not a new entry.
+    if (link) _world->Detach(*this, false);
     _isTrigger = trigger;
-    if (_world) _world->SetSensor(*this, trigger);
+    if (link) {
+        _world->Attach(*link, *this);
+        ReapplyMass();
+    }
 }
 
 void Collider2D::SetOffset(Vector2 offset) {

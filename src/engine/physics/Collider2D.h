@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/core/Object.h"
-#include "engine/physics/BodyLink.h"
 
 class b2Fixture;
 class b2PolygonShape;
@@ -15,10 +14,14 @@ namespace Engine {
 
 class PhysicsWorld;
 class Rigidbody2D;
+class TriggerPairs;
+struct BodyLink;
 
 class Collider2D : public Component {
 public:
     ~Collider2D() override;
+    Collider2D(const Collider2D&) = delete;
+    Collider2D& operator=(const Collider2D&) = delete;
 
     bool IsTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool trigger);
@@ -27,8 +30,8 @@ public:
     void SetOffset(Vector2 offset);
     // The rigid body this collider belongs to, or null for a collider that is its own static body.
     Rigidbody2D* AttachedRigidbody() const;
-    // True while the shape is in an enabled body of the world.
-    bool IsInSimulation() const;
+    // True while the shape is in the world.
+    bool IsInSimulation() const { return _link != nullptr; }
 
     bool ReceivesUpdates() const override { return false; }
     void OnEnable() override;
@@ -36,7 +39,7 @@ public:
     void OnDestroy() override;
 
 protected:
-    Collider2D() = default;
+    Collider2D();
     // The shape in the body's frame for the given lossy scale of the transform.
     virtual void BuildShape(b2PolygonShape& shape, Vector2 scale) const = 0;
     // Area, centre and the inertia per unit mass about that centre, for the body's mass.
@@ -47,6 +50,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class Rigidbody2D;
+    friend class TriggerPairs;
 
     bool EnsureWorld();
     void Rebuild(bool leaving);
@@ -56,9 +60,11 @@ private:
     bool _isTrigger = false;
     bool _destroyed = false;
     Vector2 _offset;
-    b2Fixture* _fixture = nullptr;
-    int _proxy = -1; // in the world's tracker of non-dynamic pairs
-    BodyLink _ownBody;
+    BodyLink* _link = nullptr;           // the body the shape is on, while in the world
+    std::unique_ptr<BodyLink> _ownBody;  // the static body of a collider without a rigid body
+    std::unique_ptr<b2PolygonShape> _shape;
+    b2Fixture* _fixture = nullptr;       // in Box2D, for a solid shape on a body Box2D holds
+    int _proxy = -1;                     // in the world's trigger broad-phase
     std::shared_ptr<PhysicsWorld> _world;
 };
 

@@ -4,6 +4,7 @@
 #include <box2d/b2_revolute_joint.h>
 #include <cmath>
 
+#include "engine/physics/BodyLink.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -42,7 +43,7 @@ void HingeJoint2D::OnDisable() {
 void HingeJoint2D::OnDestroy() { OnDisable(); }
 
 void HingeJoint2D::Release() {
-    if (_joint && _world) _world->World().DestroyJoint(_joint);
+    if (_joint && _world) _world->DestroyJoint(_joint);
     _joint = nullptr;
 }
 
@@ -81,24 +82,28 @@ float HingeJoint2D::JointAngle() const {
 }
 
 void HingeJoint2D::Sync(PhysicsWorld& world) {
-    b2Body* a = nullptr;
-    b2Body* b = nullptr;
     Rigidbody2D* own = GetComponent<Rigidbody2D>();
     Rigidbody2D* other = _connected.Get();
+    BodyLink* a = nullptr;
+    BodyLink* b = nullptr;
     bool wanted = IsActiveAndEnabled() && own && !own->_destroyed && own->IsInSimulation();
-    if (wanted) a = own->_link.body;
+    if (wanted) a = own->_link.get();
+    // The body this hangs from is gone or out of the simulation: nothing holds it.
     if (wanted && _hasConnected) {
-        // The body this hangs from is gone or out of the simulation: nothing holds it.
         wanted = other && !other->_destroyed && other->IsInSimulation();
-        if (wanted) b = other->_link.body;
-    } else if (wanted) {
-        b = world.Ground();
+        if (wanted) b = other->_link.get();
     }
-    wanted = wanted && a != b && (a->GetType() == b2_dynamicBody || b->GetType() == b2_dynamicBody);
-    if (_joint && wanted && !_configDirty && _joint->GetBodyA() == a && _joint->GetBodyB() == b) return;
+    b2BodyType otherType = b ? b->type : b2_staticBody;
+    wanted = wanted && a != b && (a->type == b2_dynamicBody || otherType == b2_dynamicBody);
+    if (_joint && wanted && !_configDirty && _joint->GetBodyA() == a->body &&
+        _joint->GetBodyB() == (b ? b->body : world.Ground()))
+        return;
     Release();
     if (!wanted) return;
     _configDirty = false;
+    // Box2D holds both ends while the joint acts, even a kinematic one that carries only triggers.
+    world.Materialize(*a);
+    if (b) world.Materialize(*b);
 
     // Poses come from the transforms: a kinematic body driven this step reaches its transform only
     // during the step.
@@ -107,7 +112,7 @@ void HingeJoint2D::Sync(PhysicsWorld& world) {
     float ownAngle = ownT->EulerAngles().z * Mathf::Deg2Rad;
     Vector2 otherPos, otherScale{1, 1};
     float otherAngle = 0;
-    if (b != world.Ground()) {
+    if (b) {
         Transform* t = other->GetTransform();
         otherPos = t->Position().XY();
         otherAngle = t->EulerAngles().z * Mathf::Deg2Rad;
@@ -115,8 +120,8 @@ void HingeJoint2D::Sync(PhysicsWorld& world) {
     }
 
     b2RevoluteJointDef def;
-    def.bodyA = a;
-    def.bodyB = b;
+    def.bodyA = a->body;
+    def.bodyB = b ? b->body : world.Ground();
     def.collideConnected = false;
     def.localAnchorA.Set(_anchor.x * ownScale.x, _anchor.y * ownScale.y);
     if (_autoConfigure) {

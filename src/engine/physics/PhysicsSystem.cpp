@@ -14,8 +14,10 @@ PhysicsSystem* PhysicsSystem::Current() {
 
 void PhysicsSystem::OnFixedStep(float fixedDeltaTime) { _world->Step(fixedDeltaTime); }
 
-int PhysicsSystem::BodyCount() const { return _world->BodyCount(); }
-size_t PhysicsSystem::ActiveBodyCount() const { return _world->ActiveBodyCount(); }
+size_t PhysicsSystem::BodyCount() const { return _world->BodyCount(); }
+int PhysicsSystem::SimulatedBodyCount() const { return _world->SimulatedBodyCount(); }
 int PhysicsSystem::JointCount() const { return _world->JointCount(); }
+int PhysicsSystem::ContactCount() const { return _world->ContactCount(); }
+size_t PhysicsSystem::TriggerPairCount() const { return _world->TriggerPairCount(); }
 
 } // namespace Engine

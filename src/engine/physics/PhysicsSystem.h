@@ -22,10 +22,13 @@ public:
     // Shared with every component that holds a body, so the world outlives them all.
     const std::shared_ptr<PhysicsWorld>& World() const { return _world; }
 
-    // Counts for tests and benchmarks.
-    int BodyCount() const;
-    size_t ActiveBodyCount() const;
+    // Counts for tests and benchmarks: bodies taking part, those of them Box2D simulates, Box2D's
+    // joints and contacts, and the pairs the trigger broad-phase follows.
+    size_t BodyCount() const;
+    int SimulatedBodyCount() const;
     int JointCount() const;
+    int ContactCount() const;
+    size_t TriggerPairCount() const;
 
 private:
     std::shared_ptr<PhysicsWorld> _world;

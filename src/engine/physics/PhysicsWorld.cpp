@@ -1,9 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_joint.h>
+#include <box2d/b2_polygon_shape.h>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -19,8 +19,11 @@ namespace {
 constexpr float MaxDriveDistance = 1.0f;
 constexpr float MaxDriveAngle = 0.25f * b2_pi;
 
-Collider2D* ColliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+BodyLink* LinkOf(b2Body* body) { return reinterpret_cast<BodyLink*>(body->GetUserData().pointer); }
+Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
+
+bool NeedsBox2D(const BodyLink& link) {
+    return link.type == b2_dynamicBody || link.solidCount > 0 || (link.body && link.body->GetJointList());
 }
 
 template <typename F> void Guarded(Component* c, F&& f) {
@@ -45,117 +48,215 @@ PhysicsWorld::~PhysicsWorld() { _world.SetDestructionListener(nullptr); }
 
 // ---- bodies -------------------------------------------------------------------------------------
 
-void PhysicsWorld::CreateBody(BodyLink& link, b2BodyType type) {
-    if (link.body) return;
+void PhysicsWorld::AddBody(BodyLink& link, b2BodyType type) {
+    if (link.present) return;
     Transform* t = link.transform;
     Vector3 p = t->Position();
     Vector3 s = t->LossyScale();
-    b2BodyDef def;
-    def.type = type;
-    def.position.Set(p.x, p.y);
-    def.angle = t->EulerAngles().z * Mathf::Deg2Rad;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&link);
-    link.body = _world.CreateBody(&def);
+    link.present = true;
+    link.type = type;
+    link.angle = t->EulerAngles().z * Mathf::Deg2Rad;
+    link.pose.Set({p.x, p.y}, link.angle);
+    if (type == b2_staticBody) {
+        link.velocity.SetZero();
+        link.angularVelocity = 0;
+    }
     link.syncedVersion = t->Version();
     link.scaleX = s.x;
     link.scaleY = s.y;
     link.trackedX = p.x;
     link.trackedY = p.y;
-    Activate(link);
-    _jointsDirty = true;
-}
-
-void PhysicsWorld::DestroyBody(BodyLink& link) {
-    if (!link.body) return;
-    Deactivate(link);
-    b2Body* body = link.body;
-    link.body = nullptr;
-    // Box2D says goodbye to the fixtures and joints it destroys with the body.
-    _world.DestroyBody(body);
-    _jointsDirty = true;
-}
-
-void PhysicsWorld::SetBodyType(BodyLink& link, b2BodyType type) {
-    b2Body* body = link.body;
-    if (!body || body->GetType() == type) return;
-    bool tracked = type != b2_dynamicBody;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-        Collider2D* c = ColliderOf(f);
-        if (c->_proxy >= 0) _pairs.Remove(c->_proxy);
-        c->_proxy = -1;
-    }
-    body->SetType(type);
-    if (type != b2_dynamicBody) {
-        body->SetLinearVelocity({0, 0});
-        body->SetAngularVelocity(0);
-    }
-    if (tracked)
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ColliderOf(f)->_proxy = _pairs.Add(f);
-    _jointsDirty = true;
-}
-
-void PhysicsWorld::Activate(BodyLink& link) {
-    if (link.activeIndex >= 0) return;
     link.activeIndex = static_cast<int>(_active.size());
     _active.push_back(&link);
+    RefreshPresence(link);
+    _jointsDirty = true;
 }
 
-void PhysicsWorld::Deactivate(BodyLink& link) {
-    if (link.activeIndex < 0) return;
+void PhysicsWorld::RemoveBody(BodyLink& link) {
+    if (!link.present) return;
+    link.present = false;
+    std::vector<Collider2D*> colliders = link.colliders;
+    for (Collider2D* c : colliders) Detach(*c, true);
+    DestroyBox2DBody(link);
     size_t i = static_cast<size_t>(link.activeIndex);
     _active[i] = _active.back();
     _active[i]->activeIndex = static_cast<int>(i);
     _active.pop_back();
     link.activeIndex = -1;
     link.driven = false;
+    link.moved = false;
+    if (link.ghostCandidate) std::erase(_ghostCandidates, &link);
+    link.ghostCandidate = false;
+    _jointsDirty = true;
 }
 
-// ---- fixtures -----------------------------------------------------------------------------------
+void PhysicsWorld::SetBodyType(BodyLink& link, b2BodyType type) {
+    if (link.type == type) return;
+    bool staticChanged = (link.type == b2_staticBody) != (type == b2_staticBody);
+    link.type = type;
+    if (type != b2_dynamicBody) {
+        // Code moves kinematic and static bodies: a switch leaves them at rest.
+        link.velocity.SetZero();
+        link.angularVelocity = 0;
+    }
+    if (link.body) {
+        link.body->SetType(type);
+        if (type != b2_dynamicBody) {
+            link.body->SetLinearVelocity({0, 0});
+            link.body->SetAngularVelocity(0);
+        }
+    }
+    RefreshPresence(link);
+    // Joints that held it may not be wanted any more; they go before the next step.
+    MarkGhostCandidate(link);
+    if (staticChanged)
+        for (Collider2D* c : link.colliders) Reproxy(*c);
+    _jointsDirty = true;
+}
 
-void PhysicsWorld::CreateFixture(BodyLink& link, Collider2D& collider, const b2Shape& shape) {
-    if (!link.body || collider._fixture) return;
+bool PhysicsWorld::Materialize(BodyLink& link) {
+    if (!link.present) return false;
+    if (!link.body) CreateBox2DBody(link);
+    return true;
+}
+
+void PhysicsWorld::CreateBox2DBody(BodyLink& link) {
+    b2BodyDef def;
+    def.type = link.type;
+    def.position = link.pose.p;
+    def.angle = link.angle;
+    if (link.type != b2_staticBody) {
+        def.linearVelocity = link.velocity;
+        def.angularVelocity = link.angularVelocity;
+    }
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&link);
+    link.body = _world.CreateBody(&def);
+    for (Collider2D* c : link.colliders)
+        if (!c->_isTrigger) CreateFixture(link, *c);
+    if (link.rigidbody) {
+        link.rigidbody->ApplySettings();
+        link.rigidbody->ApplyMass();
+    }
+}
+
+void PhysicsWorld::DestroyBox2DBody(BodyLink& link) {
+    b2Body* body = link.body;
+    if (!body) return;
+    link.pose = body->GetTransform();
+    link.angle = body->GetAngle();
+    link.velocity = body->GetLinearVelocity();
+    link.angularVelocity = body->GetAngularVelocity();
+    link.body = nullptr;
+    link.driven = false;
+    // Box2D says goodbye to the fixtures and joints it destroys with the body.
+    _world.DestroyBody(body);
+    _jointsDirty = true;
+}
+
+void PhysicsWorld::RefreshPresence(BodyLink& link) {
+    if (!link.present) return;
+    bool needed = NeedsBox2D(link);
+    if (needed && !link.body) CreateBox2DBody(link);
+    if (!needed && link.body) DestroyBox2DBody(link);
+}
+
+void PhysicsWorld::MarkGhostCandidate(BodyLink& link) {
+    if (!link.present || link.ghostCandidate) return;
+    link.ghostCandidate = true;
+    _ghostCandidates.push_back(&link);
+}
+
+void PhysicsWorld::ResolveGhosts() {
+    while (!_ghostCandidates.empty()) {
+        BodyLink* link = _ghostCandidates.back();
+        _ghostCandidates.pop_back();
+        link->ghostCandidate = false;
+        RefreshPresence(*link);
+    }
+}
+
+// ---- colliders ----------------------------------------------------------------------------------
+
+b2AABB PhysicsWorld::BoxOf(const Collider2D& collider, const b2Transform& pose) const {
+    b2AABB box;
+    collider._shape->ComputeAABB(&box, pose, 0);
+    return box;
+}
+
+void PhysicsWorld::Attach(BodyLink& link, Collider2D& collider) {
+    if (collider._link || !link.present) return;
+    collider._link = &link;
+    link.colliders.push_back(&collider);
+    collider._proxy = _pairs.Add(&collider, BoxOf(collider, link.Pose()));
+    if (!collider._isTrigger) {
+        ++link.solidCount;
+        RefreshPresence(link);
+        if (link.body && !collider._fixture) CreateFixture(link, collider);
+    }
+}
+
+void PhysicsWorld::Detach(Collider2D& collider, bool leaving) {
+    BodyLink* link = collider._link;
+    if (!link) return;
+    if (collider._proxy >= 0) _pairs.Remove(collider._proxy);
+    collider._proxy = -1;
+    DestroyFixture(collider);
+    if (!collider._isTrigger) --link->solidCount;
+    std::erase(link->colliders, &collider);
+    collider._link = nullptr;
+    if (leaving) ForgetTouches(collider);
+    RefreshPresence(*link);
+}
+
+void PhysicsWorld::Reshape(Collider2D& collider) {
+    BodyLink* link = collider._link;
+    if (!link) return;
+    if (collider._proxy >= 0) _pairs.Move(collider._proxy, BoxOf(collider, link->Pose()), {0, 0});
+    if (collider._fixture) {
+        DestroyFixture(collider);
+        CreateFixture(*link, collider);
+    }
+}
+
+void PhysicsWorld::Reproxy(Collider2D& collider) {
+    if (collider._proxy < 0) return;
+    _pairs.Remove(collider._proxy);
+    collider._proxy = _pairs.Add(&collider, BoxOf(collider, collider._link->Pose()));
+}
+
+void PhysicsWorld::CreateFixture(BodyLink& link, Collider2D& collider) {
     b2FixtureDef def;
-    def.shape = &shape;
+    def.shape = collider._shape.get();
     // Mass comes from the rigid body's own setting, not from shape density.
     def.density = 0;
     def.friction = 0.4f;
-    def.isSensor = collider.IsTrigger();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider._fixture = link.body->CreateFixture(&def);
-    if (link.body->GetType() != b2_dynamicBody) collider._proxy = _pairs.Add(collider._fixture);
 }
 
-void PhysicsWorld::DestroyFixture(Collider2D& collider, bool leaving) {
+void PhysicsWorld::DestroyFixture(Collider2D& collider) {
     b2Fixture* fixture = collider._fixture;
     if (!fixture) return;
-    FixtureGone(collider, leaving);
+    collider._fixture = nullptr;
     fixture->GetBody()->DestroyFixture(fixture);
 }
 
-void PhysicsWorld::FixtureGone(Collider2D& collider, bool leaving) {
-    if (collider._proxy >= 0) _pairs.Remove(collider._proxy);
-    collider._proxy = -1;
-    if (leaving) ForgetTouches(collider);
-    collider._fixture = nullptr;
-}
-
-void PhysicsWorld::SetSensor(Collider2D& collider, bool sensor) {
-    if (collider._fixture) collider._fixture->SetSensor(sensor);
-}
-
 void PhysicsWorld::RebuildShapes(BodyLink& link) {
-    std::vector<Collider2D*> colliders;
-    for (b2Fixture* f = link.body->GetFixtureList(); f; f = f->GetNext()) colliders.push_back(ColliderOf(f));
-    for (Collider2D* c : colliders) c->Rebuild(false);
+    for (Collider2D* c : link.colliders) {
+        c->BuildShape(*c->_shape, {link.scaleX, link.scaleY});
+        Reshape(*c);
+    }
     if (link.rigidbody) link.rigidbody->ApplyMass();
 }
 
 void PhysicsWorld::SayGoodbye(b2Fixture* fixture) {
-    if (Collider2D* c = ColliderOf(fixture)) FixtureGone(*c, true);
+    if (Collider2D* c = ColliderOf(fixture)) c->_fixture = nullptr;
 }
 
 void PhysicsWorld::SayGoodbye(b2Joint* joint) {
     if (auto* hinge = reinterpret_cast<HingeJoint2D*>(joint->GetUserData().pointer)) hinge->_joint = nullptr;
+    for (b2Body* body : {joint->GetBodyA(), joint->GetBodyB()})
+        if (BodyLink* link = LinkOf(body)) MarkGhostCandidate(*link);
     _jointsDirty = true;
 }
 
@@ -167,6 +268,13 @@ void PhysicsWorld::AddJoint(HingeJoint2D* joint) {
 }
 
 void PhysicsWorld::RemoveJoint(HingeJoint2D* joint) { std::erase(_joints, joint); }
+
+void PhysicsWorld::DestroyJoint(b2Joint* joint) {
+    for (b2Body* body : {joint->GetBodyA(), joint->GetBodyB()})
+        if (BodyLink* link = LinkOf(body)) MarkGhostCandidate(*link);
+    _world.DestroyJoint(joint);
+    _jointsDirty = true;
+}
 
 void PhysicsWorld::UpdateJoints() {
     if (!_jointsDirty) return;
@@ -187,19 +295,25 @@ void PhysicsWorld::Push(BodyLink& link, float dt) {
         link.scaleY = s.y;
         RebuildShapes(link);
     }
-    b2Body* body = link.body;
     Vector3 p = t->Position();
     b2Vec2 target(p.x, p.y);
     float angle = t->EulerAngles().z * Mathf::Deg2Rad;
+    b2Body* body = link.body;
+    if (!body) {
+        if (target == link.pose.p && angle == link.angle) return;
+        link.angle = angle;
+        link.pose.Set(target, angle);
+        link.moved = true;
+        return;
+    }
     b2Vec2 delta = target - body->GetPosition();
     float turn = angle - body->GetAngle();
     if (delta.x == 0 && delta.y == 0 && turn == 0) return;
+    link.moved = true;
     if (body->GetType() == b2_kinematicBody && (body->GetJointList() || body->GetContactList()) &&
         delta.LengthSquared() <= MaxDriveDistance * MaxDriveDistance && std::fabs(turn) <= MaxDriveAngle) {
-        b2Vec2 v = body->GetLinearVelocity();
-        link.savedVx = v.x;
-        link.savedVy = v.y;
-        link.savedW = body->GetAngularVelocity();
+        link.savedVelocity = body->GetLinearVelocity();
+        link.savedAngularVelocity = body->GetAngularVelocity();
         link.driven = true;
         body->SetLinearVelocity((1.f / dt) * delta);
         body->SetAngularVelocity(turn / dt);
@@ -207,80 +321,80 @@ void PhysicsWorld::Push(BodyLink& link, float dt) {
     }
     body->SetTransform(target, angle);
     if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
-    if (body->GetType() != b2_dynamicBody) MoveTracked(link);
 }
 
-void PhysicsWorld::Pull(BodyLink& link) {
+void PhysicsWorld::Pull(BodyLink& link, float dt) {
     b2Body* body = link.body;
-    if (link.driven) {
+    Transform* t = link.transform;
+    if (body && link.driven) {
         // The transform already holds the pose the body was driven to.
         link.driven = false;
-        body->SetLinearVelocity({link.savedVx, link.savedVy});
-        body->SetAngularVelocity(link.savedW);
-        MoveTracked(link);
-        return;
+        body->SetLinearVelocity(link.savedVelocity);
+        body->SetAngularVelocity(link.savedAngularVelocity);
+    } else if (link.type != b2_staticBody) {
+        b2Vec2 position;
+        float angle;
+        if (body) {
+            if (!body->IsAwake()) return MoveProxies(link);
+            if (link.type == b2_kinematicBody && body->GetLinearVelocity() == b2Vec2_zero &&
+                body->GetAngularVelocity() == 0)
+                return MoveProxies(link);
+            position = body->GetPosition();
+            angle = body->GetAngle();
+        } else {
+            if (link.velocity == b2Vec2_zero && link.angularVelocity == 0) return MoveProxies(link);
+            link.angle += link.angularVelocity * dt;
+            link.pose.Set(link.pose.p + dt * link.velocity, link.angle);
+            position = link.pose.p;
+            angle = link.angle;
+        }
+        Vector3 p = t->Position();
+        if (p.x != position.x || p.y != position.y) t->SetPosition({position.x, position.y, p.z});
+        float degrees = angle * Mathf::Rad2Deg;
+        Vector3 e = t->EulerAngles();
+        if (e.z != degrees) t->SetEulerAngles({e.x, e.y, degrees});
+        link.syncedVersion = t->Version();
+        link.moved = true;
     }
-    b2BodyType type = body->GetType();
-    if (type == b2_staticBody || !body->IsAwake()) return;
-    if (type == b2_kinematicBody && body->GetLinearVelocity() == b2Vec2_zero && body->GetAngularVelocity() == 0)
-        return;
-    Transform* t = link.transform;
-    b2Vec2 bp = body->GetPosition();
-    Vector3 p = t->Position();
-    if (p.x != bp.x || p.y != bp.y) t->SetPosition({bp.x, bp.y, p.z});
-    float degrees = body->GetAngle() * Mathf::Rad2Deg;
-    Vector3 e = t->EulerAngles();
-    if (e.z != degrees) t->SetEulerAngles({e.x, e.y, degrees});
-    link.syncedVersion = t->Version();
-    if (type == b2_kinematicBody) MoveTracked(link);
+    MoveProxies(link);
 }
 
-void PhysicsWorld::MoveTracked(BodyLink& link) {
-    b2Vec2 p = link.body->GetPosition();
-    b2Vec2 displacement(p.x - link.trackedX, p.y - link.trackedY);
-    link.trackedX = p.x;
-    link.trackedY = p.y;
-    for (b2Fixture* f = link.body->GetFixtureList(); f; f = f->GetNext()) {
-        Collider2D* c = ColliderOf(f);
-        if (c->_proxy >= 0) _pairs.Move(c->_proxy, f, displacement);
-    }
+void PhysicsWorld::MoveProxies(BodyLink& link) {
+    if (!link.moved) return;
+    link.moved = false;
+    b2Transform pose = link.Pose();
+    b2Vec2 displacement(pose.p.x - link.trackedX, pose.p.y - link.trackedY);
+    link.trackedX = pose.p.x;
+    link.trackedY = pose.p.y;
+    for (Collider2D* c : link.colliders)
+        if (c->_proxy >= 0) _pairs.Move(c->_proxy, BoxOf(*c, pose), displacement);
 }
 
 void PhysicsWorld::Step(float dt) {
     if (dt <= 0) return;
-    for (size_t i = 0; i < _active.size(); ++i) Push(*_active[i], dt);
+    ResolveGhosts();
     UpdateJoints();
+    for (size_t i = 0; i < _active.size(); ++i) Push(*_active[i], dt);
     _world.Step(dt, Physics2D::VelocityIterations, Physics2D::PositionIterations);
-    for (size_t i = 0; i < _active.size(); ++i) Pull(*_active[i]);
+    for (size_t i = 0; i < _active.size(); ++i) Pull(*_active[i], dt);
     CollectTouches();
     Deliver();
 }
 
 // ---- triggers -----------------------------------------------------------------------------------
 
-void PhysicsWorld::AddTouch(Collider2D* a, Collider2D* b) {
-    uint64_t ia = a->InstanceId(), ib = b->InstanceId();
-    if (ia > ib) {
-        std::swap(ia, ib);
-        std::swap(a, b);
-    }
-    _next.push_back({ia, ib, a, b});
-}
-
 void PhysicsWorld::CollectTouches() {
     _pairs.Update();
     _next.clear();
-    for (b2Contact* c = _world.GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching()) continue;
-        b2Fixture* fa = c->GetFixtureA();
-        b2Fixture* fb = c->GetFixtureB();
-        if (fa->IsSensor() || fb->IsSensor()) AddTouch(ColliderOf(fa), ColliderOf(fb));
-    }
-    _pairs.ForEachTouching([&](b2Fixture* fa, b2Fixture* fb) {
-        if (fa->IsSensor() || fb->IsSensor()) AddTouch(ColliderOf(fa), ColliderOf(fb));
+    _pairs.ForEachTouching([&](Collider2D* a, Collider2D* b) {
+        uint64_t ia = a->InstanceId(), ib = b->InstanceId();
+        if (ia > ib) {
+            std::swap(ia, ib);
+            std::swap(a, b);
+        }
+        _next.push_back({ia, ib, a, b});
     });
     std::sort(_next.begin(), _next.end());
-    _next.erase(std::unique(_next.begin(), _next.end()), _next.end());
     // Entries are the overlaps that were not there after the previous step.
     size_t j = 0;
     for (const Touch& t : _next) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/BodyLink.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -27,11 +28,11 @@ b2BodyType ToBox2D(RigidbodyType2D type) {
 constexpr float MinimumMass = 1e-4f;
 } // namespace
 
-Rigidbody2D::Rigidbody2D() = default;
+Rigidbody2D::Rigidbody2D() : _link(std::make_unique<BodyLink>()) { _link->rigidbody = this; }
 
 Rigidbody2D::~Rigidbody2D() {
-    // Only Box2D objects are touched here: the object's other components may already be gone.
-    if (_world) _world->DestroyBody(_link);
+    // Only the world is touched here: the object's other components may already be gone.
+    if (_world) _world->RemoveBody(*_link);
 }
 
 bool Rigidbody2D::EnsureWorld() {
@@ -44,16 +45,12 @@ void Rigidbody2D::OnEnable() { RefreshSimulation(); }
 
 void Rigidbody2D::OnDisable() {
     // Also reached while the component is destroyed on a live object, when it still reads as enabled.
-    if (!_link.body) return;
-    b2Vec2 v = _link.body->GetLinearVelocity();
-    _keptVelocity = {v.x, v.y};
-    _keptAngularVelocity = _link.body->GetAngularVelocity();
-    _world->DestroyBody(_link);
+    if (_world) _world->RemoveBody(*_link);
 }
 
 void Rigidbody2D::OnDestroy() {
     _destroyed = true;
-    if (_world) _world->DestroyBody(_link);
+    OnDisable();
     // The object lives on: its colliders become static bodies of their own.
     GameObject* go = GetGameObject();
     if (go && !go->IsPendingDestroy())
@@ -61,31 +58,24 @@ void Rigidbody2D::OnDestroy() {
 }
 
 void Rigidbody2D::RefreshSimulation() {
-    bool wanted = IsActiveAndEnabled() && _simulated && !_destroyed;
-    if (!wanted) {
+    if (!(IsActiveAndEnabled() && _simulated && !_destroyed)) {
         OnDisable();
         return;
     }
-    if (_link.body || !EnsureWorld()) return;
-    _link.transform = GetTransform();
-    _link.rigidbody = this;
-    _world->CreateBody(_link, ToBox2D(_type));
-    ApplySettings();
-    if (_type != RigidbodyType2D::Static) {
-        _link.body->SetLinearVelocity({_keptVelocity.x, _keptVelocity.y});
-        _link.body->SetAngularVelocity(_keptAngularVelocity);
-    }
+    if (_link->present || !EnsureWorld()) return;
+    _link->transform = GetTransform();
+    _world->AddBody(*_link, ToBox2D(_type));
     ReattachColliders();
     ApplyMass();
 }
 
 void Rigidbody2D::ReattachColliders() {
     for (Collider2D* c : GetGameObject()->GetComponents<Collider2D>())
-        if (!c->_fixture || c->_fixture->GetBody() != _link.body) c->Rebuild(false);
+        if (c->_link != _link.get()) c->Rebuild(false);
 }
 
 void Rigidbody2D::ApplySettings() {
-    b2Body* body = _link.body;
+    b2Body* body = _link->body;
     if (!body) return;
     body->SetGravityScale(_gravityScale);
     body->SetLinearDamping(_drag);
@@ -94,9 +84,9 @@ void Rigidbody2D::ApplySettings() {
 }
 
 void Rigidbody2D::ApplyMass() {
-    b2Body* body = _link.body;
+    b2Body* body = _link->body;
     if (!body || body->GetType() != b2_dynamicBody) return;
-    Vector2 scale{_link.scaleX, _link.scaleY};
+    Vector2 scale{_link->scaleX, _link->scaleY};
     struct Share {
         float area;
         Vector2 centre;
@@ -134,24 +124,24 @@ void Rigidbody2D::ApplyMass() {
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     if (_type == type) return;
     _type = type;
-    if (!_world || !_link.body) return;
-    _world->SetBodyType(_link, ToBox2D(type));
+    if (!_world || !_link->present) return;
+    _world->SetBodyType(*_link, ToBox2D(type));
     ApplyMass();
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
     _gravityScale = scale;
-    if (_link.body) _link.body->SetGravityScale(scale);
+    if (_link->body) _link->body->SetGravityScale(scale);
 }
 
 void Rigidbody2D::SetDrag(float drag) {
     _drag = std::max(0.f, drag);
-    if (_link.body) _link.body->SetLinearDamping(_drag);
+    if (_link->body) _link->body->SetLinearDamping(_drag);
 }
 
 void Rigidbody2D::SetAngularDrag(float drag) {
     _angularDrag = std::max(0.f, drag);
-    if (_link.body) _link.body->SetAngularDamping(_angularDrag);
+    if (_link->body) _link->body->SetAngularDamping(_angularDrag);
 }
 
 void Rigidbody2D::SetMass(float mass) {
@@ -171,44 +161,46 @@ void Rigidbody2D::SetSimulated(bool simulated) {
 
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
     _freezeRotation = freeze;
-    if (!_link.body) return;
+    if (!_link->body) return;
     // Box2D recomputes the mass from the shapes here; ours is set by hand.
-    _link.body->SetFixedRotation(freeze);
+    _link->body->SetFixedRotation(freeze);
     ApplyMass();
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    b2Body* body = _link.body;
+    b2Body* body = _link->body;
     if (!body) return;
     if (mode == ForceMode2D::Impulse) body->ApplyLinearImpulseToCenter({force.x, force.y}, true);
     else body->ApplyForceToCenter({force.x, force.y}, true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-    b2Body* body = _link.body;
+    b2Body* body = _link->body;
     if (!body) return;
     if (mode == ForceMode2D::Impulse) body->ApplyAngularImpulse(torque, true);
     else body->ApplyTorque(torque, true);
 }
 
 Vector2 Rigidbody2D::Velocity() const {
-    if (!_link.body) return _keptVelocity;
-    b2Vec2 v = _link.body->GetLinearVelocity();
+    b2Vec2 v = _link->body ? _link->body->GetLinearVelocity() : _link->velocity;
     return {v.x, v.y};
 }
 
 void Rigidbody2D::SetVelocity(Vector2 velocity) {
-    _keptVelocity = velocity;
-    if (_link.body) _link.body->SetLinearVelocity({velocity.x, velocity.y});
+    // A static body does not move by itself.
+    if (_type == RigidbodyType2D::Static) return;
+    _link->velocity.Set(velocity.x, velocity.y);
+    if (_link->body) _link->body->SetLinearVelocity(_link->velocity);
 }
 
 float Rigidbody2D::AngularVelocity() const {
-    return (_link.body ? _link.body->GetAngularVelocity() : _keptAngularVelocity) * Mathf::Rad2Deg;
+    return (_link->body ? _link->body->GetAngularVelocity() : _link->angularVelocity) * Mathf::Rad2Deg;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-    _keptAngularVelocity = degreesPerSecond * Mathf::Deg2Rad;
-    if (_link.body) _link.body->SetAngularVelocity(degreesPerSecond * Mathf::Deg2Rad);
+    if (_type == RigidbodyType2D::Static) return;
+    _link->angularVelocity = degreesPerSecond * Mathf::Deg2Rad;
+    if (_link->body) _link->body->SetAngularVelocity(_link->angularVelocity);
 }
 
 float Rigidbody2D::Rotation() const { return GetTransform()->EulerAngles().z; }
@@ -221,8 +213,8 @@ void Rigidbody2D::SetRotation(float degrees) {
 
 Vector2 Rigidbody2D::Position() const { return GetTransform()->Position().XY(); }
 
-bool Rigidbody2D::IsAwake() const { return _link.body && _link.body->IsAwake(); }
+bool Rigidbody2D::IsAwake() const { return _link->body && _link->body->IsAwake(); }
 
-bool Rigidbody2D::IsInSimulation() const { return _link.body != nullptr; }
+bool Rigidbody2D::IsInSimulation() const { return _link->present; }
 
 } // namespace Engine

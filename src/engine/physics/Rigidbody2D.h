@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "engine/core/Object.h"
-#include "engine/physics/BodyLink.h"
 #include "engine/physics/Physics2D.h"
 
 namespace Engine {
 
 class PhysicsWorld;
+struct BodyLink;
 
 class Rigidbody2D final : public Component {
 public:
@@ -52,7 +52,7 @@ public:
     void SetRotation(float degrees);
     Vector2 Position() const;
     bool IsAwake() const;
-    // True while the body is in the world.
+    // True while the body is in the world (enabled, simulated, on an active object).
     bool IsInSimulation() const;
 
     bool ReceivesUpdates() const override { return false; }
@@ -80,10 +80,8 @@ private:
     bool _simulated = true;
     bool _freezeRotation = false;
     bool _destroyed = false;
-    // Motion kept while the body is out of the world, so it goes on where it left off.
-    Vector2 _keptVelocity;
-    float _keptAngularVelocity = 0;
-    BodyLink _link;
+    // Keeps the pose and motion while the body is out of the world, so it goes on where it left off.
+    std::unique_ptr<BodyLink> _link;
     std::shared_ptr<PhysicsWorld> _world;
 };
 

@@ -14,8 +14,9 @@ std::vector<Animator*>& Registry() {
     return animators;
 }
 
-template <typename T> AnimationTrack MakeTrack(AnimProperty prop, std::vector<std::pair<float, T>> keys, std::string path,
-                                               bool smooth) {
+template <typename T>
+AnimationTrack MakeTrack(AnimProperty prop, std::vector<std::pair<float, T>> keys, std::string path,
+                         bool smooth) {
     AnimationTrack track;
     track.path = std::move(path);
     track.property = prop;
@@ -40,13 +41,15 @@ void Sample(const AnimationTrack& track, float t, float out[4]) {
         std::copy(k.back().value, k.back().value + 4, out);
         return;
     }
-    auto it = std::upper_bound(k.begin(), k.end(), t, [](float v, const AnimKey& key) { return v < key.time; });
+    auto it =
+        std::upper_bound(k.begin(), k.end(), t, [](float v, const AnimKey& key) { return v < key.time; });
     const AnimKey& b = *it;
     const AnimKey& a = *(it - 1);
     float span = b.time - a.time;
     float f = span > 0 ? (t - a.time) / span : 1.f;
     if (track.smooth) f = f * f * (3 - 2 * f);
-    for (int i = 0; i < 4; ++i) out[i] = a.value[i] + (b.value[i] - a.value[i]) * f;
+    for (int i = 0; i < 4; ++i)
+        out[i] = a.value[i] + (b.value[i] - a.value[i]) * f;
 }
 } // namespace
 
@@ -58,15 +61,18 @@ float AnimationClip::Length() const {
     return end;
 }
 
-AnimationClip& AnimationClip::Position(std::vector<std::pair<float, Vector3>> keys, std::string path, bool smooth) {
+AnimationClip& AnimationClip::Position(std::vector<std::pair<float, Vector3>> keys, std::string path,
+                                       bool smooth) {
     tracks.push_back(MakeTrack(AnimProperty::Position, std::move(keys), std::move(path), smooth));
     return *this;
 }
-AnimationClip& AnimationClip::Scale(std::vector<std::pair<float, Vector3>> keys, std::string path, bool smooth) {
+AnimationClip& AnimationClip::Scale(std::vector<std::pair<float, Vector3>> keys, std::string path,
+                                    bool smooth) {
     tracks.push_back(MakeTrack(AnimProperty::Scale, std::move(keys), std::move(path), smooth));
     return *this;
 }
-AnimationClip& AnimationClip::Rotation(std::vector<std::pair<float, Vector3>> keys, std::string path, bool smooth) {
+AnimationClip& AnimationClip::Rotation(std::vector<std::pair<float, Vector3>> keys, std::string path,
+                                       bool smooth) {
     tracks.push_back(MakeTrack(AnimProperty::Rotation, std::move(keys), std::move(path), smooth));
     return *this;
 }
@@ -75,9 +81,15 @@ AnimationClip& AnimationClip::Tint(std::vector<std::pair<float, Color>> keys, st
     return *this;
 }
 
-Animator::Animator() { Registry().push_back(this); }
-Animator::~Animator() { std::erase(Registry(), this); }
-const std::vector<Animator*>& Animator::All() { return Registry(); }
+Animator::Animator() {
+    Registry().push_back(this);
+}
+Animator::~Animator() {
+    std::erase(Registry(), this);
+}
+const std::vector<Animator*>& Animator::All() {
+    return Registry();
+}
 
 void Animator::AddClip(AnimationClip clip) {
     _clips.push_back(std::move(clip));
@@ -111,7 +123,9 @@ void Animator::AddTransition(std::string trigger, std::string to, std::string fr
 void Animator::SetTrigger(const std::string& name) {
     if (!IsTriggerSet(name)) _triggers.push_back(name);
 }
-void Animator::ResetTrigger(const std::string& name) { std::erase(_triggers, name); }
+void Animator::ResetTrigger(const std::string& name) {
+    std::erase(_triggers, name);
+}
 bool Animator::IsTriggerSet(const std::string& name) const {
     return std::find(_triggers.begin(), _triggers.end(), name) != _triggers.end();
 }
@@ -164,8 +178,10 @@ void Animator::Tick(float deltaTime, float unscaledDeltaTime) {
             }
         }
         std::string target;
-        if (chosen) target = chosen->to;
-        else if (!declared && FindClip(trig)) target = trig;
+        if (chosen)
+            target = chosen->to;
+        else if (!declared && FindClip(trig))
+            target = trig;
         if (target.empty()) {
             ++i;
             continue;
@@ -205,14 +221,22 @@ void Animator::Apply() {
         if (!target) continue;
         Sample(track, _time, v);
         switch (track.property) {
-        case AnimProperty::Position: target->SetLocalPosition({v[0], v[1], v[2]}); break;
-        case AnimProperty::Scale: target->SetLocalScale({v[0], v[1], v[2]}); break;
-        case AnimProperty::Rotation: target->SetLocalEulerAngles({v[0], v[1], v[2]}); break;
+        case AnimProperty::Position:
+            target->SetLocalPosition({v[0], v[1], v[2]});
+            break;
+        case AnimProperty::Scale:
+            target->SetLocalScale({v[0], v[1], v[2]});
+            break;
+        case AnimProperty::Rotation:
+            target->SetLocalEulerAngles({v[0], v[1], v[2]});
+            break;
         case AnimProperty::Color: {
             Color c{v[0], v[1], v[2], v[3]};
             GameObject* go = target->GetGameObject();
-            if (auto* sr = go->GetComponent<SpriteRenderer>()) sr->SetColor(c);
-            else if (auto* wt = go->GetComponent<WorldText>()) wt->SetColor(c);
+            if (auto* sr = go->GetComponent<SpriteRenderer>())
+                sr->SetColor(c);
+            else if (auto* wt = go->GetComponent<WorldText>())
+                wt->SetColor(c);
             else
                 for (auto& comp : go->Components())
                     if (auto* ca = dynamic_cast<ColorAnimatable*>(comp.get())) {

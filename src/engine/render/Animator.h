@@ -33,18 +33,26 @@ struct AnimationTrack {
 };
 
 struct AnimationClip {
+    AnimationClip() = default;
+    explicit AnimationClip(std::string clipName, bool looping = false)
+        : name(std::move(clipName)), loop(looping) {}
+
     std::string name;
     bool loop = false;
-    float length = 0;  // 0: the last key's time
-    std::string next;  // a non-looping clip continues with this one when it ends (empty: holds)
+    float length = 0; // 0: the last key's time
+    std::string next; // a non-looping clip continues with this one when it ends (empty: holds)
     std::vector<AnimationTrack> tracks;
 
     float Length() const;
     // Builders: one track per call, keys as (time, value) pairs.
-    AnimationClip& Position(std::vector<std::pair<float, Vector3>> keys, std::string path = {}, bool smooth = false);
-    AnimationClip& Scale(std::vector<std::pair<float, Vector3>> keys, std::string path = {}, bool smooth = false);
-    AnimationClip& Rotation(std::vector<std::pair<float, Vector3>> eulerKeys, std::string path = {}, bool smooth = false);
-    AnimationClip& Tint(std::vector<std::pair<float, Color>> keys, std::string path = {}, bool smooth = false);
+    AnimationClip& Position(std::vector<std::pair<float, Vector3>> keys, std::string path = {},
+                            bool smooth = false);
+    AnimationClip& Scale(std::vector<std::pair<float, Vector3>> keys, std::string path = {},
+                         bool smooth = false);
+    AnimationClip& Rotation(std::vector<std::pair<float, Vector3>> eulerKeys, std::string path = {},
+                            bool smooth = false);
+    AnimationClip& Tint(std::vector<std::pair<float, Color>> keys, std::string path = {},
+                        bool smooth = false);
 };
 
 class Animator : public Component {

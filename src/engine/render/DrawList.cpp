@@ -42,9 +42,15 @@ Rect DrawCommand::Bounds() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void DrawList::Add(const DrawCommand& command) { _commands.push_back(command); }
-void DrawList::Add(DrawCommand&& command) { _commands.push_back(std::move(command)); }
-void DrawList::Clear() { _commands.clear(); }
+void DrawList::Add(const DrawCommand& command) {
+    _commands.push_back(command);
+}
+void DrawList::Add(DrawCommand&& command) {
+    _commands.push_back(std::move(command));
+}
+void DrawList::Clear() {
+    _commands.clear();
+}
 
 void DrawList::Sort() {
     // Stable, so equal keys keep the order they were added in.

@@ -49,10 +49,10 @@ struct DrawCommand {
     QuadFill fill;
 
     int layer = DrawLayer::World;
-    int order = 0;    // sorting order within the layer, lower first
-    float depth = 0;  // view depth; within one layer and order the farther quad draws first
+    int order = 0;   // sorting order within the layer, lower first
+    float depth = 0; // view depth; within one layer and order the farther quad draws first
     bool clip = false;
-    Rect clipRect;    // screen pixels; used when `clip` is set
+    Rect clipRect; // screen pixels; used when `clip` is set
 
     // An axis-aligned rectangle rotated by `rotationDegrees` (counter-clockwise) about `pivot`,
     // given in normalised coordinates of the rectangle ((0.5, 0.5) is its centre).

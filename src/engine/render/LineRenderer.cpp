@@ -21,9 +21,11 @@ void LineRenderer::Submit(const Camera& camera, DrawList& out) {
     // Total length, to spread width and colour along the line.
     std::vector<Vector3> pts(_positions);
     if (!_useWorldSpace)
-        for (auto& p : pts) p = t->TransformPoint(p);
+        for (auto& p : pts)
+            p = t->TransformPoint(p);
     float total = 0;
-    for (int i = 1; i < n; ++i) total += Vector3::Distance(pts[i - 1], pts[i]);
+    for (int i = 1; i < n; ++i)
+        total += Vector3::Distance(pts[i - 1], pts[i]);
     if (total <= 0) return;
 
     const bool gradient = !(_startColor == _endColor);

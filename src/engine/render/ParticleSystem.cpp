@@ -23,8 +23,12 @@ constexpr float kGravity = 9.81f;
 ParticleSystem::ParticleSystem() : _rng(Random::Seed() ^ (InstanceId() * 0x9e3779b97f4a7c15ull)) {
     Registry().push_back(this);
 }
-ParticleSystem::~ParticleSystem() { std::erase(Registry(), this); }
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+ParticleSystem::~ParticleSystem() {
+    std::erase(Registry(), this);
+}
+const std::vector<ParticleSystem*>& ParticleSystem::All() {
+    return Registry();
+}
 
 float ParticleSystem::Rand01() {
     // splitmix64
@@ -65,12 +69,15 @@ void ParticleSystem::Finish() {
     _playing = false;
     GameObject* go = GetGameObject();
     if (!go) return;
-    if (settings.stopAction == ParticleStopAction::Disable) go->SetActive(false);
-    else if (settings.stopAction == ParticleStopAction::Destroy) go->GetScene().Destroy(go);
+    if (settings.stopAction == ParticleStopAction::Disable)
+        go->SetActive(false);
+    else if (settings.stopAction == ParticleStopAction::Destroy)
+        go->GetScene().Destroy(go);
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count && static_cast<int>(_particles.size()) < settings.maxParticles; ++i) EmitOne();
+    for (int i = 0; i < count && static_cast<int>(_particles.size()) < settings.maxParticles; ++i)
+        EmitOne();
 }
 
 // The object's orientation with its x and y angles included, so an emitter can be aimed out of the
@@ -116,7 +123,8 @@ void ParticleSystem::EmitOne() {
         dir = {0, 0, 1};
         break;
     case ParticleShape::Sphere: {
-        float zc = RandRange(-1, 1), a = RandRange(0, 2 * Mathf::PI), rr = std::sqrt(std::max(0.f, 1 - zc * zc));
+        float zc = RandRange(-1, 1), a = RandRange(0, 2 * Mathf::PI),
+              rr = std::sqrt(std::max(0.f, 1 - zc * zc));
         dir = {rr * std::cos(a), rr * std::sin(a), zc};
         pos = dir * (s.emitFromEdge ? s.radius : s.radius * std::cbrt(Rand01()));
         break;
@@ -203,7 +211,8 @@ void ParticleSystem::Submit(const Camera& camera, DrawList& out) {
         float life = p.age / p.lifetime;
         Vector3 world = s.space == ParticleSpace::Local && t ? t->Position() + p.position : p.position;
         float depth = world.z - eye.z;
-        if (!camera.Orthographic() && (depth < camera.NearClipPlane() || depth > camera.FarClipPlane())) continue;
+        if (!camera.Orthographic() && (depth < camera.NearClipPlane() || depth > camera.FarClipPlane()))
+            continue;
         float size = p.size * Mathf::LerpUnclamped(s.sizeOverLifeStart, s.sizeOverLifeEnd, life);
         float px = size * camera.PixelsPerUnitAt(depth);
         if (px <= 0.05f) continue;

@@ -32,11 +32,11 @@ struct ParticleSettings {
     float startDelay = 0;
     float lifetimeMin = 5, lifetimeMax = 5;
     float speedMin = 5, speedMax = 5;
-    float sizeMin = 1, sizeMax = 1; // world units
+    float sizeMin = 1, sizeMax = 1;         // world units
     float rotationMin = 0, rotationMax = 0; // degrees
     float angularVelocity = 0;              // degrees per second
     Color startColor = Color::White();
-    Color startColorAlt = Color::White();   // with randomColor: a random blend of the two
+    Color startColorAlt = Color::White(); // with randomColor: a random blend of the two
     bool randomColor = false;
     float gravity = 0; // multiples of 9.81 units/s² downwards (world -y)
     float drag = 0;    // fraction of speed lost per second
@@ -113,7 +113,7 @@ private:
     std::vector<Particle> _particles;
     bool _playing = false;
     bool _emissionEnded = false;
-    float _time = 0;       // within the current cycle, after the start delay
+    float _time = 0; // within the current cycle, after the start delay
     float _delayLeft = 0;
     float _rateAccumulator = 0;
     std::vector<int> _burstFired; // per burst: cycles fired in the current loop

@@ -29,14 +29,17 @@ std::string KeyOf(const char* kind, std::initializer_list<double> values) {
     }
     return key;
 }
-void AddColor(std::string& key, Color c) { key += KeyOf("c", {c.r, c.g, c.b, c.a}); }
+void AddColor(std::string& key, Color c) {
+    key += KeyOf("c", {c.r, c.g, c.b, c.a});
+}
 void AddStyle(std::string& key, const ShapeStyle& s) {
     AddColor(key, s.fill);
     AddColor(key, s.outline);
     key += KeyOf("s", {s.outlineWidth, s.shading, s.gloss});
 }
 
-std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std::shared_ptr<Texture>()>& make) {
+std::shared_ptr<Texture> Cached(const std::string& key,
+                                const std::function<std::shared_ptr<Texture>()>& make) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto tex = make();
@@ -47,9 +50,13 @@ std::shared_ptr<Texture> Cached(const std::string& key, const std::function<std:
 // Signed distance in pixels: negative inside.
 using Sdf = std::function<float(float x, float y)>;
 
-float Coverage(float d) { return Mathf::Clamp01(0.5f - d); }
+float Coverage(float d) {
+    return Mathf::Clamp01(0.5f - d);
+}
 
-float SdCircle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float SdCircle(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 float SdRoundedBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
     r = std::min({r, hw, hh});
@@ -82,7 +89,8 @@ float SdPolygon(float x, float y, const std::vector<Vector2>& v) {
 struct Canvas {
     int w, h;
     std::vector<Color> px; // premultiplied
-    Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height, Color::Clear()) {}
+    Canvas(int width, int height)
+        : w(width), h(height), px(static_cast<size_t>(width) * height, Color::Clear()) {}
 
     // Paints `color` over the canvas where the shape covers; `shade` adjusts colour per pixel.
     void Paint(const Sdf& sdf, Color color, const std::function<Color(Color, float, float)>& shade = {}) {
@@ -137,11 +145,14 @@ void PaintStyled(Canvas& canvas, const Sdf& shape, const ShapeStyle& style, floa
     }
 }
 
-int ClampSize(int v) { return std::clamp(v, 1, kMaxArtSize); }
+int ClampSize(int v) {
+    return std::clamp(v, 1, kMaxArtSize);
+}
 
 } // namespace
 
-std::shared_ptr<Texture> ProceduralArt::RoundedRect(int width, int height, float radius, const ShapeStyle& style) {
+std::shared_ptr<Texture> ProceduralArt::RoundedRect(int width, int height, float radius,
+                                                    const ShapeStyle& style) {
     width = ClampSize(width);
     height = ClampSize(height);
     std::string key = KeyOf("rrect", {static_cast<double>(width), static_cast<double>(height), radius});
@@ -150,7 +161,9 @@ std::shared_ptr<Texture> ProceduralArt::RoundedRect(int width, int height, float
         Canvas c(width, height);
         float hw = width * 0.5f, hh = height * 0.5f;
         // Half a pixel in, so the anti-aliased edge fits inside the image.
-        auto shape = [=](float x, float y) { return SdRoundedBox(x, y, hw, hh, hw - 0.5f, hh - 0.5f, radius); };
+        auto shape = [=](float x, float y) {
+            return SdRoundedBox(x, y, hw, hh, hw - 0.5f, hh - 0.5f, radius);
+        };
         PaintStyled(c, shape, style, 0, static_cast<float>(height));
         return c.ToTexture();
     });
@@ -185,7 +198,8 @@ std::shared_ptr<Texture> ProceduralArt::Ring(int diameter, float thickness, Colo
 std::shared_ptr<Texture> ProceduralArt::Gradient(int width, int height, Color from, Color to, bool vertical) {
     width = ClampSize(width);
     height = ClampSize(height);
-    std::string key = KeyOf("grad", {static_cast<double>(width), static_cast<double>(height), vertical ? 1. : 0.});
+    std::string key =
+        KeyOf("grad", {static_cast<double>(width), static_cast<double>(height), vertical ? 1. : 0.});
     AddColor(key, from);
     AddColor(key, to);
     return Cached(key, [&] {
@@ -193,7 +207,8 @@ std::shared_ptr<Texture> ProceduralArt::Gradient(int width, int height, Color fr
         auto& px = tex->MutablePixels();
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                float t = vertical ? (height > 1 ? y / float(height - 1) : 0.f) : (width > 1 ? x / float(width - 1) : 0.f);
+                float t = vertical ? (height > 1 ? y / float(height - 1) : 0.f)
+                                   : (width > 1 ? x / float(width - 1) : 0.f);
                 px[static_cast<size_t>(y) * width + x] = Texture::Pack(Color::Lerp(from, to, t));
             }
         tex->MarkDirty();
@@ -201,7 +216,8 @@ std::shared_ptr<Texture> ProceduralArt::Gradient(int width, int height, Color fr
     });
 }
 
-std::shared_ptr<Texture> ProceduralArt::Star(int size, int points, float innerRatio, const ShapeStyle& style) {
+std::shared_ptr<Texture> ProceduralArt::Star(int size, int points, float innerRatio,
+                                             const ShapeStyle& style) {
     size = ClampSize(size);
     points = std::clamp(points, 3, 64);
     innerRatio = std::clamp(innerRatio, 0.05f, 1.f);
@@ -216,7 +232,8 @@ std::shared_ptr<Texture> ProceduralArt::Star(int size, int points, float innerRa
             float rr = (i % 2 == 0) ? r : r * innerRatio;
             poly.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
         }
-        PaintStyled(c, [&](float x, float y) { return SdPolygon(x, y, poly); }, style, 0, static_cast<float>(size));
+        PaintStyled(
+            c, [&](float x, float y) { return SdPolygon(x, y, poly); }, style, 0, static_cast<float>(size));
         return c.ToTexture();
     });
 }
@@ -251,9 +268,13 @@ std::shared_ptr<Texture> ProceduralArt::Coin(int size, Color gold) {
         Color dark = Lighten(gold, -0.35f), light = Lighten(gold, 0.35f);
         c.Paint([=](float x, float y) { return SdCircle(x, y, r, r, r - 0.5f); }, dark);
         auto face = [=](float x, float y) { return SdCircle(x, y, r, r, r * 0.84f); };
-        c.Paint(face, gold, [&](Color col, float, float y) { return Lighten(col, 0.3f * (0.5f - y / size)); });
-        c.Paint([=](float x, float y) { return std::fabs(SdCircle(x, y, r, r, r * 0.7f)) - std::max(0.6f, size * 0.02f); },
-                dark.WithAlpha(0.6f));
+        c.Paint(face, gold,
+                [&](Color col, float, float y) { return Lighten(col, 0.3f * (0.5f - y / size)); });
+        c.Paint(
+            [=](float x, float y) {
+                return std::fabs(SdCircle(x, y, r, r, r * 0.7f)) - std::max(0.6f, size * 0.02f);
+            },
+            dark.WithAlpha(0.6f));
         std::vector<Vector2> star;
         for (int i = 0; i < 10; ++i) {
             float a = Mathf::PI * i / 5 - Mathf::PI / 2;
@@ -268,7 +289,8 @@ std::shared_ptr<Texture> ProceduralArt::Coin(int size, Color gold) {
 
 std::shared_ptr<Texture> ProceduralArt::Plush(PlushKind kind, int size, Color body) {
     size = ClampSize(size);
-    std::string key = KeyOf("plush", {static_cast<double>(size), static_cast<double>(static_cast<int>(kind))});
+    std::string key =
+        KeyOf("plush", {static_cast<double>(size), static_cast<double>(static_cast<int>(kind))});
     AddColor(key, body);
     return Cached(key, [&] {
         Canvas c(size, size);
@@ -286,8 +308,10 @@ std::shared_ptr<Texture> ProceduralArt::Plush(PlushKind kind, int size, Color bo
         case PlushKind::Bunny:
             headY = s * 0.48f;
             headR = s * 0.24f;
-            parts.push_back([=](float x, float y) { return SdEllipse(x, y, s * 0.38f, s * 0.2f, s * 0.07f, s * 0.18f); });
-            parts.push_back([=](float x, float y) { return SdEllipse(x, y, s * 0.62f, s * 0.2f, s * 0.07f, s * 0.18f); });
+            parts.push_back(
+                [=](float x, float y) { return SdEllipse(x, y, s * 0.38f, s * 0.2f, s * 0.07f, s * 0.18f); });
+            parts.push_back(
+                [=](float x, float y) { return SdEllipse(x, y, s * 0.62f, s * 0.2f, s * 0.07f, s * 0.18f); });
             break;
         case PlushKind::Cat: {
             std::vector<Vector2> left{{s * 0.24f, s * 0.3f}, {s * 0.3f, s * 0.08f}, {s * 0.46f, s * 0.22f}};
@@ -299,7 +323,8 @@ std::shared_ptr<Texture> ProceduralArt::Plush(PlushKind kind, int size, Color bo
         case PlushKind::Chick:
             headY = s * 0.45f;
             headR = s * 0.3f;
-            parts.push_back([=](float x, float y) { return SdEllipse(x, y, s * 0.5f, s * 0.14f, s * 0.05f, s * 0.07f); });
+            parts.push_back(
+                [=](float x, float y) { return SdEllipse(x, y, s * 0.5f, s * 0.14f, s * 0.05f, s * 0.07f); });
             break;
         case PlushKind::Blob:
             headY = s * 0.5f;
@@ -308,34 +333,55 @@ std::shared_ptr<Texture> ProceduralArt::Plush(PlushKind kind, int size, Color bo
         }
         parts.push_back([=](float x, float y) { return SdCircle(x, y, s * 0.5f, headY, headR); });
         if (kind != PlushKind::Blob && kind != PlushKind::Chick)
-            parts.push_back([=](float x, float y) { return SdEllipse(x, y, s * 0.5f, s * 0.74f, s * 0.24f, s * 0.2f); });
+            parts.push_back(
+                [=](float x, float y) { return SdEllipse(x, y, s * 0.5f, s * 0.74f, s * 0.24f, s * 0.2f); });
         auto silhouette = [&](float x, float y) {
             float d = 1e9f;
-            for (auto& p : parts) d = std::min(d, p(x, y));
+            for (auto& p : parts)
+                d = std::min(d, p(x, y));
             return d;
         };
         ShapeStyle style{body, outline, std::max(1.f, s * 0.025f), 0.35f, 0.25f};
         PaintStyled(c, silhouette, style, s * 0.1f, s * 0.95f);
         // Face.
         float eyeY = headY - headR * 0.05f, eyeDx = headR * 0.38f, eyeR = std::max(1.f, headR * 0.1f);
-        c.Paint([=](float x, float y) { return SdCircle(x, y, s * 0.5f, headY + headR * 0.35f, headR * 0.32f); },
-                belly.WithAlpha(kind == PlushKind::Chick ? 0.f : 0.9f));
+        c.Paint(
+            [=](float x, float y) { return SdCircle(x, y, s * 0.5f, headY + headR * 0.35f, headR * 0.32f); },
+            belly.WithAlpha(kind == PlushKind::Chick ? 0.f : 0.9f));
         c.Paint([=](float x, float y) { return SdCircle(x, y, s * 0.5f - eyeDx, eyeY, eyeR); }, eye);
         c.Paint([=](float x, float y) { return SdCircle(x, y, s * 0.5f + eyeDx, eyeY, eyeR); }, eye);
-        c.Paint([=](float x, float y) { return SdCircle(x, y, s * 0.5f - eyeDx + eyeR * 0.35f, eyeY - eyeR * 0.35f, eyeR * 0.35f); },
-                Color::White());
-        c.Paint([=](float x, float y) { return SdCircle(x, y, s * 0.5f + eyeDx + eyeR * 0.35f, eyeY - eyeR * 0.35f, eyeR * 0.35f); },
-                Color::White());
+        c.Paint(
+            [=](float x, float y) {
+                return SdCircle(x, y, s * 0.5f - eyeDx + eyeR * 0.35f, eyeY - eyeR * 0.35f, eyeR * 0.35f);
+            },
+            Color::White());
+        c.Paint(
+            [=](float x, float y) {
+                return SdCircle(x, y, s * 0.5f + eyeDx + eyeR * 0.35f, eyeY - eyeR * 0.35f, eyeR * 0.35f);
+            },
+            Color::White());
         if (kind == PlushKind::Chick) {
-            std::vector<Vector2> beak{{s * 0.45f, headY + headR * 0.2f}, {s * 0.55f, headY + headR * 0.2f},
+            std::vector<Vector2> beak{{s * 0.45f, headY + headR * 0.2f},
+                                      {s * 0.55f, headY + headR * 0.2f},
                                       {s * 0.5f, headY + headR * 0.42f}};
             c.Paint([&](float x, float y) { return SdPolygon(x, y, beak); }, Color::FromHex(0xff9a2e));
         } else {
-            c.Paint([=](float x, float y) { return SdEllipse(x, y, s * 0.5f, headY + headR * 0.25f, headR * 0.12f, headR * 0.08f); },
-                    eye);
+            c.Paint(
+                [=](float x, float y) {
+                    return SdEllipse(x, y, s * 0.5f, headY + headR * 0.25f, headR * 0.12f, headR * 0.08f);
+                },
+                eye);
         }
-        c.Paint([=](float x, float y) { return SdCircle(x, y, s * 0.5f - eyeDx * 1.5f, eyeY + headR * 0.3f, headR * 0.1f); }, blush);
-        c.Paint([=](float x, float y) { return SdCircle(x, y, s * 0.5f + eyeDx * 1.5f, eyeY + headR * 0.3f, headR * 0.1f); }, blush);
+        c.Paint(
+            [=](float x, float y) {
+                return SdCircle(x, y, s * 0.5f - eyeDx * 1.5f, eyeY + headR * 0.3f, headR * 0.1f);
+            },
+            blush);
+        c.Paint(
+            [=](float x, float y) {
+                return SdCircle(x, y, s * 0.5f + eyeDx * 1.5f, eyeY + headR * 0.3f, headR * 0.1f);
+            },
+            blush);
         return c.ToTexture();
     });
 }
@@ -344,7 +390,11 @@ std::shared_ptr<Texture> ProceduralArt::White() {
     return Cached("white", [] { return Texture::Create(4, 4, Color::White()); });
 }
 
-size_t ProceduralArt::CacheSize() { return Cache().size(); }
-void ProceduralArt::ClearCache() { Cache().clear(); }
+size_t ProceduralArt::CacheSize() {
+    return Cache().size();
+}
+void ProceduralArt::ClearCache() {
+    Cache().clear();
+}
 
 } // namespace Engine

@@ -29,7 +29,8 @@ public:
     // A ring of `thickness` pixels, for progress rings and halos.
     static std::shared_ptr<Texture> Ring(int diameter, float thickness, Color color);
     // Top to bottom when vertical, else left to right.
-    static std::shared_ptr<Texture> Gradient(int width, int height, Color from, Color to, bool vertical = true);
+    static std::shared_ptr<Texture> Gradient(int width, int height, Color from, Color to,
+                                             bool vertical = true);
     static std::shared_ptr<Texture> Star(int size, int points, float innerRatio, const ShapeStyle& style);
     // A radial glow: `color` at the centre fading to transparent at the edge; higher falloff = tighter.
     static std::shared_ptr<Texture> SoftGlow(int size, Color color, float falloff = 2);

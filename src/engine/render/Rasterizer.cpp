@@ -132,13 +132,13 @@ template <bool kAdditive> inline void Put(uint32_t* dst, uint32_t src) {
         *dst = Over(src, *dst);
 }
 
-template <bool kAdditive>
-void FillSpan(uint32_t* row, int begin, int end, uint32_t color) {
+template <bool kAdditive> void FillSpan(uint32_t* row, int begin, int end, uint32_t color) {
     if (!kAdditive && (color >> 24) == 255) {
         std::fill(row + begin, row + end, color);
         return;
     }
-    for (int i = begin; i < end; ++i) Put<kAdditive>(row + i, color);
+    for (int i = begin; i < end; ++i)
+        Put<kAdditive>(row + i, color);
 }
 
 struct TexSampler {
@@ -193,16 +193,19 @@ void TextureSpanSse(uint32_t* row, int begin, int end, const TexSampler& t, int3
         top = _mm_unpacklo_epi64(top, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p1)), zero));
         __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p2)), zero);
         bot = _mm_unpacklo_epi64(bot, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p3)), zero));
-        __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                                                 _mm_mullo_epi16(bot, _mm_set1_epi16(static_cast<short>(fy)))),
-                                   8);
-        __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)), _mm_set1_epi16(static_cast<short>(fx)));
+        __m128i v =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                         _mm_mullo_epi16(bot, _mm_set1_epi16(static_cast<short>(fy)))),
+                           8);
+        __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)),
+                                        _mm_set1_epi16(static_cast<short>(fx)));
         __m128i m = _mm_mullo_epi16(v, wx);
         __m128i c = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
         if (tinted) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
         if constexpr (kAdditive) {
             __m128i src8 = _mm_packus_epi16(c, zero);
-            row[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(src8, _mm_cvtsi32_si128(static_cast<int>(row[i])))));
+            row[i] = static_cast<uint32_t>(
+                _mm_cvtsi128_si32(_mm_adds_epu8(src8, _mm_cvtsi32_si128(static_cast<int>(row[i])))));
         } else {
             const int alpha = _mm_extract_epi16(c, 3);
             if (alpha >= 255) {
@@ -238,15 +241,71 @@ void CopySpan(uint32_t* row, int begin, int end, const uint32_t* src, const Tint
     }
 }
 
+// Axis-aligned magnified quads filter in two passes: each output row first blends the two texel rows
+// it falls between (once per texel), then each pixel blends two neighbours of that row. Per-column
+// tap positions are shared by every row of the quad.
+struct ColumnTap {
+    int32_t index;   // texel index in the padded row
+    uint32_t weight; // 0..255 of the right neighbour
+};
+
+inline void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, uint32_t fy) {
+    if (fy == 0) {
+        std::copy(a, a + count, out);
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w1 = _mm_set1_epi16(static_cast<short>(fy)),
+                  w0 = _mm_set1_epi16(static_cast<short>(256 - fy));
+    for (; i + 4 <= count; i += 4) {
+        __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), w0),
+                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), w1)),
+                                    8);
+        __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), w0),
+                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), w1)),
+                                    8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = Lerp(a[i], b[i], fy);
+}
+
 template <bool kAdditive>
-void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd) {
+void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
+                   const uint32_t* line, int lineStart, const Tint& tint) {
+    for (int i = begin; i < end; ++i) {
+        const ColumnTap& tap = taps[i - colBegin];
+        const uint32_t* p = line + (tap.index - lineStart);
+        uint32_t a = p[0], b = p[1];
+        if ((a | b) == 0) continue;
+        uint32_t c = tap.weight ? Lerp(a, b, tap.weight) : a;
+        if (!tint.identity) c = tint.uniform ? Scale(c, tint.a) : ApplyTint(c, tint);
+        if constexpr (kAdditive) {
+            row[i] = AddSaturate(c, row[i]);
+        } else {
+            uint32_t alpha = c >> 24;
+            if (alpha == 255)
+                row[i] = c;
+            else if (alpha)
+                row[i] = Over(c, row[i]);
+        }
+    }
+}
+
+template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd) {
     const int width = target.Width(), height = target.Height();
     if (cmd.color.a <= 0.f && !kAdditive) return;
     if (cmd.fill.method != FillMethod::None && cmd.fill.amount <= 0.f) return;
 
     // Bounding rows and columns, narrowed by the clip rect.
     Rect b = cmd.Bounds();
-    if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.width) || !std::isfinite(b.height)) return;
+    if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.width) || !std::isfinite(b.height))
+        return;
     double x0 = b.x, x1 = b.x + b.width, y0 = b.y, y1 = b.y + b.height;
     if (cmd.clip) {
         x0 = std::max<double>(x0, cmd.clipRect.x);
@@ -314,6 +373,29 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd)
                    std::fabs(texDvy - 1) < 1e-6;
     }
 
+    // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
+    const bool separable = tex && !radial && !oneToOne && std::fabs(texDuy) < 1e-9 &&
+                           std::fabs(texDvx) < 1e-9 && std::fabs(texDux) <= 1.0 && std::fabs(texDvy) <= 1.5;
+    thread_local std::vector<ColumnTap> taps;
+    thread_local std::vector<uint32_t> line;
+    int lineStart = 0, lineCount = 0;
+    if (separable) {
+        taps.resize(static_cast<size_t>(colEnd - colBegin));
+        double tu = texU0 + texDux * colBegin - 0.5;
+        int lo = sampler.stride, hi = 0;
+        for (int i = colBegin; i < colEnd; ++i, tu += texDux) {
+            auto U = std::clamp(static_cast<int32_t>(std::lround(tu * 65536.0)), 0, sampler.maxU);
+            ColumnTap& tap = taps[static_cast<size_t>(i - colBegin)];
+            tap.index = U >> 16;
+            tap.weight = (U >> 8) & 0xff;
+            lo = std::min(lo, tap.index);
+            hi = std::max(hi, tap.index + 1);
+        }
+        lineStart = lo;
+        lineCount = std::max(0, hi - lo + 1);
+        line.resize(static_cast<size_t>(lineCount));
+    }
+
     for (int r = rBegin; r < rEnd; ++r) {
         double ur = s.u0 + s.duy * r, vr = s.v0 + s.dvy * r;
         int begin = colBegin, end = colEnd;
@@ -349,10 +431,18 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd)
         // Filter taps sit at texel centres: the fixed-point coordinate is the texel position - 0.5.
         double tu = texU0 + texDux * begin + texDuy * r - 0.5;
         double tv = texV0 + texDvx * begin + texDvy * r - 0.5;
+        if (separable && lineCount > 0) {
+            auto V = std::clamp(static_cast<int32_t>(std::lround(tv * 65536.0)), 0, sampler.maxV);
+            const uint32_t* a = sampler.pixels + static_cast<size_t>(V >> 16) * sampler.stride + lineStart;
+            BlendRows(a, a + sampler.stride, line.data(), lineCount, (V >> 8) & 0xff);
+            SeparableSpan<kAdditive>(row, begin, end, colBegin, taps.data(), line.data(), lineStart, tint);
+            continue;
+        }
         if (oneToOne) {
             double fu = tu - std::floor(tu + 1e-4), fv = tv - std::floor(tv + 1e-4);
             if (fu < 1e-3 && fv < 1e-3) {
-                int ix = static_cast<int>(std::floor(tu + 1e-4)), iy = static_cast<int>(std::floor(tv + 1e-4));
+                int ix = static_cast<int>(std::floor(tu + 1e-4)),
+                    iy = static_cast<int>(std::floor(tv + 1e-4));
                 int maxX = sampler.stride - 1, maxY = tex->Height() + 1;
                 if (ix >= 0 && iy >= 0 && iy <= maxY && ix + (end - begin) - 1 <= maxX) {
                     const uint32_t* src = sampler.pixels + static_cast<size_t>(iy) * sampler.stride + ix;
@@ -392,11 +482,13 @@ public:
             _stop = true;
         }
         _wake.notify_all();
-        for (auto& t : _threads) t.join();
+        for (auto& t : _threads)
+            t.join();
         _threads.clear();
         _stop = false;
         // New workers start from the current generation, or they would run a job that is not there.
-        for (int i = 0; i < workers; ++i) _threads.emplace_back([this, i, g = _generation] { Work(i + 1, g); });
+        for (int i = 0; i < workers; ++i)
+            _threads.emplace_back([this, i, g = _generation] { Work(i + 1, g); });
     }
     int Workers() const { return static_cast<int>(_threads.size()); }
 
@@ -472,25 +564,32 @@ void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
     const bool parallel = gThreads > 1 && static_cast<long>(target.Width()) * height >= 256L * 256L;
     if (!parallel) {
         target.Clear(clearColor);
-        for (const auto& cmd : list.Commands()) DrawCommandRows(target, cmd, 0, height);
+        for (const auto& cmd : list.Commands())
+            DrawCommandRows(target, cmd, 0, height);
         return;
     }
     BandPool& pool = Pool();
     if (pool.Workers() != gThreads - 1) pool.Resize(gThreads - 1);
     const int bands = gThreads;
     Color clear = clearColor.WithAlpha(1);
-    uint32_t packed = 0xff000000u | (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
+    uint32_t packed = 0xff000000u |
+                      (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
                       (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
                       static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
     std::function<void(int)> job = [&](int band) {
         int r0 = height * band / bands, r1 = height * (band + 1) / bands;
         std::fill(target.Row(r0), target.Row(r0) + static_cast<size_t>(r1 - r0) * target.Width(), packed);
-        for (const auto& cmd : list.Commands()) DrawCommandRows(target, cmd, r0, r1);
+        for (const auto& cmd : list.Commands())
+            DrawCommandRows(target, cmd, r0, r1);
     };
     pool.Run(job);
 }
 
-void Rasterizer::SetThreadCount(int threads) { gThreads = std::clamp(threads, 1, 64); }
-int Rasterizer::ThreadCount() { return gThreads; }
+void Rasterizer::SetThreadCount(int threads) {
+    gThreads = std::clamp(threads, 1, 64);
+}
+int Rasterizer::ThreadCount() {
+    return gThreads;
+}
 
 } // namespace Engine

@@ -16,7 +16,9 @@ namespace Engine {
 
 RenderSystem::RenderSystem() = default;
 
-RenderSystem::~RenderSystem() { DetachWindow(); }
+RenderSystem::~RenderSystem() {
+    DetachWindow();
+}
 
 RenderSystem& RenderSystem::Get() {
     if (Runtime* rt = Runtime::Current()) return rt->GetOrAddSystem<RenderSystem>();
@@ -41,7 +43,8 @@ bool RenderSystem::AttachWindow(SDL_Window* window) {
         owned = renderer != nullptr;
     }
     if (!renderer) {
-        Debug::LogError(std::string("RenderSystem: cannot create a renderer for the window: ") + SDL_GetError());
+        Debug::LogError(std::string("RenderSystem: cannot create a renderer for the window: ") +
+                        SDL_GetError());
         return false;
     }
     _window = window;
@@ -68,7 +71,9 @@ void RenderSystem::SyncWindowSize() {
     if (w != Screen::Width() || h != Screen::Height()) Screen::SetSize(w, h);
 }
 
-bool RenderSystem::WantsFrame() const { return _window || _offscreenEnabled || _frameRequested; }
+bool RenderSystem::WantsFrame() const {
+    return _window || _offscreenEnabled || _frameRequested;
+}
 
 int RenderSystem::AddOverlayProvider(OverlayProvider provider) {
     int token = _nextToken++;
@@ -78,6 +83,16 @@ int RenderSystem::AddOverlayProvider(OverlayProvider provider) {
 
 void RenderSystem::RemoveOverlayProvider(int token) {
     std::erase_if(_providers, [&](const Provider& p) { return p.token == token; });
+}
+
+int RenderSystem::AddPreRenderCallback(std::function<void()> callback) {
+    int token = _nextToken++;
+    _preRender.push_back({token, std::move(callback)});
+    return token;
+}
+
+void RenderSystem::RemovePreRenderCallback(int token) {
+    std::erase_if(_preRender, [&](const PreRender& p) { return p.token == token; });
 }
 
 void RenderSystem::Collect() {
@@ -91,7 +106,8 @@ void RenderSystem::Collect() {
         std::vector<Renderer*> renderers = Renderer::All();
         for (Renderer* r : renderers) {
             GameObject* go = r->GetGameObject();
-            if (!go || &go->GetScene() != scene || go->IsPendingDestroy() || !r->IsActiveAndEnabled()) continue;
+            if (!go || &go->GetScene() != scene || go->IsPendingDestroy() || !r->IsActiveAndEnabled())
+                continue;
             try {
                 r->Submit(*camera, _drawList);
             } catch (const std::exception& e) {
@@ -112,6 +128,14 @@ void RenderSystem::Collect() {
 }
 
 void RenderSystem::RenderNow() {
+    auto hooks = _preRender;
+    for (auto& h : hooks) {
+        try {
+            h.callback();
+        } catch (const std::exception& e) {
+            Debug::LogException(e, "RenderSystem: pre-render");
+        }
+    }
     SyncWindowSize();
     _frame.Resize(Screen::Width(), Screen::Height());
     Collect();
@@ -126,8 +150,8 @@ void RenderSystem::Present() {
     if (!_windowRenderer || _frame.Empty()) return;
     if (!_windowTexture || _windowTextureW != _frame.Width() || _windowTextureH != _frame.Height()) {
         if (_windowTexture) SDL_DestroyTexture(_windowTexture);
-        _windowTexture = SDL_CreateTexture(_windowRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           _frame.Width(), _frame.Height());
+        _windowTexture = SDL_CreateTexture(_windowRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, _frame.Width(), _frame.Height());
         _windowTextureW = _frame.Width();
         _windowTextureH = _frame.Height();
         if (!_windowTexture) {
@@ -148,7 +172,8 @@ template <typename T> void TickAll(const std::vector<T*>& registry, float dt, fl
     Scene* scene = &rt->GetScene();
     std::vector<Weak<T>> live;
     live.reserve(registry.size());
-    for (T* item : registry) live.emplace_back(item);
+    for (T* item : registry)
+        live.emplace_back(item);
     for (auto& w : live) {
         T* item = w.Get();
         if (!item) continue;
@@ -193,8 +218,12 @@ void RenderSystem::AfterNextFrame(std::function<void()> callback) {
     };
 }
 
-bool RenderSystem::HasFrameOfThisFrame() const { return _hasFrame && _lastFrameNumber == Time::FrameCount(); }
+bool RenderSystem::HasFrameOfThisFrame() const {
+    return _hasFrame && _lastFrameNumber == Time::FrameCount();
+}
 
-void RenderSystem::OnSceneUnload() { _drawList.Clear(); }
+void RenderSystem::OnSceneUnload() {
+    _drawList.Clear();
+}
 
 } // namespace Engine

@@ -52,6 +52,11 @@ public:
     int AddOverlayProvider(OverlayProvider provider);
     void RemoveOverlayProvider(int token);
 
+    // Runs at the start of every rendered frame, before anything is collected: sources that fill
+    // textures lazily (video frames) bring them up to date here. Returns a token for removal.
+    int AddPreRenderCallback(std::function<void()> callback);
+    void RemovePreRenderCallback(int token);
+
     // Collects and rasterises one frame now, whatever the output state (tests, screenshots).
     void RenderNow();
     // Runs once after the next rendered frame (and makes sure there is one).
@@ -100,6 +105,11 @@ private:
         OverlayProvider callback;
     };
     std::vector<Provider> _providers;
+    struct PreRender {
+        int token;
+        std::function<void()> callback;
+    };
+    std::vector<PreRender> _preRender;
     int _nextToken = 1;
 
     DrawList _drawList;

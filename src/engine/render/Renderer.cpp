@@ -12,14 +12,22 @@ std::vector<Renderer*>& Registry() {
 }
 } // namespace
 
-Renderer::Renderer() { Registry().push_back(this); }
-Renderer::~Renderer() { std::erase(Registry(), this); }
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+Renderer::Renderer() {
+    Registry().push_back(this);
+}
+Renderer::~Renderer() {
+    std::erase(Registry(), this);
+}
+const std::vector<Renderer*>& Renderer::All() {
+    return Registry();
+}
 
-bool Renderer::Project(const Camera& camera, Vector3 origin, Vector2 axisX, Vector2 axisY, DrawCommand& cmd) const {
+bool Renderer::Project(const Camera& camera, Vector3 origin, Vector2 axisX, Vector2 axisY,
+                       DrawCommand& cmd) const {
     Vector3 eye = camera.GetTransform()->Position();
     float depth = origin.z - eye.z;
-    if (!camera.Orthographic() && (depth < camera.NearClipPlane() || depth > camera.FarClipPlane())) return false;
+    if (!camera.Orthographic() && (depth < camera.NearClipPlane() || depth > camera.FarClipPlane()))
+        return false;
     float ppu = camera.PixelsPerUnitAt(depth);
     if (ppu <= 0) return false;
     Vector3 s = camera.WorldToScreenPoint(origin);

@@ -31,7 +31,8 @@ protected:
     // depth and order. False when it is outside the camera's depth range or off screen.
     bool Project(const Camera& camera, Vector3 origin, Vector2 axisX, Vector2 axisY, DrawCommand& cmd) const;
     // The world parallelogram of the local rectangle [x0, x0 + w] x [y0, y0 + h] of this object.
-    void WorldQuad(float x0, float y0, float w, float h, Vector3& origin, Vector2& axisX, Vector2& axisY) const;
+    void WorldQuad(float x0, float y0, float w, float h, Vector3& origin, Vector2& axisX,
+                   Vector2& axisY) const;
 
 private:
     int _sortingOrder = 0;

@@ -24,6 +24,8 @@ void Screenshot::Request(const std::string& path) {
     });
 }
 
-bool Screenshot::HasPending() { return gPending > 0; }
+bool Screenshot::HasPending() {
+    return gPending > 0;
+}
 
 } // namespace Engine

@@ -39,8 +39,8 @@ bool Surface::WritePng(const std::string& path) const {
         Debug::LogError("Screenshot: no frame has been rendered, nothing written to '" + path + "'");
         return false;
     }
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(_pixels.data()), _width, _height,
-                                                           32, _width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(_pixels.data()), _width,
+                                                           _height, 32, _width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!view) {
         Debug::LogError(std::string("Screenshot: cannot wrap the frame: ") + SDL_GetError());
         return false;

@@ -124,8 +124,10 @@ std::shared_ptr<Texture> RenderBoxes(const TextStyle& style) {
             start = i + 1;
         }
     int maxChars = 0;
-    for (auto& [b, e] : lines) maxChars = std::max(maxChars, Utf8Length(style.text, b, e));
-    auto tex = std::make_shared<Texture>(std::max(1, maxChars * advance), std::max(1, lineH * static_cast<int>(lines.size())));
+    for (auto& [b, e] : lines)
+        maxChars = std::max(maxChars, Utf8Length(style.text, b, e));
+    auto tex = std::make_shared<Texture>(std::max(1, maxChars * advance),
+                                         std::max(1, lineH * static_cast<int>(lines.size())));
     auto& px = tex->MutablePixels();
     const uint32_t white = 0xffffffffu;
     int boxW = std::max(1, advance - std::max(1, advance / 5)), boxH = std::max(1, size * 8 / 10);
@@ -220,9 +222,15 @@ void TextRasterizer::SetFontPath(FontStyle font, const std::string& path) {
     S().paths[font == FontStyle::Bold ? 1 : 0] = path;
 }
 
-size_t TextRasterizer::CacheSize() { return S().cache.size(); }
-size_t TextRasterizer::CacheHits() { return S().hits; }
-size_t TextRasterizer::CacheMisses() { return S().misses; }
+size_t TextRasterizer::CacheSize() {
+    return S().cache.size();
+}
+size_t TextRasterizer::CacheHits() {
+    return S().hits;
+}
+size_t TextRasterizer::CacheMisses() {
+    return S().misses;
+}
 void TextRasterizer::ClearCache() {
     S().cache.clear();
     S().hits = S().misses = 0;

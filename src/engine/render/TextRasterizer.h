@@ -16,10 +16,10 @@ enum class FontStyle { Regular, Bold };
 enum class TextAlign { Left, Center, Right };
 
 struct TextStyle {
-    std::string text;             // UTF-8; '\n' breaks lines
-    int pixelSize = 32;           // font size in pixels
+    std::string text;   // UTF-8; '\n' breaks lines
+    int pixelSize = 32; // font size in pixels
     FontStyle font = FontStyle::Regular;
-    int wrapWidth = 0;            // pixels; 0 keeps lines as written
+    int wrapWidth = 0;                 // pixels; 0 keeps lines as written
     TextAlign align = TextAlign::Left; // of lines within a multi-line block
     bool operator==(const TextStyle&) const = default;
 };

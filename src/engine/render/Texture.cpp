@@ -9,7 +9,9 @@
 
 namespace Engine {
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f));
+}
 } // namespace
 
 Texture::Texture(int width, int height)
@@ -41,7 +43,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
         return Placeholder();
     }
     if (rgba->w > MaxSize || rgba->h > MaxSize) {
-        Debug::LogError("Texture: image '" + path + "' is larger than " + std::to_string(MaxSize) + " pixels");
+        Debug::LogError("Texture: image '" + path + "' is larger than " + std::to_string(MaxSize) +
+                        " pixels");
         SDL_FreeSurface(rgba);
         return Placeholder();
     }

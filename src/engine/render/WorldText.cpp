@@ -15,7 +15,9 @@ int WorldText::RasterSize(float pixels) {
     return std::min(p, 256);
 }
 
-Vector2 WorldText::WorldSize() const { return _lastWorldSize; }
+Vector2 WorldText::WorldSize() const {
+    return _lastWorldSize;
+}
 
 void WorldText::Submit(const Camera& camera, DrawList& out) {
     if (_text.empty() || _fontSize <= 0 || _color.a <= 0) return;

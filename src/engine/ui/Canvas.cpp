@@ -71,12 +71,20 @@ const Canvas* Canvas::SortingCanvas() const {
     return c;
 }
 
-int Canvas::EffectiveSortingLayer() const { return SortingLayerIndex(SortingCanvas()->_sortingLayer); }
-int Canvas::EffectiveSortingOrder() const { return SortingCanvas()->_sortingOrder; }
+int Canvas::EffectiveSortingLayer() const {
+    return SortingLayerIndex(SortingCanvas()->_sortingLayer);
+}
+int Canvas::EffectiveSortingOrder() const {
+    return SortingCanvas()->_sortingOrder;
+}
 
-const std::vector<Canvas*>& Canvas::EnabledCanvases() { return gEnabled; }
+const std::vector<Canvas*>& Canvas::EnabledCanvases() {
+    return gEnabled;
+}
 
-void Canvas::Awake() { RectTransform::Of(GetGameObject()); }
+void Canvas::Awake() {
+    RectTransform::Of(GetGameObject());
+}
 
 void Canvas::OnEnable() {
     if (std::find(gEnabled.begin(), gEnabled.end(), this) == gEnabled.end()) gEnabled.push_back(this);
@@ -85,8 +93,12 @@ void Canvas::OnEnable() {
     UiSystem::Install();
 }
 
-void Canvas::OnDisable() { std::erase(gEnabled, this); }
+void Canvas::OnDisable() {
+    std::erase(gEnabled, this);
+}
 
-Canvas::~Canvas() { std::erase(gEnabled, this); }
+Canvas::~Canvas() {
+    std::erase(gEnabled, this);
+}
 
 } // namespace Engine

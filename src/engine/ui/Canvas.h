@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/ui/UiComponent.h"
 
 namespace Engine {
 
-class Canvas final : public Component {
+class Canvas final : public UiComponent {
 public:
     static constexpr float ReferenceWidth = 1080;
     static constexpr float ReferenceHeight = 1920;
@@ -49,7 +49,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~Canvas() override;
-    bool ReceivesUpdates() const override { return false; }
+    UiKind Kind() const override { return UiKind::Canvas; }
 
 private:
     int _sortingOrder = 0;

@@ -2,11 +2,11 @@
 // Settings for a whole subtree of the UI: an opacity that multiplies with every group above, whether
 // its widgets can be used, and whether its graphics take pointer hits at all. A group that blocks
 // raycasts but is not interactable swallows taps: nothing under it on screen gets them either.
-#include "engine/core/Object.h"
+#include "engine/ui/UiComponent.h"
 
 namespace Engine {
 
-class CanvasGroup final : public Component {
+class CanvasGroup final : public UiComponent {
 public:
     // Clamped to [0, 1].
     void SetAlpha(float alpha) { _alpha = Mathf::Clamp01(alpha); }
@@ -22,7 +22,7 @@ public:
     // Whether the groups at and above `object` let its widgets be used.
     static bool AllowsInteraction(const GameObject* object);
 
-    bool ReceivesUpdates() const override { return false; }
+    UiKind Kind() const override { return UiKind::Group; }
 
 private:
     float _alpha = 1;

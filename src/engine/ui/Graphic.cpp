@@ -5,12 +5,10 @@
 
 namespace Engine {
 
-Vector2 UiDrawContext::ToScreen(Vector2 canvasPoint) const { return Canvas::CanvasToScreen(visual.Apply(canvasPoint)); }
-
-DrawCommand UiDrawContext::Quad(const Transform& t, const Rect& local) const {
-    Vector2 bl = ToScreen(t.TransformPoint(Vector2{local.x, local.y}).XY());
-    Vector2 br = ToScreen(t.TransformPoint(Vector2{local.XMax(), local.y}).XY());
-    Vector2 tl = ToScreen(t.TransformPoint(Vector2{local.x, local.YMax()}).XY());
+DrawCommand UiDrawContext::Quad(const Rect& local) const {
+    Vector2 bl = ToScreen({local.x, local.y});
+    Vector2 br = ToScreen({local.XMax(), local.y});
+    Vector2 tl = ToScreen({local.x, local.YMax()});
     DrawCommand cmd;
     cmd.origin = bl;
     cmd.axisX = br - bl;
@@ -27,7 +25,9 @@ void UiDrawContext::Submit(DrawCommand&& command) const {
     list->Add(std::move(command));
 }
 
-RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(GetGameObject()); }
+RectTransform* Graphic::GetRectTransform() const {
+    return RectTransform::Of(GetGameObject());
+}
 
 Canvas* Graphic::GetCanvas() const {
     for (Transform* t = GetTransform(); t; t = t->Parent())
@@ -35,10 +35,8 @@ Canvas* Graphic::GetCanvas() const {
     return nullptr;
 }
 
-bool Graphic::ContainsCanvasPoint(Vector2 canvasPoint) const {
-    return GetRectTransform()->ContainsCanvasPoint(canvasPoint);
+void Graphic::Awake() {
+    RectTransform::Of(GetGameObject());
 }
-
-void Graphic::Awake() { RectTransform::Of(GetGameObject()); }
 
 } // namespace Engine

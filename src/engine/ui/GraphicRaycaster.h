@@ -2,15 +2,15 @@
 // Makes the graphics of its canvas take pointer hits. A nested canvas without its own raycaster is
 // drawn but not hit, so lifting a button onto an overlay canvas needs both (added, then destroyed
 // again, at run time).
-#include "engine/core/Object.h"
+#include "engine/ui/UiComponent.h"
 
 namespace Engine {
 
-class GraphicRaycaster final : public Component {
+class GraphicRaycaster final : public UiComponent {
 public:
     // Adds the canvas it works for when the object has none.
     void Awake() override;
-    bool ReceivesUpdates() const override { return false; }
+    UiKind Kind() const override { return UiKind::Raycaster; }
 };
 
 } // namespace Engine

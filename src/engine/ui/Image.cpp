@@ -12,7 +12,9 @@ void Image::SetFillMethod(FillMethod method) {
     if (method != FillMethod::None) _type = ImageType::Filled;
 }
 
-void Image::SetFillAmount(float amount) { _fillAmount = Mathf::Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    _fillAmount = Mathf::Clamp01(amount);
+}
 
 void Image::SetSliceBorder(float left, float bottom, float right, float top) {
     _border[0] = std::max(0.f, left);
@@ -27,8 +29,7 @@ void Image::SetNativeSize() {
     GetRectTransform()->SetSize({r.width, r.height});
 }
 
-Rect Image::DrawRect() const {
-    Rect rect = GetRectTransform()->GetRect();
+Rect Image::DrawRect(const Rect& rect) const {
     if (!_preserveAspect || !_sprite) return rect;
     Rect sr = _sprite->GetRect();
     if (sr.width <= 0 || sr.height <= 0 || rect.width <= 0 || rect.height <= 0) return rect;
@@ -50,7 +51,7 @@ void Image::Populate(const UiDrawContext& context) {
         PopulateSliced(context, color);
         return;
     }
-    DrawCommand cmd = context.Quad(*GetTransform(), DrawRect());
+    DrawCommand cmd = context.Quad(DrawRect(context.rect));
     cmd.color = color;
     if (_sprite) {
         cmd.texture = _sprite->GetTexture();
@@ -66,7 +67,7 @@ void Image::Populate(const UiDrawContext& context) {
 }
 
 void Image::PopulateSliced(const UiDrawContext& context, Color color) {
-    Rect rect = GetRectTransform()->GetRect();
+    const Rect& rect = context.rect;
     Rect sr = _sprite->GetRect();
     Rect uv = _sprite->UV();
     if (sr.width <= 0 || sr.height <= 0) return;
@@ -89,12 +90,11 @@ void Image::PopulateSliced(const UiDrawContext& context, Color color) {
                          uv.x + uv.width * (1 - _border[2] / sr.width), uv.XMax()};
     const float vs[4] = {uv.y, uv.y + uv.height * (_border[1] / sr.height),
                          uv.y + uv.height * (1 - _border[3] / sr.height), uv.YMax()};
-    const Transform& tr = *GetTransform();
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             float w = xs[col + 1] - xs[col], h = ys[row + 1] - ys[row];
             if (w <= 0 || h <= 0) continue;
-            DrawCommand cmd = context.Quad(tr, {xs[col], ys[row], w, h});
+            DrawCommand cmd = context.Quad({xs[col], ys[row], w, h});
             cmd.color = color;
             cmd.texture = _sprite->GetTexture();
             cmd.uv = {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};

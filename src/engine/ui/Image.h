@@ -45,7 +45,7 @@ public:
     void Populate(const UiDrawContext& context) override;
 
 private:
-    Rect DrawRect() const;
+    Rect DrawRect(const Rect& rect) const;
     void PopulateSliced(const UiDrawContext& context, Color color);
 
     std::shared_ptr<Sprite> _sprite;

@@ -17,7 +17,8 @@ std::vector<std::string_view> CodePoints(std::string_view s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
         bool ok = len > 0 && i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
         if (!ok) {
             ++i;
             continue;
@@ -27,7 +28,9 @@ std::vector<std::string_view> CodePoints(std::string_view s) {
     }
     return out;
 }
-bool IsDigit(std::string_view cp) { return cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9'; }
+bool IsDigit(std::string_view cp) {
+    return cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9';
+}
 bool IsAsciiAlnum(std::string_view cp) {
     if (cp.size() != 1) return false;
     char c = cp[0];
@@ -48,7 +51,8 @@ std::string InputField::Filter(std::string_view utf8, const std::string& existin
             accept = IsDigit(cp) || (cp == "-" && out.empty());
             break;
         case InputContentType::DecimalNumber:
-            accept = IsDigit(cp) || (cp == "-" && out.empty()) || (cp == "." && out.find('.') == std::string::npos);
+            accept = IsDigit(cp) || (cp == "-" && out.empty()) ||
+                     (cp == "." && out.find('.') == std::string::npos);
             break;
         case InputContentType::Alphanumeric:
             accept = IsAsciiAlnum(cp);
@@ -108,7 +112,8 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!_focused) return;
     _focused = false;
-    if (UiSystem* system = UiSystem::Find(); system && system->FocusedField() == this) system->SetFocusedField(nullptr);
+    if (UiSystem* system = UiSystem::Find(); system && system->FocusedField() == this)
+        system->SetFocusedField(nullptr);
     Refresh();
     InvokeGuarded(_onEndEdit, "InputField " + Name(), _text);
 }
@@ -140,7 +145,9 @@ void InputField::ProcessKey(UiKey key) {
     }
 }
 
-void InputField::OnPointerClick(const PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(const PointerEventData&) {
+    ActivateInputField();
+}
 
 void InputField::LateUpdate() {
     if (_focused) Refresh();
@@ -155,9 +162,8 @@ void InputField::Refresh() {
     if (Graphic* placeholder = _placeholder.Get()) placeholder->SetEnabled(_text.empty());
     Text* label = _textComponent.Get();
     if (!label) return;
-    std::string shown = _contentType == InputContentType::Password
-                            ? std::string(CodePoints(_text).size(), '*')
-                            : _text;
+    std::string shown =
+        _contentType == InputContentType::Password ? std::string(CodePoints(_text).size(), '*') : _text;
     if (_focused) {
         auto phase = static_cast<long long>(std::floor(Time::UnscaledTimeSinceStart() / CaretBlinkSeconds));
         if (phase % 2 == 0) shown += "|";

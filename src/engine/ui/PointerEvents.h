@@ -14,9 +14,9 @@ namespace Engine {
 class Graphic;
 
 struct PointerEventData {
-    Vector2 position;      // screen pixels, origin at the bottom left
-    Vector2 pressPosition; // where the press began
-    Vector2 delta;         // screen pixels moved since the previous event
+    Vector2 position;                // screen pixels, origin at the bottom left
+    Vector2 pressPosition;           // where the press began
+    Vector2 delta;                   // screen pixels moved since the previous event
     Graphic* pressGraphic = nullptr; // the raycast target the press began on (may be gone later)
 };
 

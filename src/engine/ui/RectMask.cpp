@@ -4,6 +4,8 @@
 
 namespace Engine {
 
-void RectMask::Awake() { RectTransform::Of(GetGameObject()); }
+void RectMask::Awake() {
+    RectTransform::Of(GetGameObject());
+}
 
 } // namespace Engine

@@ -7,7 +7,9 @@
 
 namespace Engine {
 namespace {
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 } // namespace
 
 RectTransform* RectTransform::Of(GameObject* object) {
@@ -33,13 +35,19 @@ bool RectTransform::DrivenByRootCanvas() const {
     return canvas && canvas->IsRootCanvas();
 }
 
-Vector2 RectTransform::EffectivePivot() const { return DrivenByRootCanvas() ? Vector2{0.5f, 0.5f} : _pivot; }
+Vector2 RectTransform::EffectivePivot() const {
+    return DrivenByRootCanvas() ? Vector2{0.5f, 0.5f} : _pivot;
+}
 
 Vector2 RectTransform::Size() const {
     if (DrivenByRootCanvas()) return {Canvas::ReferenceWidth, Canvas::ReferenceHeight};
     RectTransform* parent = ParentRect();
     Vector2 parentSize = parent ? parent->Size() : Vector2{};
     return Mul(_anchorMax - _anchorMin, parentSize) + _sizeDelta;
+}
+
+Vector2 RectTransform::SizeIn(const Rect& parentRect) const {
+    return Mul(_anchorMax - _anchorMin, Vector2{parentRect.width, parentRect.height}) + _sizeDelta;
 }
 
 Rect RectTransform::GetRect() const {
@@ -54,7 +62,10 @@ Rect RectTransform::ParentLocalRect() const {
 }
 
 Vector2 RectTransform::ComputedLocalPosition() const {
-    Rect pr = ParentLocalRect();
+    return ComputedLocalPosition(ParentLocalRect());
+}
+
+Vector2 RectTransform::ComputedLocalPosition(const Rect& pr) const {
     Vector2 reference{pr.x + pr.width * (_anchorMin.x + (_anchorMax.x - _anchorMin.x) * _pivot.x),
                       pr.y + pr.height * (_anchorMin.y + (_anchorMax.y - _anchorMin.y) * _pivot.y)};
     return reference + _anchoredPosition;
@@ -112,9 +123,22 @@ void RectTransform::ApplyLayout(bool recursive) {
         } else {
             // A plain transform in between: its own children still lay out (against an empty rect).
             for (Transform* grandChild : child->Children())
-                if (auto* grt = grandChild->GetGameObject()->GetComponent<RectTransform>()) grt->ApplyLayout(true);
+                if (auto* grt = grandChild->GetGameObject()->GetComponent<RectTransform>())
+                    grt->ApplyLayout(true);
         }
     }
+}
+
+Rect RectTransform::LayoutIn(const Rect& parentRect) {
+    Transform* t = GetTransform();
+    Bind();
+    PullTransform();
+    Vector2 target = ComputedLocalPosition(parentRect);
+    Vector3 lp = t->LocalPosition();
+    if (lp.x != target.x || lp.y != target.y) t->SetLocalPosition({target.x, target.y, lp.z});
+    _written = target;
+    Vector2 size = SizeIn(parentRect);
+    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 
 Vector2 RectTransform::AnchoredPosition() const {
@@ -129,11 +153,19 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
     _anchoredPosition = position;
     ApplyLayout();
 }
-void RectTransform::SetAnchoredPositionX(float x) { SetAnchoredPosition({x, AnchoredPosition().y}); }
-void RectTransform::SetAnchoredPositionY(float y) { SetAnchoredPosition({AnchoredPosition().x, y}); }
+void RectTransform::SetAnchoredPositionX(float x) {
+    SetAnchoredPosition({x, AnchoredPosition().y});
+}
+void RectTransform::SetAnchoredPositionY(float y) {
+    SetAnchoredPosition({AnchoredPosition().x, y});
+}
 
-void RectTransform::SetAnchorMin(Vector2 anchor) { SetAnchors(anchor, _anchorMax); }
-void RectTransform::SetAnchorMax(Vector2 anchor) { SetAnchors(_anchorMin, anchor); }
+void RectTransform::SetAnchorMin(Vector2 anchor) {
+    SetAnchors(anchor, _anchorMax);
+}
+void RectTransform::SetAnchorMax(Vector2 anchor) {
+    SetAnchors(_anchorMin, anchor);
+}
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     Bind();
     PullTransform();
@@ -162,7 +194,9 @@ void RectTransform::SetSize(Vector2 size) {
     SetSizeDelta(size - Mul(_anchorMax - _anchorMin, parentSize));
 }
 
-Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - Mul(_sizeDelta, _pivot); }
+Vector2 RectTransform::OffsetMin() const {
+    return AnchoredPosition() - Mul(_sizeDelta, _pivot);
+}
 Vector2 RectTransform::OffsetMax() const {
     return AnchoredPosition() + Mul(_sizeDelta, Vector2::One() - _pivot);
 }
@@ -187,7 +221,8 @@ void RectTransform::GetCanvasCorners(Vector2 corners[4]) const {
     Rect r = GetRect();
     const Transform* t = GetTransform();
     Vector2 local[4] = {{r.x, r.y}, {r.XMax(), r.y}, {r.XMax(), r.YMax()}, {r.x, r.YMax()}};
-    for (int i = 0; i < 4; ++i) corners[i] = t->TransformPoint(local[i]).XY();
+    for (int i = 0; i < 4; ++i)
+        corners[i] = t->TransformPoint(local[i]).XY();
 }
 
 Rect RectTransform::CanvasRect() const {
@@ -203,7 +238,9 @@ Rect RectTransform::CanvasRect() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Rect RectTransform::ScreenRect() const { return Canvas::CanvasToScreen(CanvasRect()); }
+Rect RectTransform::ScreenRect() const {
+    return Canvas::CanvasToScreen(CanvasRect());
+}
 
 bool RectTransform::ContainsCanvasPoint(Vector2 canvasPoint) const {
     const Transform* t = GetTransform();

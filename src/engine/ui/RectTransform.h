@@ -7,13 +7,13 @@
 // re-parent) moves the anchored position by the same amount.
 #include <string>
 
-#include "engine/core/Object.h"
+#include "engine/ui/UiComponent.h"
 
 namespace Engine {
 
 class Scene;
 
-class RectTransform final : public Component {
+class RectTransform final : public UiComponent {
 public:
     // The rect transform of `object`, added when it has none.
     static RectTransform* Of(GameObject* object);
@@ -60,14 +60,19 @@ public:
     // Writes the Transform's local position from the layout; `recursive` does the whole subtree
     // (active objects only), as a parent's size or pivot change moves children.
     void ApplyLayout(bool recursive = false);
+    // The UI walk's step: lays this rect out in a parent rect it already knows (not a root canvas)
+    // and answers the rect in local space.
+    Rect LayoutIn(const Rect& parentRect);
 
-    bool ReceivesUpdates() const override { return false; }
+    UiKind Kind() const override { return UiKind::Rect; }
 
 private:
     bool DrivenByRootCanvas() const;
     Vector2 EffectivePivot() const;
     Rect ParentLocalRect() const;
+    Vector2 SizeIn(const Rect& parentRect) const;
     Vector2 ComputedLocalPosition() const;
+    Vector2 ComputedLocalPosition(const Rect& parentRect) const;
     // Folds an outside change of the Transform's local position into the anchored position.
     void PullTransform() const;
     void Bind() const;

@@ -8,8 +8,12 @@
 
 namespace Engine {
 namespace {
-float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float At(const Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 // How far the content follows a finger pulling it past an edge: less and less the further it goes.
 float RubberDelta(float overStretching, float viewSize) {
@@ -37,14 +41,18 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 } // namespace
 
-void ScrollRect::Awake() { RectTransform::Of(GetGameObject()); }
+void ScrollRect::Awake() {
+    RectTransform::Of(GetGameObject());
+}
 
 void ScrollRect::SetContent(RectTransform* content) {
     _content = content;
     _hasPrevious = false;
 }
 
-void ScrollRect::SetViewport(RectTransform* viewport) { _viewport = viewport; }
+void ScrollRect::SetViewport(RectTransform* viewport) {
+    _viewport = viewport;
+}
 
 RectTransform* ScrollRect::Viewport() const {
     if (RectTransform* v = _viewport.Get()) return v;
@@ -124,14 +132,18 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     if (_horizontal) {
         float minOffset = view.min.x - content.min.x;
         float maxOffset = view.max.x - content.max.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (_vertical) {
         float maxOffset = view.max.y - content.max.y;
         float minOffset = view.min.y - content.min.y;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
@@ -153,7 +165,9 @@ void ScrollRect::RaiseValueChanged() {
                       Vector2{HorizontalNormalizedPosition(), VerticalNormalizedPosition()});
 }
 
-void ScrollRect::OnPotentialDrag(const PointerEventData&) { _velocity = {}; }
+void ScrollRect::OnPotentialDrag(const PointerEventData&) {
+    _velocity = {};
+}
 
 void ScrollRect::OnBeginDrag(const PointerEventData& data) {
     if (!_content || (!_vertical && !_horizontal) || !IsActiveAndEnabled()) return;
@@ -177,7 +191,9 @@ void ScrollRect::OnDrag(const PointerEventData& data) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(const PointerEventData&) {
+    _dragging = false;
+}
 
 void ScrollRect::OnDisable() {
     _dragging = false;
@@ -251,9 +267,17 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
     RaiseValueChanged();
 }
 
-float ScrollRect::VerticalNormalizedPosition() const { return NormalizedPosition(1); }
-void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalizedPosition(value, 1); }
-float ScrollRect::HorizontalNormalizedPosition() const { return NormalizedPosition(0); }
-void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalizedPosition(value, 0); }
+float ScrollRect::VerticalNormalizedPosition() const {
+    return NormalizedPosition(1);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float value) {
+    SetNormalizedPosition(value, 1);
+}
+float ScrollRect::HorizontalNormalizedPosition() const {
+    return NormalizedPosition(0);
+}
+void ScrollRect::SetHorizontalNormalizedPosition(float value) {
+    SetNormalizedPosition(value, 0);
+}
 
 } // namespace Engine

@@ -31,8 +31,10 @@ Graphic* Selectable::TargetGraphic() const {
 float Selectable::ApplyVisualState(bool groupsAllow) {
     bool usable = _interactable && groupsAllow;
     bool pressed = usable && IsPressed();
-    bool tint = _transition == SelectionTransition::ColorTint || _transition == SelectionTransition::ColorTintAndScale;
-    bool scale = _transition == SelectionTransition::Scale || _transition == SelectionTransition::ColorTintAndScale;
+    bool tint = _transition == SelectionTransition::ColorTint ||
+                _transition == SelectionTransition::ColorTintAndScale;
+    bool scale =
+        _transition == SelectionTransition::Scale || _transition == SelectionTransition::ColorTintAndScale;
     if (Graphic* target = TargetGraphic()) {
         Color c = !usable ? _colors.disabledColor : (pressed ? _colors.pressedColor : _colors.normalColor);
         Color m = c * _colors.colorMultiplier;
@@ -53,9 +55,13 @@ void Selectable::OnPointerUp(const PointerEventData&) {
     _pointerInside = false;
 }
 
-void Selectable::OnPointerInside(bool inside) { _pointerInside = inside; }
+void Selectable::OnPointerInside(bool inside) {
+    _pointerInside = inside;
+}
 
-void Selectable::Awake() { RectTransform::Of(GetGameObject()); }
+void Selectable::Awake() {
+    RectTransform::Of(GetGameObject());
+}
 
 void Selectable::OnDisable() {
     _pointerDown = _pointerInside = false;

@@ -3,8 +3,8 @@
 // and its look while pressed or disabled, a tint on its target graphic and/or a shrink drawn about
 // its pivot. The look is applied at draw time only; it never writes the Transform, so it does not
 // fight tweens on the widget's scale.
-#include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiComponent.h"
 
 namespace Engine {
 
@@ -19,7 +19,7 @@ struct ColorBlock {
     float colorMultiplier = 1;
 };
 
-class Selectable : public Component, public PointerHandler {
+class Selectable : public UiComponent, public PointerHandler {
 public:
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool interactable);
@@ -51,7 +51,7 @@ public:
 
     void Awake() override;
     void OnDisable() override;
-    bool ReceivesUpdates() const override { return false; }
+    UiKind Kind() const override { return UiKind::Selectable; }
 
 private:
     bool _interactable = true;

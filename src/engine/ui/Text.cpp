@@ -37,7 +37,9 @@ float VerticalOf(TextAnchor a) {
         return 0;
     }
 }
-int PixelSize(float fontSize, float scale) { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
+int PixelSize(float fontSize, float scale) {
+    return std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+}
 } // namespace
 
 void Text::SetText(std::string text) {
@@ -46,7 +48,9 @@ void Text::SetText(std::string text) {
     _textChanged = true;
 }
 
-void Text::SetFontSize(float size) { _fontSize = std::max(1.f, size); }
+void Text::SetFontSize(float size) {
+    _fontSize = std::max(1.f, size);
+}
 
 void Text::SetBestFit(bool bestFit, float minSize) {
     _bestFit = bestFit;
@@ -93,15 +97,18 @@ float Text::FittedFontSize(float scale, Vector2 rectSize) const {
     int lo = PixelSize(_minFontSize, scale), hi = PixelSize(_fontSize, scale);
     while (lo < hi) {
         int mid = (lo + hi + 1) / 2;
-        if (fits(mid / scale)) lo = mid;
-        else hi = mid - 1;
+        if (fits(mid / scale))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo / scale;
 }
 
 void Text::EnsureTexture(float scale, Vector2 rectSize) {
     bool unchanged = _texture && !_textChanged && _styleScale == scale && _styleFontSize == _fontSize &&
-                     _styleBestFit == _bestFit && _style.font == (_bold ? FontStyle::Bold : FontStyle::Regular) &&
+                     _styleBestFit == _bestFit &&
+                     _style.font == (_bold ? FontStyle::Bold : FontStyle::Regular) &&
                      _style.align == HorizontalOf(_alignment) && (_style.wrapWidth != 0) == _wrap;
     // The rect's size matters only to wrapping and fitting.
     if (unchanged && (_wrap || _bestFit) && _styleRectSize != rectSize) unchanged = false;
@@ -124,8 +131,8 @@ void Text::Populate(const UiDrawContext& context) {
     if (_text.empty()) return;
     Color color = DrawColor(context);
     if (color.a <= 0) return;
-    float scale = Canvas::ScaleFactor();
-    Rect rect = GetRectTransform()->GetRect();
+    float scale = context.screenScale;
+    const Rect& rect = context.rect;
     EnsureTexture(scale, {rect.width, rect.height});
     if (!_texture) return;
 
@@ -144,9 +151,9 @@ void Text::Populate(const UiDrawContext& context) {
     float y = rect.y + (rect.height - size.y) * VerticalOf(_alignment);
     Rect placed{x, y, size.x, size.y};
 
-    const Transform& t = *GetTransform();
     auto draw = [&](Vector2 offset, Color c) {
-        DrawCommand cmd = context.Quad(t, {placed.x + offset.x, placed.y + offset.y, placed.width, placed.height});
+        DrawCommand cmd =
+            context.Quad({placed.x + offset.x, placed.y + offset.y, placed.width, placed.height});
         cmd.texture = _texture;
         cmd.color = c;
         context.Submit(std::move(cmd));
@@ -156,7 +163,8 @@ void Text::Populate(const UiDrawContext& context) {
         Color oc = _outlineColor * Color{1, 1, 1, color.a};
         float d = _outlineDistance;
         const Vector2 offsets[8] = {{-d, -d}, {0, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {0, d}, {d, d}};
-        for (Vector2 o : offsets) draw(o, oc);
+        for (Vector2 o : offsets)
+            draw(o, oc);
     }
     draw({}, color);
 }

@@ -10,9 +10,13 @@
 
 namespace Engine {
 
-bool UiInput::IsPointerOverRaycastTarget(Vector2 screen) { return UiSystem::Raycast(screen) != nullptr; }
+bool UiInput::IsPointerOverRaycastTarget(Vector2 screen) {
+    return UiSystem::Raycast(screen) != nullptr;
+}
 
-Graphic* UiInput::RaycastTarget(Vector2 screen) { return UiSystem::Raycast(screen); }
+Graphic* UiInput::RaycastTarget(Vector2 screen) {
+    return UiSystem::Raycast(screen);
+}
 
 Button* UiInput::FindButton(std::string_view path) {
     Runtime* runtime = Runtime::Current();

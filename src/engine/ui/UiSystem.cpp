@@ -14,7 +14,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiInput.h"
 
-
 namespace Engine {
 namespace {
 
@@ -26,7 +25,9 @@ struct WalkState {
     bool clipped = false;
     Rect clip;
     UiVisualScale visual;
-    size_t batch = 0;
+    UiMatrix matrix; // this node's local space to canvas space
+    Rect rect;       // this node's rect in its local space (empty for plain transforms)
+    int batch = -1;
 };
 
 struct Batch {
@@ -35,27 +36,99 @@ struct Batch {
     std::vector<UiElement> elements;
 };
 
+// Reused between walks; the walk calls no outside code, so it is never re-entered.
+struct Scratch {
+    std::vector<Batch> batches;
+    size_t used = 0;
+    std::vector<size_t> sorted;
+    std::vector<UiElement> elements;
+
+    int Push(int layer, int order) {
+        if (used == batches.size()) batches.emplace_back();
+        Batch& b = batches[used];
+        b.layer = layer;
+        b.order = order;
+        b.elements.clear();
+        return static_cast<int>(used++);
+    }
+};
+Scratch& S() {
+    static Scratch scratch;
+    return scratch;
+}
+
 Rect Intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-void Walk(Transform* t, WalkState s, std::vector<Batch>& batches, bool applyLooks, bool root) {
+Rect Bounds(const UiMatrix& m, const Rect& r) {
+    Vector2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.XMax(), r.y}), m.Apply({r.XMax(), r.YMax()}),
+                    m.Apply({r.x, r.YMax()})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (auto& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Lays out and collects one object and its subtree. `collect` null only lays out.
+void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool root) {
     GameObject* go = t->GetGameObject();
     if (!go->ActiveInHierarchy() || go->IsPendingDestroy()) return;
-    if (auto* canvas = go->GetComponent<Canvas>()) {
-        // A disabled canvas hides everything it holds.
-        if (!canvas->Enabled()) return;
-        auto* raycaster = go->GetComponent<GraphicRaycaster>();
-        s.raycastable = raycaster && raycaster->Enabled();
-        if (root || canvas->OverrideSorting()) {
-            batches.push_back({Canvas::SortingLayerIndex(canvas->SortingLayerName()), canvas->SortingOrder(), {}});
-            s.batch = batches.size() - 1;
+    std::vector<UiComponent*> parts = go->GetComponents<UiComponent>();
+
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    bool raycaster = false, mask = false;
+    for (UiComponent* ui : parts) {
+        switch (ui->Kind()) {
+        case UiKind::Rect:
+            rect = static_cast<RectTransform*>(ui);
+            break;
+        case UiKind::Canvas:
+            canvas = static_cast<Canvas*>(ui);
+            break;
+        case UiKind::Raycaster:
+            raycaster = raycaster || ui->Enabled();
+            break;
+        case UiKind::Mask:
+            mask = mask || ui->Enabled();
+            break;
+        default:
+            break;
         }
     }
-    for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
-        if (!g->Enabled()) continue;
+    // A disabled canvas hides everything it holds.
+    if (canvas && !canvas->Enabled()) return;
+
+    if (root) {
+        rect->ApplyLayout();
+        s.matrix = UiMatrix::World(*t);
+        s.rect = rect->GetRect();
+    } else {
+        s.rect = rect ? rect->LayoutIn(s.rect) : Rect{};
+        s.matrix = s.matrix * UiMatrix::Local(*t);
+    }
+    if (!collect) {
+        for (Transform* child : t->Children())
+            Walk(child, s, nullptr, false, false);
+        return;
+    }
+
+    if (canvas) {
+        s.raycastable = raycaster;
+        if (root || canvas->OverrideSorting())
+            s.batch =
+                collect->Push(Canvas::SortingLayerIndex(canvas->SortingLayerName()), canvas->SortingOrder());
+    }
+    for (UiComponent* ui : parts) {
+        if (ui->Kind() != UiKind::Group || !ui->Enabled()) continue;
+        auto* g = static_cast<CanvasGroup*>(ui);
         if (g->IgnoreParentGroups()) {
             s.alpha = g->Alpha();
             s.interactable = g->Interactable();
@@ -66,55 +139,73 @@ void Walk(Transform* t, WalkState s, std::vector<Batch>& batches, bool applyLook
             s.blocks = s.blocks && g->BlocksRaycasts();
         }
     }
+    // Pressed looks first: a button's shrink applies to its own graphic too.
     if (applyLooks) {
-        for (Selectable* sel : go->GetComponents<Selectable>()) {
-            if (!sel->Enabled()) continue;
-            float k = sel->ApplyVisualState(s.interactable);
-            if (k != 1) s.visual = s.visual.ScaledAbout(t->Position().XY(), k);
+        for (UiComponent* ui : parts) {
+            if (ui->Kind() != UiKind::Selectable || !ui->Enabled()) continue;
+            float k = static_cast<Selectable*>(ui)->ApplyVisualState(s.interactable);
+            if (k != 1) s.visual = s.visual.ScaledAbout(s.matrix.Apply({}), k);
         }
     }
-    for (Graphic* g : go->GetComponents<Graphic>()) {
-        if (!g->Enabled()) continue;
-        UiElement e;
-        e.graphic = g;
-        e.alpha = s.alpha;
-        e.blocksRaycasts = s.blocks;
-        e.raycastable = s.raycastable;
-        e.clipped = s.clipped;
-        e.clip = s.clip;
-        e.visual = s.visual;
-        batches[s.batch].elements.push_back(e);
+    for (UiComponent* ui : parts) {
+        if (!ui->Enabled()) continue;
+        if (ui->Kind() == UiKind::Graphic) {
+            UiElement e;
+            e.graphic = static_cast<Graphic*>(ui);
+            e.alpha = s.alpha;
+            e.blocksRaycasts = s.blocks;
+            e.raycastable = s.raycastable;
+            e.clipped = s.clipped;
+            e.clip = s.clip;
+            e.visual = s.visual;
+            e.matrix = s.matrix;
+            e.rect = s.rect;
+            collect->batches[static_cast<size_t>(s.batch)].elements.push_back(e);
+        }
     }
-    if (auto* mask = go->GetComponent<RectMask>(); mask && mask->Enabled()) {
-        Rect r = RectTransform::Of(go)->CanvasRect();
+    if (mask) {
+        Rect r = Bounds(s.matrix, s.rect);
         s.clip = s.clipped ? Intersect(s.clip, r) : r;
         s.clipped = true;
     }
-    for (Transform* child : t->Children()) Walk(child, s, batches, applyLooks, false);
+    for (Transform* child : t->Children())
+        Walk(child, s, collect, applyLooks, false);
 }
 
 std::vector<Canvas*> RootCanvases() {
     std::vector<Canvas*> roots;
     for (Canvas* c : Canvas::EnabledCanvases())
-        if (c->IsActiveAndEnabled() && !c->GetGameObject()->IsPendingDestroy() && c->IsRootCanvas()) roots.push_back(c);
-    std::sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->InstanceId() < b->InstanceId(); });
+        if (c->IsActiveAndEnabled() && !c->GetGameObject()->IsPendingDestroy() && c->IsRootCanvas())
+            roots.push_back(c);
+    std::sort(roots.begin(), roots.end(),
+              [](Canvas* a, Canvas* b) { return a->InstanceId() < b->InstanceId(); });
     return roots;
+}
+
+WalkState RootState() {
+    WalkState s;
+    // The letterbox: nothing of a root canvas shows or takes hits outside the reference area.
+    s.clipped = true;
+    s.clip = {0, 0, Canvas::ReferenceWidth, Canvas::ReferenceHeight};
+    return s;
 }
 
 // The first enabled component from `graphic`'s object upwards that takes presses (or drags).
 Component* FindHandler(Graphic* graphic, bool drag) {
     if (!graphic) return nullptr;
     for (Transform* t = graphic->GetTransform(); t; t = t->Parent()) {
-        for (auto& c : t->GetGameObject()->Components()) {
-            auto* h = dynamic_cast<PointerHandler*>(c.get());
+        for (Component* c : t->GetGameObject()->GetComponents<Component>()) {
+            auto* h = dynamic_cast<PointerHandler*>(c);
             if (!h || !c->IsActiveAndEnabled() || c->GetGameObject()->IsPendingDestroy()) continue;
-            if (drag ? h->WantsDrag() : h->WantsPress()) return c.get();
+            if (drag ? h->WantsDrag() : h->WantsPress()) return c;
         }
     }
     return nullptr;
 }
 
-PointerHandler* AsHandler(const Weak<Component>& c) { return c ? dynamic_cast<PointerHandler*>(c.Get()) : nullptr; }
+PointerHandler* AsHandler(const Weak<Component>& c) {
+    return c ? dynamic_cast<PointerHandler*>(c.Get()) : nullptr;
+}
 
 int DrawOrderOf(const UiElement& e) {
     return e.layer * 65536 + std::clamp(e.order, -32768, 32767);
@@ -139,7 +230,7 @@ void UiSystem::HookUp() {
     if (_hooked) return;
     _hooked = true;
     // A touch that starts over the UI is the UI's, never a gesture.
-    if (false) Gestures::SetUiBlocker([](Vector2 screen) { return UiInput::IsPointerOverRaycastTarget(screen); });
+    Gestures::SetUiBlocker([](Vector2 screen) { return UiInput::IsPointerOverRaycastTarget(screen); });
     std::weak_ptr<UiSystem> self = weak_from_this();
     RenderSystem::Get().AddOverlayProvider([self](DrawList& list) {
         if (self.lock()) BuildDrawList(list);
@@ -147,24 +238,30 @@ void UiSystem::HookUp() {
 }
 
 void UiSystem::UpdateLayout() {
-    for (Canvas* c : RootCanvases()) RectTransform::Of(c->GetGameObject())->ApplyLayout(true);
+    for (Canvas* c : RootCanvases()) {
+        RectTransform::Of(c->GetGameObject());
+        Walk(c->GetTransform(), RootState(), nullptr, false, true);
+    }
 }
 
 void UiSystem::CollectElements(std::vector<UiElement>& out, bool applyLooks) {
     out.clear();
-    std::vector<Batch> batches;
+    Scratch& scratch = S();
+    scratch.used = 0;
     for (Canvas* canvas : RootCanvases()) {
-        WalkState s;
-        // The letterbox: nothing of a root canvas shows or takes hits outside the reference area.
-        s.clipped = true;
-        s.clip = {0, 0, Canvas::ReferenceWidth, Canvas::ReferenceHeight};
-        Walk(canvas->GetTransform(), s, batches, applyLooks, true);
+        RectTransform::Of(canvas->GetGameObject());
+        Walk(canvas->GetTransform(), RootState(), &scratch, applyLooks, true);
     }
-    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        return a.order < b.order;
+    scratch.sorted.resize(scratch.used);
+    for (size_t i = 0; i < scratch.used; ++i)
+        scratch.sorted[i] = i;
+    std::stable_sort(scratch.sorted.begin(), scratch.sorted.end(), [&](size_t a, size_t b) {
+        const Batch &x = scratch.batches[a], &y = scratch.batches[b];
+        if (x.layer != y.layer) return x.layer < y.layer;
+        return x.order < y.order;
     });
-    for (Batch& b : batches) {
+    for (size_t index : scratch.sorted) {
+        Batch& b = scratch.batches[index];
         for (UiElement& e : b.elements) {
             e.layer = b.layer;
             e.order = b.order;
@@ -175,29 +272,34 @@ void UiSystem::CollectElements(std::vector<UiElement>& out, bool applyLooks) {
 
 Graphic* UiSystem::Raycast(Vector2 screen) {
     Vector2 p = Canvas::ScreenToCanvas(screen);
-    std::vector<UiElement> elements;
+    std::vector<UiElement>& elements = S().elements;
     CollectElements(elements);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         const UiElement& e = *it;
         if (!e.raycastable || !e.blocksRaycasts || !e.graphic->RaycastTarget()) continue;
         if (e.clipped && !e.clip.Contains(p)) continue;
-        if (e.graphic->ContainsCanvasPoint(p)) return e.graphic;
+        UiMatrix inverse;
+        if (!e.matrix.Invert(inverse)) continue;
+        if (e.graphic->ContainsLocalPoint(inverse.Apply(p), e.rect)) return e.graphic;
     }
     return nullptr;
 }
 
 void UiSystem::BuildDrawList(DrawList& list) {
-    UpdateLayout();
-    std::vector<UiElement> elements;
+    std::vector<UiElement>& elements = S().elements;
     CollectElements(elements, true);
     UiDrawContext ctx;
     ctx.list = &list;
     ctx.layer = DrawLayer::Overlay;
+    ctx.screenScale = Canvas::ScaleFactor();
+    ctx.screenOrigin = Canvas::CanvasToScreen(Vector2{0, 0});
     for (const UiElement& e : elements) {
         if (e.alpha <= 0) continue;
         if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
         ctx.tint = {1, 1, 1, e.alpha};
         ctx.visual = e.visual;
+        ctx.matrix = e.matrix;
+        ctx.rect = e.rect;
         ctx.order = DrawOrderOf(e);
         ctx.clip = e.clipped;
         ctx.clipScreen = Canvas::CanvasToScreen(e.clip);
@@ -205,7 +307,9 @@ void UiSystem::BuildDrawList(DrawList& list) {
     }
 }
 
-InputField* UiSystem::FocusedField() const { return _focused.Get(); }
+InputField* UiSystem::FocusedField() const {
+    return _focused.Get();
+}
 
 void UiSystem::SetFocusedField(InputField* field) {
     InputField* old = _focused.Get();

@@ -20,10 +20,12 @@ struct UiElement {
     bool blocksRaycasts = true; // no group above turned raycasts off
     bool raycastable = false;   // its canvas has an enabled raycaster
     bool clipped = false;
-    Rect clip;                  // canvas units
-    UiVisualScale visual;       // pressed looks of selectables above
-    int layer = 0;              // sorting layer index of the canvas it draws with
-    int order = 0;              // that canvas's sorting order
+    Rect clip;            // canvas units
+    UiVisualScale visual; // pressed looks of selectables above
+    UiMatrix matrix;      // the graphic's local space to canvas space
+    Rect rect;            // the graphic's rect in its local space
+    int layer = 0;        // sorting layer index of the canvas it draws with
+    int order = 0;        // that canvas's sorting order
 };
 
 class UiSystem final : public EngineSystem, public std::enable_shared_from_this<UiSystem> {
@@ -37,8 +39,8 @@ public:
 
     // Lays out every root canvas.
     static void UpdateLayout();
-    // What the UI draws this frame, first drawn first: canvases by sorting layer and order, each in
-    // hierarchy order. `applyLooks` lets selectables set their pressed and disabled tints.
+    // Lays out and answers what the UI draws this frame, first drawn first: canvases by sorting
+    // layer and order, each in hierarchy order. `applyLooks` lets selectables set their tints.
     static void CollectElements(std::vector<UiElement>& out, bool applyLooks = false);
     // The top-most raycast target at a screen point; null over nothing (or over the bars).
     static Graphic* Raycast(Vector2 screen);

@@ -24,43 +24,51 @@ Tween Make(T* target, V end, float duration, Get get, Set set) {
 } // namespace
 
 Tween Fade(CanvasGroup* group, float endAlpha, float duration) {
-    return Make(group, endAlpha, duration, [](CanvasGroup& g) { return g.Alpha(); },
-                [](CanvasGroup& g, float a) { g.SetAlpha(a); });
+    return Make(
+        group, endAlpha, duration, [](CanvasGroup& g) { return g.Alpha(); },
+        [](CanvasGroup& g, float a) { g.SetAlpha(a); });
 }
 
 Tween Fade(Graphic* graphic, float endAlpha, float duration) {
-    return Make(graphic, endAlpha, duration, [](Graphic& g) { return g.GetColor().a; },
-                [](Graphic& g, float a) { g.SetColor(g.GetColor().WithAlpha(a)); });
+    return Make(
+        graphic, endAlpha, duration, [](Graphic& g) { return g.GetColor().a; },
+        [](Graphic& g, float a) { g.SetColor(g.GetColor().WithAlpha(a)); });
 }
 
 Tween ColorTo(Graphic* graphic, Color end, float duration) {
-    return Make(graphic, end, duration, [](Graphic& g) { return g.GetColor(); },
-                [](Graphic& g, Color c) { g.SetColor(c); });
+    return Make(
+        graphic, end, duration, [](Graphic& g) { return g.GetColor(); },
+        [](Graphic& g, Color c) { g.SetColor(c); });
 }
 
 Tween FillAmount(Image* image, float end, float duration) {
-    return Make(image, end, duration, [](Image& i) { return i.FillAmount(); },
-                [](Image& i, float v) { i.SetFillAmount(v); });
+    return Make(
+        image, end, duration, [](Image& i) { return i.FillAmount(); },
+        [](Image& i, float v) { i.SetFillAmount(v); });
 }
 
 Tween AnchorPos(RectTransform* rect, Vector2 end, float duration) {
-    return Make(rect, end, duration, [](RectTransform& r) { return r.AnchoredPosition(); },
-                [](RectTransform& r, Vector2 p) { r.SetAnchoredPosition(p); });
+    return Make(
+        rect, end, duration, [](RectTransform& r) { return r.AnchoredPosition(); },
+        [](RectTransform& r, Vector2 p) { r.SetAnchoredPosition(p); });
 }
 
 Tween AnchorPosX(RectTransform* rect, float end, float duration) {
-    return Make(rect, end, duration, [](RectTransform& r) { return r.AnchoredPosition().x; },
-                [](RectTransform& r, float x) { r.SetAnchoredPositionX(x); });
+    return Make(
+        rect, end, duration, [](RectTransform& r) { return r.AnchoredPosition().x; },
+        [](RectTransform& r, float x) { r.SetAnchoredPositionX(x); });
 }
 
 Tween AnchorPosY(RectTransform* rect, float end, float duration) {
-    return Make(rect, end, duration, [](RectTransform& r) { return r.AnchoredPosition().y; },
-                [](RectTransform& r, float y) { r.SetAnchoredPositionY(y); });
+    return Make(
+        rect, end, duration, [](RectTransform& r) { return r.AnchoredPosition().y; },
+        [](RectTransform& r, float y) { r.SetAnchoredPositionY(y); });
 }
 
 Tween SizeDelta(RectTransform* rect, Vector2 end, float duration) {
-    return Make(rect, end, duration, [](RectTransform& r) { return r.SizeDelta(); },
-                [](RectTransform& r, Vector2 s) { r.SetSizeDelta(s); });
+    return Make(
+        rect, end, duration, [](RectTransform& r) { return r.SizeDelta(); },
+        [](RectTransform& r, Vector2 s) { r.SetSizeDelta(s); });
 }
 
 } // namespace Engine::Tweens

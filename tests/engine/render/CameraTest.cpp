@@ -32,8 +32,8 @@ protected:
 TEST_P(CameraProjection, ScreenToWorldAndBackIsIdentityAtEveryDepth) {
     const auto& p = GetParam();
     for (float depth : {0.5f, 1.f, 10.f, 40.f, 300.f, -10.f, -40.f}) {
-        for (Vector2 s : {Vector2{0, 0}, Vector2{p.width * 0.5f, p.height * 0.5f}, Vector2{p.width * 1.f, p.height * 0.25f},
-                          Vector2{13, p.height - 7.f}}) {
+        for (Vector2 s : {Vector2{0, 0}, Vector2{p.width * 0.5f, p.height * 0.5f},
+                          Vector2{p.width * 1.f, p.height * 0.25f}, Vector2{13, p.height - 7.f}}) {
             Vector3 world = camera->ScreenToWorldPoint({s.x, s.y, depth});
             EXPECT_NEAR(world.z, p.eye.z + depth, 1e-3f);
             Vector3 back = camera->WorldToScreenPoint(world);
@@ -49,7 +49,8 @@ TEST_P(CameraProjection, VisibleExtentFollowsFieldOfViewAndAspect) {
     float halfH = 40 * std::tan(p.fov * 0.5f * Mathf::Deg2Rad);
     float halfW = halfH * p.width / p.height;
     Vector3 bottomLeft = camera->ScreenToWorldPoint({0, 0, 40});
-    Vector3 topRight = camera->ScreenToWorldPoint({static_cast<float>(p.width), static_cast<float>(p.height), 40});
+    Vector3 topRight =
+        camera->ScreenToWorldPoint({static_cast<float>(p.width), static_cast<float>(p.height), 40});
     EXPECT_NEAR(bottomLeft.x, p.eye.x - halfW, 1e-3f * halfW);
     EXPECT_NEAR(bottomLeft.y, p.eye.y - halfH, 1e-3f * halfH);
     EXPECT_NEAR(topRight.x, p.eye.x + halfW, 1e-3f * halfW);

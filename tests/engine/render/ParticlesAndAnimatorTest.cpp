@@ -12,7 +12,8 @@ namespace {
 
 struct Effects : RenderTest::SceneFixture {
     void Run(float seconds, float dt = 0.02f) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i) runtime->Frame(dt);
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i)
+            runtime->Frame(dt);
     }
     ParticleSystem* MakeSystem(const char* name, const ParticleSettings& s) {
         auto* go = Scene().CreateGameObject(name);
@@ -74,7 +75,8 @@ TEST_F(Effects, GravityPullsAndMaxParticlesCaps) {
     ps->Emit(10);
     EXPECT_EQ(ps->ParticleCount(), 3);
     Run(1);
-    for (auto& p : ps->Particles()) EXPECT_NEAR(p.position.y, -0.5f * 9.81f, 0.05f);
+    for (auto& p : ps->Particles())
+        EXPECT_NEAR(p.position.y, -0.5f * 9.81f, 0.05f);
 }
 
 TEST_F(Effects, ConeAimedUpByTheObjectsXRotation) {
@@ -148,7 +150,8 @@ struct Anim : Effects {
         AnimationClip idle{"idle", true};
         idle.Rotation({{0, {0, 0, 0}}, {0.5f, {0, 0, 10}}, {1, {0, 0, 0}}}, "Arm");
         AnimationClip move{"move", false};
-        move.Position({{0, {0, 0, 0}}, {0.4f, {2, 0, 0}}}, "Arm").Tint({{0, Color::White()}, {0.4f, Color(1, 0, 0, 1)}}, "Arm");
+        move.Position({{0, {0, 0, 0}}, {0.4f, {2, 0, 0}}}, "Arm")
+            .Tint({{0, Color::White()}, {0.4f, Color(1, 0, 0, 1)}}, "Arm");
         animator->AddClip(idle);
         animator->AddClip(move);
     }

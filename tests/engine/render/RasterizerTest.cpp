@@ -23,7 +23,8 @@ struct Raster : ::testing::Test {
     int CountColored(Color c, float tol = 0.05f) const {
         int n = 0;
         for (int y = 0; y < surface.Height(); ++y)
-            for (int x = 0; x < surface.Width(); ++x) n += Near(surface.PixelAt(x, y), c, tol);
+            for (int x = 0; x < surface.Width(); ++x)
+                n += Near(surface.PixelAt(x, y), c, tol);
         return n;
     }
 };
@@ -66,7 +67,8 @@ TEST_F(Raster, TextureIsSampledRightSideUp) {
 
 TEST_F(Raster, OneToOneTexturesCopyExactly) {
     auto tex = Texture::Create(4, 4, Color::Clear());
-    for (int i = 0; i < 4; ++i) tex->SetPixel(i, i, Color(1, 1, 1, 1));
+    for (int i = 0; i < 4; ++i)
+        tex->SetPixel(i, i, Color(1, 1, 1, 1));
     DrawCommand c = DrawCommand::FromRect({8, 8, 4, 4});
     c.texture = tex;
     list.Add(c);
@@ -74,6 +76,36 @@ TEST_F(Raster, OneToOneTexturesCopyExactly) {
     EXPECT_EQ(CountColored(Color(1, 1, 1), 0.01f), 4);
     EXPECT_TRUE(Near(surface.PixelAt(8, 11), Color(1, 1, 1), 0.01f)); // texel (0, 0) is the top left
     EXPECT_TRUE(Near(surface.PixelAt(11, 8), Color(1, 1, 1), 0.01f));
+}
+
+TEST_F(Raster, AxisAlignedFastPathMatchesTheGeneralFilter) {
+    // Axis-aligned quads filter in two passes; a hair of rotation takes the general path.
+    auto tex = Texture::Create(7, 5, Color::Clear());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            tex->SetPixel(x, y, Color(x / 6.f, y / 4.f, (x * y) % 3 / 2.f, (x + y) % 4 / 3.f));
+    auto draw = [&](float rotation, bool flip) {
+        list.Clear();
+        DrawCommand c = DrawCommand::FromRect({3.3f, 2.6f, 50.5f, 37.2f}, rotation);
+        if (flip) {
+            c.origin.x += c.axisX.x;
+            c.axisX = -c.axisX;
+        }
+        c.texture = tex;
+        c.color = Color(1, 0.8f, 0.6f, 0.9f);
+        list.Add(c);
+        Draw();
+        return surface.Pixels();
+    };
+    for (bool flip : {false, true}) {
+        auto fast = draw(0, flip), general = draw(1e-4f, flip);
+        int worst = 0;
+        for (size_t i = 0; i < fast.size(); ++i)
+            for (int sh = 0; sh < 32; sh += 8)
+                worst =
+                    std::max(worst, std::abs(int((fast[i] >> sh) & 0xff) - int((general[i] >> sh) & 0xff)));
+        EXPECT_LE(worst, 3) << "flip " << flip;
+    }
 }
 
 TEST_F(Raster, ClipRectCutsTheQuad) {
@@ -103,9 +135,12 @@ TEST_P(RasterFill, ShowsOnlyTheFilledPart) {
     c.fill = {p.method, p.amount, p.clockwise, p.fromEnd};
     list.Add(c);
     Draw();
-    if (p.inside.x >= 0)
-        EXPECT_TRUE(Near(surface.PixelAt(static_cast<int>(p.inside.x), static_cast<int>(p.inside.y)), Color(1, 1, 1)));
-    EXPECT_TRUE(Near(surface.PixelAt(static_cast<int>(p.outside.x), static_cast<int>(p.outside.y)), Color::Black()));
+    if (p.inside.x >= 0) {
+        EXPECT_TRUE(Near(surface.PixelAt(static_cast<int>(p.inside.x), static_cast<int>(p.inside.y)),
+                         Color(1, 1, 1)));
+    }
+    EXPECT_TRUE(
+        Near(surface.PixelAt(static_cast<int>(p.outside.x), static_cast<int>(p.outside.y)), Color::Black()));
     EXPECT_NEAR(CountColored(Color(1, 1, 1)), p.approxPixels, 45);
 }
 
@@ -142,8 +177,8 @@ TEST_F(Raster, BandsOnThreadsMatchOneThread) {
     auto tex = Texture::Create(5, 7, Color(0.2f, 0.8f, 0.4f, 0.7f));
     tex->SetPixel(2, 3, Color(1, 0, 0, 1));
     for (int i = 0; i < 40; ++i) {
-        DrawCommand c = DrawCommand::Centered({static_cast<float>(i * 7 % 300), static_cast<float>(i * 13 % 400)},
-                                              {60, 45}, i * 9.f);
+        DrawCommand c = DrawCommand::Centered(
+            {static_cast<float>(i * 7 % 300), static_cast<float>(i * 13 % 400)}, {60, 45}, i * 9.f);
         c.texture = (i % 3) ? tex : nullptr;
         c.color = Color(1, 1 - i / 80.f, 1, 0.8f);
         c.order = i % 4;
@@ -190,7 +225,8 @@ TEST(DrawListSort, LayerThenOrderThenFarFirstThenInsertion) {
     add(DrawLayer::Overlay, -5, 0, 5);
     list.Sort();
     std::vector<float> tags;
-    for (auto& c : list.Commands()) tags.push_back(c.origin.x);
+    for (auto& c : list.Commands())
+        tags.push_back(c.origin.x);
     EXPECT_EQ(tags, (std::vector<float>{3, 2, 4, 1, 0, 5}));
 }
 

@@ -44,8 +44,8 @@ struct SceneFixture : ::testing::Test {
     Engine::RenderSystem& Render() { return Engine::RenderSystem::Get(); }
 
     // A solid square sprite of `worldSize` at `pos`.
-    Engine::SpriteRenderer* AddSprite(const char* name, Engine::Vector3 pos, Engine::Color color, float worldSize = 1,
-                                      int order = 0) {
+    Engine::SpriteRenderer* AddSprite(const char* name, Engine::Vector3 pos, Engine::Color color,
+                                      float worldSize = 1, int order = 0) {
         auto* go = Scene().CreateGameObject(name);
         go->GetTransform()->SetPosition(pos);
         auto* sr = go->AddComponent<Engine::SpriteRenderer>();

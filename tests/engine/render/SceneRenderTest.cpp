@@ -58,13 +58,14 @@ TEST_F(SceneRender, HeadlessScreenshotShowsTheRedSpriteWhereItStands) {
 }
 
 TEST_F(SceneRender, FartherSpritesAreSmallerByTheDepthRatio) {
-    AddSprite("near", {-2, 0, 0}, Color(0, 1, 0, 1), 1);   // depth 10
-    AddSprite("far", {2, 0, 10}, Color(1, 1, 0, 1), 1);    // depth 20
+    AddSprite("near", {-2, 0, 0}, Color(0, 1, 0, 1), 1); // depth 10
+    AddSprite("far", {2, 0, 10}, Color(1, 1, 0, 1), 1);  // depth 20
     Render().RenderNow();
     const Surface& f = Render().LastFrame();
     auto widthOf = [&](Color c, int y) {
         int n = 0;
-        for (int x = 0; x < f.Width(); ++x) n += Near(f.PixelAt(x, y), c, 0.1f);
+        for (int x = 0; x < f.Width(); ++x)
+            n += Near(f.PixelAt(x, y), c, 0.1f);
         return n;
     };
     int nearW = widthOf(Color(0, 1, 0), 150), farW = widthOf(Color(1, 1, 0), 150);
@@ -131,7 +132,8 @@ TEST_F(SceneRender, LineRendererDrawsBetweenItsPoints) {
 TEST_F(SceneRender, NothingIsDrawnWhenNobodyAsksForAFrame) {
     AddSprite("s", {0, 0, 0}, Color(1, 0, 0, 1));
     auto& rs = Render();
-    for (int i = 0; i < 5; ++i) runtime->Frame(1 / 60.f);
+    for (int i = 0; i < 5; ++i)
+        runtime->Frame(1 / 60.f);
     EXPECT_EQ(rs.FramesRendered(), 0u);
 
     auto path = dir / "later.png";
@@ -212,8 +214,8 @@ TEST_F(SceneRender, APngRoundTripsThroughLoad) {
     src->SetPixel(2, 1, Color(0, 1, 0, 0.5f));
     Surface s(1, 1);
     // Write through a frame-sized surface is covered above; here the loader reads what the library wrote.
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(src->MutablePixels().data(), 3, 2, 32, 12,
-                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(src->MutablePixels().data(), 3, 2, 32, 12, SDL_PIXELFORMAT_RGBA32);
     auto path = dir / "small.png";
     ASSERT_EQ(IMG_SavePNG(view, path.c_str()), 0);
     SDL_FreeSurface(view);

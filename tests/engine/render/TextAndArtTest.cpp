@@ -33,8 +33,9 @@ TEST_F(Text, LabelsAreCachedByTextFontSizeAndLayout) {
     EXPECT_EQ(TextRasterizer::CacheMisses(), misses);
     EXPECT_GE(TextRasterizer::CacheHits(), 1u);
 
-    for (TextStyle other : {TextStyle{"$1.5K", 33}, TextStyle{"$1.6K", 32}, TextStyle{"$1.5K", 32, FontStyle::Bold},
-                            TextStyle{"$1.5K", 32, FontStyle::Regular, 20}}) {
+    for (TextStyle other :
+         {TextStyle{"$1.5K", 33}, TextStyle{"$1.6K", 32}, TextStyle{"$1.5K", 32, FontStyle::Bold},
+          TextStyle{"$1.5K", 32, FontStyle::Regular, 20}}) {
         EXPECT_NE(TextRasterizer::Render(other), a) << other.text << " " << other.pixelSize;
     }
 }
@@ -139,14 +140,14 @@ TEST(ProceduralArtShapes, EdgesAreAntiAliasedAndCornersRounded) {
     EXPECT_LT(partial, 400);
 
     auto rr = ProceduralArt::RoundedRect(100, 50, 20, {Color(0, 0, 1, 1), Color(1, 1, 1, 1), 4});
-    EXPECT_EQ(rr->GetPixel(1, 1).a, 0.f);           // the corner is cut
-    EXPECT_GT(rr->GetPixel(50, 1).a, 0.5f);         // the top edge is not
-    EXPECT_TRUE(Near(rr->GetPixel(50, 2), Color(1, 1, 1))); // outline
+    EXPECT_EQ(rr->GetPixel(1, 1).a, 0.f);                    // the corner is cut
+    EXPECT_GT(rr->GetPixel(50, 1).a, 0.5f);                  // the top edge is not
+    EXPECT_TRUE(Near(rr->GetPixel(50, 2), Color(1, 1, 1)));  // outline
     EXPECT_TRUE(Near(rr->GetPixel(50, 25), Color(0, 0, 1))); // fill
 
     auto star = ProceduralArt::Star(64, 5, 0.45f, {Color(1, 1, 0, 1)});
-    EXPECT_GT(star->GetPixel(32, 3).a, 0.5f);  // the top tip
-    EXPECT_EQ(star->GetPixel(32, 60).a, 0.f);  // between the two lower tips
+    EXPECT_GT(star->GetPixel(32, 3).a, 0.5f); // the top tip
+    EXPECT_EQ(star->GetPixel(32, 60).a, 0.f); // between the two lower tips
     auto glow = ProceduralArt::SoftGlow(64, Color(1, 1, 1, 1));
     EXPECT_GT(glow->GetPixel(32, 32).a, glow->GetPixel(32, 48).a);
     EXPECT_GT(glow->GetPixel(32, 48).a, glow->GetPixel(32, 62).a);
@@ -169,8 +170,10 @@ TEST_F(Text, ArtSheet) {
     place(ProceduralArt::Plush(PlushKind::Chick, 128, Color::FromHex(0xffd84a)), 3, 2, 3);
     place(ProceduralArt::Plush(PlushKind::Blob, 128, Color::FromHex(0x7fd6a4)), 6, 2, 3);
     place(ProceduralArt::Coin(96), -6, -2, 2);
-    place(ProceduralArt::Star(96, 5, 0.45f, {Color::FromHex(0xffe14d), Color::FromHex(0xc77d00), 4, 0.5f}), -3, -2, 2);
-    place(ProceduralArt::RoundedRect(160, 80, 24, {Color::FromHex(0x48c774), Color::FromHex(0x1d6b39), 5, 0.5f, 0.5f}),
+    place(ProceduralArt::Star(96, 5, 0.45f, {Color::FromHex(0xffe14d), Color::FromHex(0xc77d00), 4, 0.5f}),
+          -3, -2, 2);
+    place(ProceduralArt::RoundedRect(160, 80, 24,
+                                     {Color::FromHex(0x48c774), Color::FromHex(0x1d6b39), 5, 0.5f, 0.5f}),
           0.5f, -2, 3);
     place(ProceduralArt::SoftGlow(96, Color(1, 0.9f, 0.4f, 1)), 3.5f, -2, 2);
     place(ProceduralArt::Ring(96, 8, Color(1, 1, 1, 1)), 6, -2, 2);
@@ -185,7 +188,8 @@ TEST_F(Text, ArtSheet) {
     Keep("sheet");
     for (Vector3 c : centres) {
         Vector3 s = camera->WorldToScreenPoint(c);
-        EXPECT_FALSE(Near(Render().LastFrame().PixelAt(int(s.x), int(s.y)), Background, 0.05f)) << c.x << "," << c.y;
+        EXPECT_FALSE(Near(Render().LastFrame().PixelAt(int(s.x), int(s.y)), Background, 0.05f))
+            << c.x << "," << c.y;
     }
 }
 

@@ -17,7 +17,8 @@ bool Near(Color a, Color b, float tol = 1e-4f) {
            std::fabs(a.a - b.a) <= tol;
 }
 std::shared_ptr<Sprite> WhiteSprite(int w, int h) {
-    return Sprite::Create(Texture::Create(w, h, Color::White()), Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f});
+    return Sprite::Create(Texture::Create(w, h, Color::White()), Rect{0, 0, float(w), float(h)},
+                          {0.5f, 0.5f});
 }
 } // namespace
 
@@ -146,7 +147,8 @@ TEST_F(DrawTest, AnUnchangedLabelIsRasterisedOnce) {
     Draw();
     auto texture = label->LabelTexture();
     ASSERT_TRUE(texture);
-    for (int i = 0; i < 50; ++i) Draw();
+    for (int i = 0; i < 50; ++i)
+        Draw();
     label->SetColor({1, 0.8f, 0, 0.5f}); // colour changes and fades are a tint
     label->SetText("$1.5K");
     Draw();
@@ -212,7 +214,8 @@ TEST_F(DrawTest, TheOverlayIsDrawnOnRenderedFrames) {
     render.SetClearColor(Color::Black());
     render.RenderNow();
     bool found = false;
-    for (auto& cmd : render.LastDrawList().Commands()) found = found || cmd.layer == DrawLayer::Overlay;
+    for (auto& cmd : render.LastDrawList().Commands())
+        found = found || cmd.layer == DrawLayer::Overlay;
     EXPECT_TRUE(found);
     Color centre = render.LastFrame().PixelAt(54, 96);
     EXPECT_GT(centre.r, 0.9f);

@@ -164,8 +164,10 @@ TEST_P(WindowSizeTest, BarsBesideTheCanvasAreNotUi) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowSizeTest,
-                         ::testing::Values(WindowCase{1080, 1920}, WindowCase{540, 960}, WindowCase{1440, 3200},
-                                           WindowCase{1920, 1080}, WindowCase{160, 90}, WindowCase{30, 40}),
+                         ::testing::Values(WindowCase{1080, 1920}, WindowCase{540, 960},
+                                           WindowCase{1440, 3200}, WindowCase{1920, 1080},
+                                           WindowCase{160, 90}, WindowCase{30, 40}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });

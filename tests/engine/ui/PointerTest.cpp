@@ -70,11 +70,18 @@ TEST_F(PointerTest, ReleasingOutsideTheButtonCancelsTheClick) {
     Release(at);
     EXPECT_EQ(clicks, 1);
 
-    // A press that began elsewhere and ends on the button is no click either.
+    // A press that began elsewhere and ends on the button is no click either, not even when it
+    // began on another button.
     Press(outside);
     MoveTo(at);
     Release(at);
+    int otherClicks = 0;
+    Button* other = MakeButton("Other", canvas, {0, 400}, {300, 150}, &otherClicks);
+    Press(Centre(other));
+    MoveTo(at);
+    Release(at);
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(otherClicks, 0);
 }
 
 TEST_F(PointerTest, TheTopMostRaycastTargetWins) {

@@ -70,9 +70,11 @@ TEST_F(ScrollRectTest, ReleasedItGlidesOnSlowsDownAndStopsInsideTheList) {
     Frame();
     EXPECT_GT(Y(), atRelease);
     float v1 = scroll->Velocity().y;
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_LT(scroll->Velocity().y, v1);
-    for (int i = 0; i < 600; ++i) Frame();
+    for (int i = 0; i < 600; ++i)
+        Frame();
     EXPECT_EQ(scroll->Velocity().y, 0);
     float rest = Y();
     Frame();
@@ -97,7 +99,8 @@ TEST_F(ScrollRectTest, PulledPastTheEdgeItStretchesLessAndSpringsBack) {
     EXPECT_LT(Y(), -50);
     EXPECT_GT(Y(), -300);
     Release(ViewCentre() + Vector2{0, -300});
-    for (int i = 0; i < 90; ++i) Frame();
+    for (int i = 0; i < 90; ++i)
+        Frame();
     EXPECT_NEAR(Y(), 0, 0.5f);
 
     scroll->SetMovementType(MovementType::Clamped);
@@ -109,7 +112,8 @@ TEST_F(ScrollRectTest, PulledPastTheEdgeItStretchesLessAndSpringsBack) {
 TEST_F(ScrollRectTest, ALockedListDoesNotScroll) {
     scroll->SetVertical(false);
     Drag(ViewCentre(), 300, 50);
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_EQ(Y(), 0);
     EXPECT_EQ(scroll->Velocity(), Vector2{});
 
@@ -119,7 +123,8 @@ TEST_F(ScrollRectTest, ALockedListDoesNotScroll) {
     Frame();
     scroll->SetVertical(false);
     float pinned = Y();
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_EQ(Y(), pinned);
 }
 

@@ -13,7 +13,8 @@ using namespace Engine;
 
 struct WidgetsTest : UiTest::UiFixture {
     void Run(float seconds) {
-        for (float t = 0; t < seconds; t += 1.f / 60) Frame();
+        for (float t = 0; t < seconds; t += 1.f / 60)
+            Frame();
     }
 };
 
@@ -46,9 +47,11 @@ TEST_F(WidgetsTest, AnInputFieldTakesTypedTextWhileFocused) {
     GameObject* canvas = MakeCanvas();
     Image* frame = MakeImage("Name", canvas, {0, 0}, {600, 100});
     auto* field = frame->GetGameObject()->AddComponent<InputField>();
-    auto* label = MakeRect("Text", frame->GetGameObject(), {0, 0}, {580, 90})->GetGameObject()->AddComponent<Text>();
+    auto* label =
+        MakeRect("Text", frame->GetGameObject(), {0, 0}, {580, 90})->GetGameObject()->AddComponent<Text>();
     label->SetRaycastTarget(false);
-    auto* hint = MakeRect("Hint", frame->GetGameObject(), {0, 0}, {580, 90})->GetGameObject()->AddComponent<Text>();
+    auto* hint =
+        MakeRect("Hint", frame->GetGameObject(), {0, 0}, {580, 90})->GetGameObject()->AddComponent<Text>();
     hint->SetText("Enter a name");
     hint->SetRaycastTarget(false);
     field->SetTextComponent(label);
@@ -108,7 +111,8 @@ TEST_F(WidgetsTest, ContentTypesAndTheLimitFilterWhatIsTyped) {
     // Passwords show stars.
     Image* frame = MakeImage("Secret", canvas, {0, 0}, {600, 100});
     auto* field = frame->GetGameObject()->AddComponent<InputField>();
-    auto* label = MakeRect("Text", frame->GetGameObject(), {0, 0}, {580, 90})->GetGameObject()->AddComponent<Text>();
+    auto* label =
+        MakeRect("Text", frame->GetGameObject(), {0, 0}, {580, 90})->GetGameObject()->AddComponent<Text>();
     field->SetTextComponent(label);
     field->SetContentType(InputContentType::Password);
     field->SetText("abc");

@@ -1,0 +1,109 @@
+// Speed of the game core on the real scene, headless: start-up to the first idle frame, a whole dive
+// at the deepest depth, and the cost of one physics step for shafts of different lengths.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Claw.h"
+#include "core/Core.h"
+#include "core/SessionController.h"
+#include "economy/UpgradeController.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "scene/ContentLoader.h"
+#include "scene/GameScene.h"
+#include "services/StorageModule.h"
+
+namespace {
+using namespace Plushko;
+using Clock = std::chrono::steady_clock;
+constexpr float Dt = 1.f / 60.f;
+
+struct Game {
+    std::unique_ptr<Engine::Runtime> runtime;
+    GameSceneObjects objects;
+
+    explicit Game(int blockCount = 0) {
+        static const std::string dir = (std::filesystem::temp_directory_path() / "plushko-bench").string();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Engine::ProcessState::ResetAll();
+        Engine::Application::SetPersistentDataPath(dir);
+        Engine::Application::SetHeadless(true);
+        Engine::Random::InitState(11);
+        runtime = std::make_unique<Engine::Runtime>();
+        auto loaded = ContentLoader::LoadDefault();
+        if (!loaded.Ok()) throw std::runtime_error(loaded.errors.front().ToString());
+        ContentConfig content = *loaded.config;
+        if (blockCount > 0) content.shaft.blockCount = blockCount;
+        objects = BuildGameScene(runtime->GetScene(), content);
+        while (!objects.core->IsStarted())
+            runtime->Frame(Dt);
+    }
+    ~Game() {
+        runtime->NotifyQuit();
+        runtime.reset();
+    }
+};
+
+// Scene built and started until its first idle frame.
+void BM_StartToFirstIdle(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game;
+        benchmark::DoNotOptimize(game.objects.core);
+    }
+}
+BENCHMARK(BM_StartToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A whole dive to depth value 1000 (level 99) with the toy count at its top, from the touch to the
+// finish screen. Reports how many times faster than real time it ran.
+void BM_DeepestDive(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto owned = std::make_unique<Game>();
+        Game& game = *owned;
+        VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
+        game.objects.upgrades->DepthUpgrade().Level = 99;
+        game.objects.upgrades->ToyCountUpgrade().Level = 99;
+        auto* session = game.objects.session;
+        state.ResumeTiming();
+
+        const auto start = Clock::now();
+        const double simStart = Engine::Time::TimeSinceStart();
+        game.objects.claw->GoDown();
+        while (session->CurrentSessionState() != SessionController::SessionState::Finished &&
+               Engine::Time::TimeSinceStart() - simStart < 3000)
+            game.runtime->Frame(Dt);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double simulated = Engine::Time::TimeSinceStart() - simStart;
+        state.counters["simulated_s"] = simulated;
+        state.counters["times_real_time"] = simulated / wall;
+
+        state.PauseTiming();
+        owned.reset(); // torn down outside the measured time
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeepestDive)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Frames of the climb at depth 500 on shafts of 1,100 and 11,000 blocks: the cost per physics step
+// must not grow with the shaft.
+void BM_ClimbFrame(benchmark::State& state) {
+    Game game(static_cast<int>(state.range(0)));
+    VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
+    game.objects.upgrades->DepthUpgrade().Level = 49; // value 500
+    game.objects.upgrades->ToyCountUpgrade().Level = 99;
+    game.objects.claw->GoDown();
+    for (int i = 0; i < 200; ++i)
+        game.runtime->Frame(Dt); // past the descent
+    for (auto _ : state)
+        game.runtime->Frame(0.02f); // one physics step per frame
+    state.counters["update_list"] = static_cast<double>(game.runtime->GetScene().UpdateListSize());
+}
+BENCHMARK(BM_ClimbFrame)->Arg(1100)->Arg(11000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

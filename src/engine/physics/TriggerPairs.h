@@ -1,0 +1,59 @@
+#pragma once
+// The broad-phase that finds trigger overlaps. Every collider in the world has a proxy here, and
+// pairs of which at least one is a trigger are followed the way Box2D follows contacts: candidates
+// come only from proxies that left their fat boxes, a pair lives while the fat boxes overlap, and the
+// exact shape test runs only for live pairs whose tight boxes meet. Internal to physics/.
+#include <box2d/b2_broad_phase.h>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace Engine {
+
+class Collider2D;
+
+class TriggerPairs {
+public:
+    TriggerPairs() = default;
+    TriggerPairs(const TriggerPairs&) = delete;
+    TriggerPairs& operator=(const TriggerPairs&) = delete;
+
+    int Add(Collider2D* collider, const b2AABB& box);
+    void Remove(int proxy);
+    void Move(int proxy, const b2AABB& box, b2Vec2 displacement);
+
+    // Finds new pairs among moved proxies, drops pairs whose fat boxes parted and refreshes the exact
+    // overlap of the rest.
+    void Update();
+
+    template <typename F> void ForEachTouching(F&& f) const {
+        for (const Pair& p : _pairs)
+            if (p.touching) f(p.a->collider, p.b->collider);
+    }
+    size_t PairCount() const { return _pairs.size(); }
+    int ProxyCount() const { return _broadPhase.GetProxyCount(); }
+
+    // The broad-phase's callback for a candidate pair.
+    void AddPair(void* userDataA, void* userDataB);
+
+private:
+    struct Slot {
+        Collider2D* collider;
+        int id;
+        b2AABB box; // tight, at the last move
+    };
+    struct Pair {
+        Slot* a;
+        Slot* b;
+        bool touching;
+    };
+    static uint64_t Key(int a, int b);
+
+    b2BroadPhase _broadPhase;
+    std::vector<std::unique_ptr<Slot>> _slots; // indexed by proxy id; a proxy's user data is its slot
+    std::vector<Pair> _pairs;
+    std::unordered_set<uint64_t> _pairKeys;
+};
+
+} // namespace Engine

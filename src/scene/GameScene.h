@@ -1,0 +1,44 @@
+#pragma once
+// Builds the authored game scene in code: every object with its authored values, the art painted
+// for it and the content read from the designer's file.
+#include "scene/ContentConfig.h"
+
+namespace Engine {
+class Scene;
+class Camera;
+} // namespace Engine
+
+namespace VelvetineCore {
+class ServiceProvider;
+class InternetChecker;
+} // namespace VelvetineCore
+
+namespace Plushko {
+
+class Core;
+class SessionController;
+class Claw;
+class BlockController;
+class ToyController;
+class ToyMachineLight;
+class UIController;
+class UpgradeController;
+
+struct GameSceneObjects {
+    VelvetineCore::ServiceProvider* services = nullptr;
+    VelvetineCore::InternetChecker* internet = nullptr;
+    Engine::Camera* camera = nullptr;
+    Core* core = nullptr;
+    SessionController* session = nullptr;
+    BlockController* blocks = nullptr;
+    ToyController* toys = nullptr;
+    Claw* claw = nullptr;
+    ToyMachineLight* machine = nullptr;
+    UIController* ui = nullptr;
+    UpgradeController* upgrades = nullptr;
+};
+
+// Builds into an empty scene of the current runtime. The game starts on the next frames.
+GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content);
+
+} // namespace Plushko

@@ -1,0 +1,199 @@
+#include <string>
+
+#include "core/Claw.h"
+#include "core/ClawHolder.h"
+#include "core/ToyMachineLight.h"
+#include "core/ToysFlyer.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
+#include "scene/SceneParts.h"
+
+namespace Plushko {
+using Engine::Vector3;
+
+namespace {
+constexpr float ProngX = 0.36f;
+constexpr float ProngY = -0.12f;
+constexpr float OpenAngle = 28;
+constexpr int BulbsPerColumn = 8;
+constexpr float PillarX = 5.3f;
+constexpr float TopBarY = 8.85f;
+constexpr int MarqueeBulbs = 9;
+
+Engine::SpriteRenderer* AddSprite(Engine::Scene& scene, const std::string& name, Engine::Transform* parent,
+                                  Vector3 local, const SpriteRef& sprite, int order,
+                                  Engine::Vector2 size = {}) {
+    auto* go = scene.CreateGameObject(name, parent);
+    go->GetTransform()->SetLocalPosition(local);
+    auto* r = go->AddComponent<Engine::SpriteRenderer>();
+    r->SetSprite(sprite);
+    r->SetSortingOrder(order);
+    if (size.x > 0) r->SetSize(size);
+    return r;
+}
+} // namespace
+
+Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
+    auto* go = scene.CreateGameObject("Claw", camera);
+    go->SetTag(Toy::ClawTag);
+    // Moves with the camera, on the play plane.
+    go->GetTransform()->SetLocalPosition({0, SceneLayout::ClawLocalY, -SceneLayout::CameraZ});
+    auto* head = go->AddComponent<Engine::SpriteRenderer>();
+    head->SetSprite(art.clawHead);
+    head->SetSortingOrder(SortingOrder::Claw);
+    auto* body = go->AddComponent<Engine::Rigidbody2D>();
+    body->SetBodyType(Engine::RigidbodyType2D::Kinematic);
+    auto* collider = go->AddComponent<Engine::BoxCollider2D>();
+    collider->SetSize({1.1f, 0.9f});
+    collider->SetOffset({0, -0.25f});
+    collider->SetIsTrigger(true);
+    // Off until the first climb; the climb switches it on.
+    collider->SetEnabled(false);
+
+    auto* left = AddSprite(scene, "ProngLeft", go->GetTransform(), {-ProngX, ProngY, 0}, art.clawProng,
+                           SortingOrder::Claw - 1);
+    auto* right = AddSprite(scene, "ProngRight", go->GetTransform(), {ProngX, ProngY, 0}, art.clawProng,
+                            SortingOrder::Claw - 1);
+    right->SetFlipX(true);
+    (void)left;
+
+    auto* top = scene.CreateGameObject("CableTop", go->GetTransform());
+    top->GetTransform()->SetLocalPosition({0, 14, 0});
+    auto* bottom = scene.CreateGameObject("CableBottom", go->GetTransform());
+    bottom->GetTransform()->SetLocalPosition({0, 0.3f, 0});
+    auto* cableObject = scene.CreateGameObject("Cable", go->GetTransform());
+    auto* cable = cableObject->AddComponent<Engine::LineRenderer>();
+    cable->SetWidth(0.07f);
+    cable->SetColor(Engine::Color::FromHex(0x59606E));
+    cable->SetUseWorldSpace(true);
+    cable->SetSortingOrder(SortingOrder::Cable);
+
+    // "idle": the prongs open for the dive. "move": at the top they close and breathe.
+    auto* animator = go->AddComponent<Engine::Animator>();
+    Engine::AnimationClip open;
+    open.name = Claw::IdleTrigger;
+    open.Rotation({{0, {0, 0, -6}}, {0.25f, {0, 0, -OpenAngle}}}, "ProngLeft", true)
+        .Rotation({{0, {0, 0, 6}}, {0.25f, {0, 0, OpenAngle}}}, "ProngRight", true);
+    Engine::AnimationClip breathe;
+    breathe.name = Claw::MoveTrigger;
+    breathe.loop = true;
+    breathe.Rotation({{0, {0, 0, -4}}, {1, {0, 0, -12}}, {2, {0, 0, -4}}}, "ProngLeft", true)
+        .Rotation({{0, {0, 0, 4}}, {1, {0, 0, 12}}, {2, {0, 0, 4}}}, "ProngRight", true);
+    animator->AddClip(open);
+    animator->AddClip(breathe);
+    animator->SetDefaultClip(Claw::MoveTrigger);
+    animator->AddTransition(Claw::IdleTrigger, Claw::IdleTrigger);
+    animator->AddTransition(Claw::MoveTrigger, Claw::MoveTrigger);
+
+    auto* claw = go->AddComponent<Claw>();
+    claw->SetClawTransform(go->GetTransform());
+    claw->SetLineRenderer(cable);
+    claw->SetContactPoints(top->GetTransform(), bottom->GetTransform());
+    claw->SetAnimator(animator);
+    return claw;
+}
+
+ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
+    auto* machine = scene.CreateGameObject("ToyMachine", camera);
+    machine->GetTransform()->SetLocalPosition({0, 0, -SceneLayout::CameraZ});
+    Engine::Transform* root = machine->GetTransform();
+
+    AddSprite(scene, "Glass", root, {0, 0, 0}, art.glass, SortingOrder::Glass, {11.2f, 20.5f});
+    std::vector<Engine::GameObject*> leftLights, rightLights;
+    for (int side = -1; side <= 1; side += 2) {
+        auto* pillar = AddSprite(scene, side < 0 ? "PillarLeft" : "PillarRight", root,
+                                 {static_cast<float>(side) * PillarX, 0, 0}, art.framePillar,
+                                 SortingOrder::Frame, {0.75f, 20.5f});
+        pillar->SetFlipX(side > 0);
+        for (int i = 0; i < BulbsPerColumn; ++i) {
+            // Index 0 at the bottom: the chase, which runs from the last index down, falls like the claw.
+            const float y = -7.f + 14.f * static_cast<float>(i) / static_cast<float>(BulbsPerColumn - 1);
+            auto* bulb = AddSprite(scene, "Bulb " + std::to_string(i), pillar->GetTransform(), {0, y, 0},
+                                   art.bulbOff, SortingOrder::Frame + 1, {0.5f, 0.5f});
+            auto* lit = AddSprite(scene, "Lit", bulb->GetTransform(), {0, 0, 0}, art.bulbOn,
+                                  SortingOrder::Frame + 2, {0.95f, 0.95f});
+            lit->GetGameObject()->SetActive(false);
+            (side < 0 ? leftLights : rightLights).push_back(lit->GetGameObject());
+        }
+    }
+
+    auto* bar =
+        AddSprite(scene, "TopBar", root, {0, TopBarY, 0}, art.topBar, SortingOrder::TopBar, {11.4f, 2.6f});
+    auto* title = scene.CreateGameObject("Title", bar->GetTransform());
+    title->GetTransform()->SetLocalPosition({0, 0.05f, 0});
+    auto* text = title->AddComponent<Engine::WorldText>();
+    text->SetText("PLUSHKO");
+    text->SetFontSize(9);
+    text->SetBold(true);
+    text->SetColor(Engine::Color::FromHex(0xFFE36E));
+    text->SetSortingOrder(SortingOrder::TopBar + 2);
+
+    auto* marquee = bar->GetGameObject()->AddComponent<Engine::Animator>();
+    Engine::AnimationClip light;
+    light.name = ToyMachineLight::LightTrigger;
+    for (int i = 0; i < MarqueeBulbs; ++i) {
+        const float x = -4.8f + 9.6f * static_cast<float>(i) / static_cast<float>(MarqueeBulbs - 1);
+        const std::string name = "Marquee " + std::to_string(i);
+        AddSprite(scene, name, bar->GetTransform(), {x, -1.05f, 0}, art.marqueeBulb, SortingOrder::TopBar + 1,
+                  {0.42f, 0.42f});
+        const float t = 0.08f * static_cast<float>(i);
+        light.Scale({{0, {1, 1, 1}}, {t, {1, 1, 1}}, {t + 0.15f, {1.6f, 1.6f, 1}}, {t + 0.4f, {1, 1, 1}}},
+                    name, true);
+    }
+    marquee->AddClip(light);
+    marquee->AddTransition(ToyMachineLight::LightTrigger, ToyMachineLight::LightTrigger);
+
+    // A little claw that rides the top bar from side to side.
+    auto* rider = AddSprite(scene, "ClawHolder", bar->GetTransform(), {0, -1.55f, 0}, art.miniClaw,
+                            SortingOrder::TopBar - 1, {0.6f, 0.6f});
+    rider->GetGameObject()->AddComponent<ClawHolder>();
+
+    auto* lights = machine->AddComponent<ToyMachineLight>();
+    lights->SetLights(std::move(leftLights), std::move(rightLights));
+    lights->SetTopBar(bar->GetTransform());
+    lights->SetTopLights(marquee);
+    return lights;
+}
+
+void BuildShowcase(Engine::Scene& scene, const GameArt& art) {
+    // The prize corner above the shaft: a few plush on a shelf and one that keeps being tossed about.
+    auto* showcase = scene.CreateGameObject("Showcase");
+    Engine::Transform* root = showcase->GetTransform();
+    AddSprite(scene, "Back", root, {0, 7.2f, 0}, art.showcase, SortingOrder::Showcase - 1, {12.2f, 11.1f});
+    auto wall = [&](const char* name, Vector3 at, Engine::Vector2 size) {
+        auto* go = scene.CreateGameObject(name, root);
+        go->GetTransform()->SetLocalPosition(at);
+        go->AddComponent<Engine::BoxCollider2D>()->SetSize(size);
+    };
+    wall("Shelf", {0, 1.55f, 0}, {12, 0.4f});
+    wall("Ceiling", {0, 7.9f, 0}, {12, 0.4f});
+    wall("WallLeft", {-4.9f, 5, 0}, {0.4f, 8});
+    wall("WallRight", {4.9f, 5, 0}, {0.4f, 8});
+
+    std::vector<SpriteRef> sprites;
+    for (auto& kind : art.toys)
+        sprites.push_back(kind.normal);
+    const float pile[][2] = {{-3.6f, 2.4f}, {-2.6f, 2.3f}, {3.4f, 2.4f}, {2.5f, 2.35f}, {-3.1f, 3.2f}};
+    for (size_t i = 0; i < std::size(pile) && i < sprites.size(); ++i)
+        AddSprite(scene, "Plush " + std::to_string(i), root, {pile[i][0], pile[i][1], 0}, sprites[i],
+                  SortingOrder::Showcase + static_cast<int>(i), {1.3f, 1.3f});
+
+    if (sprites.empty()) return;
+    auto* toy = scene.CreateGameObject("FlyingToy", root);
+    toy->GetTransform()->SetLocalPosition({0.5f, 2.6f, 0});
+    auto* picture = toy->AddComponent<Engine::SpriteRenderer>();
+    picture->SetSprite(sprites.front());
+    picture->SetSize({1.4f, 1.4f});
+    picture->SetSortingOrder(SortingOrder::Showcase + 10);
+    toy->AddComponent<Engine::Rigidbody2D>()->SetAngularDrag(0.5f);
+    toy->AddComponent<Engine::BoxCollider2D>()->SetSize({1.1f, 1.1f});
+    auto* flyer = showcase->AddComponent<ToysFlyer>();
+    flyer->SetToy(toy);
+    flyer->SetSprites(std::move(sprites));
+}
+
+} // namespace Plushko

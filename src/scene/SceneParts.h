@@ -1,0 +1,51 @@
+#pragma once
+// The pieces BuildGameScene puts together; each lives in its own file.
+#include <vector>
+
+#include "core/Toy.h"
+#include "engine/core/Scene.h"
+#include "scene/ContentConfig.h"
+#include "scene/GameArt.h"
+
+namespace Plushko {
+
+class BlockController;
+class Claw;
+class ToyMachineLight;
+
+namespace SceneLayout {
+inline constexpr float CameraZ = -40;     // the play plane is z = 0, 40 in front of the camera
+inline constexpr float FieldOfView = 28;  // half the view is 9.97 units high and 5.61 wide there
+inline constexpr float BlockHeight = 3.42f;
+inline constexpr float ShaftWidth = 12.2f;
+inline constexpr float ClawLocalY = -3.0f; // below the middle of the view: the climb looks ahead
+} // namespace SceneLayout
+
+namespace SortingOrder {
+inline constexpr int Block = -100;
+inline constexpr int MiddleDecoration = -90;
+inline constexpr int SideDecoration = -80;
+inline constexpr int DepthLabel = -70;
+inline constexpr int Showcase = -60;
+inline constexpr int ToyShadow = -5;
+inline constexpr int ToyParticles = 150;
+inline constexpr int Cable = 198;
+inline constexpr int Claw = 200;
+inline constexpr int FloatingMoney = 300;
+inline constexpr int Glass = 390;
+inline constexpr int Frame = 400;
+inline constexpr int TopBar = 420;
+} // namespace SortingOrder
+
+struct ToyTemplates {
+    std::vector<ToyPrefabRef> prefabs;
+    Engine::Template floatingMoney;
+};
+
+ToyTemplates MakeToyTemplates(const ContentConfig& content, const GameArt& art);
+BlockController* BuildShaft(Engine::Scene& scene, const ContentConfig& content, const GameArt& art);
+Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
+ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
+void BuildShowcase(Engine::Scene& scene, const GameArt& art);
+
+} // namespace Plushko

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/LocalHttpServer.h"
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+#include "services/InternetChecker.h"
+
+using VelvetineCore::InternetChecker;
+
+namespace {
+struct Checker : ::testing::Test {
+    std::unique_ptr<Engine::Runtime> runtime;
+    InternetChecker* checker = nullptr;
+    std::vector<bool> announced;
+
+    void Make(const std::string& url) {
+        Engine::ProcessState::ResetAll();
+        Engine::Application::SetHeadless(true);
+        runtime = std::make_unique<Engine::Runtime>();
+        checker = runtime->GetScene().CreateGameObject("InternetChecker")->AddComponent<InternetChecker>();
+        checker->SetURL(url);
+        InternetChecker::InternetAvailabilityChanged().Subscribe([this](bool v) { announced.push_back(v); });
+    }
+    void Run(double seconds) {
+        for (double t = 0; t < seconds; t += 0.05) runtime->Frame(0.05f);
+    }
+    void TearDown() override { runtime.reset(); }
+};
+} // namespace
+
+TEST_F(Checker, FirstGoodProbeAnnouncesTrueAfterTwoSecondsAndProbesEverySix) {
+    PlushkoTest::LocalHttpServer server;
+    Make(server.Url());
+    Run(1.8);
+    EXPECT_FALSE(InternetChecker::InternetAvailable()); // nothing is available before the first answer
+    Run(0.4);
+    EXPECT_TRUE(InternetChecker::InternetAvailable());
+    EXPECT_EQ(announced, std::vector<bool>{true});
+    Run(12);
+    EXPECT_EQ(announced, std::vector<bool>{true}); // no change, no event
+    EXPECT_EQ(server.Requests(), 3);               // at 0, about 6 and about 12 s
+}
+
+TEST_F(Checker, LostConnectionIsReportedOnceWithinAboutSixSeconds) {
+    PlushkoTest::LocalHttpServer server;
+    Make(server.Url());
+    Run(2.2);
+    ASSERT_TRUE(InternetChecker::InternetAvailable());
+    server.Stop();
+    Run(6.5);
+    EXPECT_FALSE(InternetChecker::InternetAvailable());
+    Run(13);
+    EXPECT_EQ(announced, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Checker, AFirstFailedProbeAnnouncesNothing) {
+    Make("http://127.0.0.1:9/"); // the discard port: nothing listens
+    Run(8);
+    EXPECT_FALSE(InternetChecker::InternetAvailable());
+    EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(Checker, AnAnswerSlowerThanTwoSecondsIsNoInternet) {
+    PlushkoTest::LocalHttpServer server(3.0);
+    Make(server.Url());
+    Run(2.2);
+    EXPECT_FALSE(InternetChecker::InternetAvailable());
+    EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(Checker, ProbingPausesWhileTimeIsStopped) {
+    PlushkoTest::LocalHttpServer server;
+    Make(server.Url());
+    Run(2.2);
+    ASSERT_TRUE(InternetChecker::InternetAvailable());
+    Engine::Time::SetTimeScale(0);
+    server.Stop();
+    Run(20);
+    // The answer from before the pause stands: no probe completes on stopped time.
+    EXPECT_TRUE(InternetChecker::InternetAvailable());
+    Engine::Time::SetTimeScale(1);
+    Run(6.5);
+    EXPECT_FALSE(InternetChecker::InternetAvailable());
+}

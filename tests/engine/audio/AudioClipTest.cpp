@@ -1,0 +1,140 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "WavFiles.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Engine::AudioClip;
+
+class AudioClipTest : public ::testing::Test {
+protected:
+    fs::path root;
+    Engine::ScopedLogCapture log;
+
+    void SetUp() override {
+        Engine::ProcessState::ResetAll();
+        std::string pattern = (fs::temp_directory_path() / "plushko-clips-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+        Engine::Application::SetAssetsPath(root.string());
+    }
+    void TearDown() override {
+        Engine::ProcessState::ResetAll();
+        fs::remove_all(root);
+    }
+    std::string Write(const std::string& relative, const std::string& bytes) {
+        fs::create_directories((root / relative).parent_path());
+        AudioTest::WriteFile((root / relative).string(), bytes);
+        return (root / relative).string();
+    }
+};
+
+struct Encoding {
+    const char* label;
+    int channels, rate, bits;
+    bool isFloat;
+    float tolerance;
+};
+
+TEST_F(AudioClipTest, EveryEncodingDecodesToTheMixerFormatWithItsLength) {
+    const Encoding encodings[] = {
+        {"u8 mono 11025", 1, 11025, 8, false, 0.01f},   {"s16 stereo 44100", 2, 44100, 16, false, 0.001f},
+        {"s24 mono 22050", 1, 22050, 24, false, 0.003f}, {"f32 mono 48000", 1, 48000, 32, true, 1e-6f},
+        {"s16 stereo 48000", 2, 48000, 16, false, 1e-4f},
+    };
+    for (const Encoding& e : encodings) {
+        SCOPED_TRACE(e.label);
+        // Half a second at a steady level; the left channel at +0.5, the right at -0.25.
+        std::vector<float> samples;
+        const int frames = e.rate / 2;
+        for (int i = 0; i < frames; ++i) {
+            samples.push_back(0.5f);
+            if (e.channels == 2) samples.push_back(-0.25f);
+        }
+        std::string error;
+        auto clip = AudioClip::LoadWav(Write("clip.wav", AudioTest::MakeWav(samples, e.channels, e.rate, e.bits, e.isFloat)),
+                                       &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->Name(), "clip");
+        EXPECT_EQ(clip->Channels(), e.channels);
+        EXPECT_EQ(clip->SourceFrequency(), e.rate);
+        EXPECT_EQ(clip->Samples(), static_cast<size_t>(std::llround(frames * 48000.0 / e.rate)));
+        EXPECT_NEAR(clip->Length(), static_cast<float>(frames) / e.rate, 1e-4f);
+        // Away from the edges the level comes through the rate conversion unchanged.
+        const size_t mid = clip->Samples() / 2 * clip->Channels();
+        EXPECT_NEAR(clip->Data()[mid], 0.5f, e.tolerance);
+        if (e.channels == 2) {
+            EXPECT_NEAR(clip->Data()[mid + 1], -0.25f, e.tolerance);
+        }
+    }
+}
+
+TEST_F(AudioClipTest, AResampledLoopHasNoSeam) {
+    // A sine with a whole number of periods in the clip loops seamlessly at 22050 Hz; converted, the
+    // step over the seam must be no larger than any other step.
+    const int rate = 22050;
+    std::vector<float> sine(rate);
+    for (int i = 0; i < rate; ++i) sine[i] = std::sin(2 * 3.14159265358979 * 441 * i / rate) * 0.8f;
+    auto clip = AudioClip::Create("loop", sine, 1, rate);
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->Samples(), 48000u);
+    const float* d = clip->Data();
+    float largest = 0;
+    for (size_t i = 1; i < clip->Samples(); ++i) largest = std::max(largest, std::abs(d[i] - d[i - 1]));
+    EXPECT_LE(std::abs(d[0] - d[clip->Samples() - 1]), largest * 1.05f);
+}
+
+TEST_F(AudioClipTest, BadFilesAreSkippedWithOneErrorEachAndTheRestLoad) {
+    const std::string good = AudioTest::MakeWav(AudioTest::Level(0.25f, 4800), 1, 48000, 16);
+    Write("Sounds/b_good.wav", good);
+    Write("Sounds/a_truncated.wav", good.substr(0, good.size() / 2));
+    Write("Sounds/c_not_a_wav.wav", "this is plain text, not a sound");
+    Write("Sounds/d_compressed.wav", AudioTest::MakeWav(AudioTest::Level(0, 100), 1, 48000, 16, false, 0x55));
+    Write("Sounds/e_empty.wav", "");
+    Write("Sounds/notes.txt", "not a sound file at all, and not looked at");
+    Write("Sounds/Sub/nested.wav", good);
+
+    auto clips = Engine::Resources::LoadAllClips("Sounds/");
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->Name(), "b_good");
+    EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 4u);
+    for (const char* name : {"a_truncated.wav", "c_not_a_wav.wav", "d_compressed.wav", "e_empty.wav"})
+        EXPECT_EQ(log->Count(name), 1u) << name;
+
+    // Kept: asking again reads nothing and logs nothing more.
+    auto again = Engine::Resources::LoadAllClips("Sounds/");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0], clips[0]);
+    EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 4u);
+}
+
+TEST_F(AudioClipTest, AMissingFolderGivesNoClipsAndNoError) {
+    EXPECT_TRUE(Engine::Resources::LoadAllClips("Sounds/").empty());
+    EXPECT_TRUE(Engine::Resources::LoadAllClips("Sounds/MultiLanguage/English/").empty());
+    EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 0u);
+}
+
+TEST_F(AudioClipTest, TheShippedSoundsAllLoad) {
+    Engine::Application::SetAssetsPath(PLUSHKO_ASSETS_DIR);
+    auto clips = Engine::Resources::LoadAllClips("Sounds/");
+    std::vector<std::string> names;
+    for (auto& c : clips) names.push_back(c->Name());
+    for (const char* expected : {"music", "button_click", "go_down", "toy_fall", "collect_common", "collect_good",
+                                 "collect_bad", "collect_money", "bonus_for_toy", "button_upgrade", "bonus"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    auto english = Engine::Resources::LoadAllClips("Sounds/MultiLanguage/English/");
+    ASSERT_EQ(english.size(), 1u);
+    EXPECT_EQ(english[0]->Name(), "end_game");
+    for (auto& c : clips)
+        if (c->Name() == "music") {
+            EXPECT_GE(c->Length(), 20.f);
+        }
+    EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 0u);
+}
+
+} // namespace

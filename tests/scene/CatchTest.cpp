@@ -1,0 +1,136 @@
+#include "core/LocalHttpServer.h"
+#include "economy/MoneyController.h"
+#include "economy/UpgradeController.h"
+#include "engine/core/Runtime.h"
+#include "scene/SceneFixture.h"
+#include "services/InternetChecker.h"
+#include "services/StorageModule.h"
+#include "ui/ReviveUI.h"
+#include "ui/TutorialUI.h"
+#include "ui/UIController.h"
+
+using namespace Plushko;
+using PlushkoTest::SceneFixture;
+using State = SessionController::SessionState;
+using VelvetineCore::StorageModule;
+
+class CatchFixture : public SceneFixture {
+protected:
+    void DiveAndClimb() {
+        SkipTutorial();
+        ToMainScreen();
+        StartDive();
+        ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 3.0));
+        RunSeconds(0.5);
+    }
+};
+
+TEST_F(CatchFixture, CaughtToysPaySessionMoneyAndAreCollectedIntoTheirEntries) {
+    objects.upgrades->ToyCountUpgrade().Level = 9; // ten toys: the dive does not end early
+    DiveAndClimb();
+    Toy* first = PlaceToyAboveClaw(ToyType::common, 2);
+    ASSERT_TRUE(HoldInPathUntilCaught(first, 3));
+    EXPECT_EQ(first->Status(), ToyStatus::catched);
+    EXPECT_EQ(MoneyController::SessionMoney(), first->Price());
+    Toy* second = PlaceToyAboveClaw(ToyType::good, 3);
+    ASSERT_TRUE(HoldInPathUntilCaught(second, 4));
+    EXPECT_EQ(second->Price(), 2 * second->DefaultPrice());
+    EXPECT_EQ(MoneyController::SessionMoney(), first->Price() + second->Price());
+    EXPECT_EQ(objects.toys->CaughtToys().size(), 2u);
+    EXPECT_EQ(objects.toys->NeedToCaught()->Value(), 8);
+    EXPECT_TRUE(objects.toys->HaveGoodCaughtToy());
+
+    ASSERT_TRUE(RunUntil([&] { return State() == State::Finished; }, 40));
+    EXPECT_TRUE(objects.toys->CaughtToys().empty());
+    // The common toy opened its entry; the good one, in a borrowed look, did not count.
+    const std::string id = std::to_string(first->Id());
+    EXPECT_EQ(StorageModule::GetValue<int>("toy_status" + id, 0), 1);
+    EXPECT_EQ(StorageModule::GetValue<int>("toy_count" + id, 0), 1);
+    EXPECT_EQ(StorageModule::GetValue<int>("opened_toys", 0), 1);
+    // The finish screen reads the session money, which is still there.
+    EXPECT_EQ(MoneyController::SessionMoney(), first->Price() + second->Price());
+}
+
+TEST_F(CatchFixture, TheLastRequiredToySendsTheClawBackFast) {
+    objects.upgrades->ToyCountUpgrade().Level = 0; // one toy
+    DiveAndClimb();
+    Toy* toy = PlaceToyAboveClaw(ToyType::common, 2);
+    ASSERT_TRUE(HoldInPathUntilCaught(toy, 3));
+    EXPECT_EQ(ClawState(), Claw::ClawState::rollingUpFast);
+    EXPECT_EQ(objects.toys->NeedToCaught()->Value(), 0);
+    EXPECT_FALSE(objects.claw->RollingUp().IsActive());
+    // 0.5 s wait and a 1.5 s return, then the collection and the finish screen.
+    ASSERT_TRUE(RunUntil([&] { return std::fabs(objects.claw->NewClawPosY()) < 1e-3f; }, 2.2));
+    ASSERT_TRUE(RunUntil([&] { return State() == State::Finished; }, 1.5));
+}
+
+TEST_F(CatchFixture, ABadToyWithoutInternetDropsTheLatestToysAndReturnsFast) {
+    objects.upgrades->ToyCountUpgrade().Level = 9;
+    ASSERT_FALSE(VelvetineCore::InternetChecker::InternetAvailable());
+    DiveAndClimb();
+    std::vector<Toy*> caught;
+    for (int metres : {2, 3}) {
+        Toy* toy = PlaceToyAboveClaw(ToyType::common, metres);
+        ASSERT_TRUE(HoldInPathUntilCaught(toy, 4));
+        caught.push_back(toy);
+    }
+    const int64_t before = MoneyController::SessionMoney();
+    Toy* bad = PlaceToyAboveClaw(ToyType::bad, 3);
+    ASSERT_TRUE(HoldInPathUntilCaught(bad, 4));
+    // No offer without internet: two caught, one falls (the latest), its price goes back.
+    EXPECT_EQ(bad->Status(), ToyStatus::waiting);
+    EXPECT_FALSE(bad->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(ClawState(), Claw::ClawState::rollingUpFast);
+    EXPECT_FALSE(objects.session->CanContinueSession());
+    ASSERT_EQ(objects.toys->CaughtToys().size(), 1u);
+    EXPECT_EQ(objects.toys->CaughtToys().front(), caught[0]);
+    EXPECT_EQ(caught[1]->Status(), ToyStatus::dropping);
+    EXPECT_EQ(MoneyController::SessionMoney(), before - caught[1]->Price());
+    RunSeconds(2.1);
+    EXPECT_EQ(caught[1]->Status(), ToyStatus::waiting);
+    ASSERT_TRUE(RunUntil([&] { return State() == State::Finished; }, 4));
+    EXPECT_TRUE(objects.session->CanContinueSession());
+}
+
+TEST_F(CatchFixture, ABadToyWithInternetOffersTheReviveAndPausesTheClimb) {
+    PlushkoTest::LocalHttpServer server;
+    objects.internet->SetURL(server.Url());
+    RunSeconds(6.5); // a probe cycle against the local server
+    ASSERT_TRUE(VelvetineCore::InternetChecker::InternetAvailable());
+    DiveAndClimb();
+    Toy* bad = PlaceToyAboveClaw(ToyType::bad, 2);
+    ASSERT_TRUE(HoldInPathUntilCaught(bad, 3));
+    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGoup*>(objects.ui->ReviveScreen()));
+    const float height = objects.claw->NewClawPosY();
+    RunSeconds(1);
+    EXPECT_FLOAT_EQ(objects.claw->NewClawPosY(), height); // the climb waits for the answer
+    EXPECT_EQ(MoneyController::SessionMoney(), 0);
+
+    // Declined: the failure path, and no second offer in this dive.
+    objects.ui->ReviveScreen()->HideFail();
+    EXPECT_EQ(ClawState(), Claw::ClawState::rollingUpFast);
+    EXPECT_FALSE(objects.session->CanContinueSession());
+}
+
+TEST_F(SceneFixture, TheFirstDiveEverStopsForTheTutorialAtTheBottomAndOnlyOnce) {
+    ToMainScreen();
+    StartDive();
+    ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 3.0));
+    RunSeconds(0.3);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.f);
+    EXPECT_FALSE(StorageModule::GetValue<bool>("tutorial_time", true));
+    const float height = objects.claw->NewClawPosY();
+    RunSeconds(1);
+    EXPECT_FLOAT_EQ(objects.claw->NewClawPosY(), height);
+    objects.ui->TutorialUi()->Hide();
+    RunSeconds(1);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.f);
+    EXPECT_GT(objects.claw->NewClawPosY(), height);
+
+    Restart();
+    ToMainScreen();
+    StartDive();
+    ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 3.0));
+    RunSeconds(0.5);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.f);
+}

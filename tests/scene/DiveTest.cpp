@@ -1,0 +1,104 @@
+#include <cmath>
+
+#include "core/BackgroundBlock.h"
+#include "core/BlockController.h"
+#include "economy/MoneyController.h"
+#include "economy/UpgradeController.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "scene/SceneFixture.h"
+#include "services/StorageModule.h"
+#include "ui/MainUI.h"
+#include "ui/ScoreUI.h"
+#include "ui/UIController.h"
+
+using namespace Plushko;
+using PlushkoTest::SceneFixture;
+using State = SessionController::SessionState;
+using VelvetineCore::StorageModule;
+
+TEST_F(SceneFixture, FirstStartIdlesWithTheGrantAndALaterStartPaysNothing) {
+    EXPECT_EQ(State(), State::Idle);
+    EXPECT_EQ(ClawState(), Claw::ClawState::idle);
+    EXPECT_EQ(MoneyController::Money()->Value(), 80);
+    EXPECT_EQ(StorageModule::GetValue<int>("first_session", 0), 1);
+    EXPECT_FLOAT_EQ(objects.core->Depth(), 0);
+    EXPECT_FLOAT_EQ(objects.camera->GetTransform()->Position().y, 0);
+    Restart();
+    EXPECT_EQ(MoneyController::Money()->Value(), 80);
+    EXPECT_EQ(objects.session->SessionCounter(), 1);
+}
+
+TEST_F(SceneFixture, OnlyTheMainScreenLetsATouchStartADive) {
+    // The first idle opened the daily bonus over the main screen.
+    ASSERT_NE(objects.ui->CurrentGroup(), objects.ui->MainScreen());
+    StartDive();
+    EXPECT_EQ(ClawState(), Claw::ClawState::idle);
+    EXPECT_EQ(State(), State::Idle);
+
+    ToMainScreen();
+    StartDive();
+    EXPECT_EQ(ClawState(), Claw::ClawState::rolling);
+    EXPECT_EQ(State(), State::Running);
+    EXPECT_EQ(objects.session->SessionCounter(), 2); // exactly one dive
+    EXPECT_EQ(objects.ui->CurrentGroup(), objects.ui->ScoreScreen());
+}
+
+TEST_F(SceneFixture, DiveToDepthTwentyEndsAtItsBlockAndTheClimbTakesAboutNineteenAndAHalfSeconds) {
+    ASSERT_EQ(objects.upgrades->DepthUpgrade().Value(), 20);
+    SkipTutorial();
+    ToMainScreen();
+    StartDive();
+    RunSeconds(1.6);
+    EXPECT_NEAR(objects.claw->NewClawPosY(), -68.4f, 0.01f);
+    EXPECT_NEAR(objects.core->Depth(), 20, 0.01f);
+    EXPECT_NEAR(objects.camera->GetTransform()->Position().y, -68.4f, 0.01f);
+
+    ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 1.0));
+    const double climbStart = Engine::Time::TimeSinceStart();
+    ASSERT_TRUE(RunUntil([&] { return !objects.claw->RollingUp().IsActive(); }, 30));
+    EXPECT_NEAR(Engine::Time::TimeSinceStart() - climbStart, 68.4 / 3.5, 0.1);
+    EXPECT_NEAR(objects.claw->NewClawPosY(), 0, 1e-4);
+
+    // No toy caught: the collection shows its stage and finishes the session half a second later.
+    ASSERT_TRUE(RunUntil([&] { return State() == State::Finished; }, 1.0));
+    EXPECT_EQ(objects.ui->CurrentGroup(), objects.ui->FinishScreen());
+}
+
+TEST_F(SceneFixture, OnlyBlocksNearTheDepthAreActiveDuringADive) {
+    SkipTutorial();
+    ToMainScreen();
+    StartDive();
+    RunSeconds(3);
+    const int step = objects.blocks->BlockEnableStep();
+    const int depth = static_cast<int>(objects.core->Depth());
+    int active = 0;
+    for (auto* block : objects.blocks->Blocks()) {
+        if (!block->GetGameObject()->ActiveSelf()) continue;
+        ++active;
+        if (block->Depth() != 0) EXPECT_LE(std::fabs(block->Depth() - objects.core->Depth()), step + 1);
+    }
+    EXPECT_LE(active, 2 * step + 2);
+    EXPECT_GE(active, step);
+    EXPECT_TRUE(objects.blocks->Blocks()[static_cast<size_t>(depth)]->IsDressed());
+}
+
+TEST_F(SceneFixture, SteeringMovesTheClawTwiceAsFarAsTheFingerWithinTheBorder) {
+    SkipTutorial();
+    ToMainScreen();
+    FingerDown();
+    Frame();
+    Frame();
+    ASSERT_EQ(ClawState(), Claw::ClawState::rolling);
+    const float border = objects.claw->BorderPoint();
+    ASSERT_GT(border, 4.f);
+    // The finger moves one world unit to the right at the touch plane.
+    const float pixelsPerUnit = objects.camera->PixelsPerUnitAt(Claw::TouchDepth);
+    FingerMove({PlayPoint().x + pixelsPerUnit, PlayPoint().y});
+    RunSeconds(0.3);
+    EXPECT_NEAR(objects.claw->GetTransform()->Position().x, 2.f, 0.05f);
+    FingerMove({PlayPoint().x + pixelsPerUnit * 10, PlayPoint().y});
+    RunSeconds(0.3);
+    EXPECT_NEAR(objects.claw->GetTransform()->Position().x, border, 0.01f);
+    FingerUp();
+}

@@ -1,0 +1,274 @@
+#pragma once
+// A headless game world for the screens and progression tests: storage on a temporary data folder,
+// the service locator with recording providers, the session controller, Core and every screen as
+// BuildScreens makes them. Start() runs the start-up sequence; Restart() starts the program again
+// on the same data folder.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Core.h"
+#include "core/SessionController.h"
+#include "economy/MoneyController.h"
+#include "economy/UpgradeController.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "services/BaseAdsProvider.h"
+#include "services/BaseAnalyticsProvider.h"
+#include "services/BaseGameServicesProvider.h"
+#include "services/BaseRemoteConfigProvider.h"
+#include "services/InternetChecker.h"
+#include "services/ServiceProvider.h"
+#include "services/StorageModule.h"
+#include "ui/ScreensBuilder.h"
+#include "ui/UIController.h"
+
+namespace PlushkoTest {
+
+struct SentEvent {
+    std::string name;
+    std::string key;
+    std::string value;
+    bool attribution = false;
+};
+
+class RecordingAnalytics : public VelvetineCore::BaseAnalyticsProvider {
+public:
+    using BaseAnalyticsProvider::SendEvent;
+    void SendEvent(const std::string& name, const std::string& key,
+                   const std::optional<VelvetineCore::AnalyticsValue>& value, bool attribution) override {
+        Sent.push_back({name, key, value ? VelvetineCore::AnalyticsValueText(*value) : "", attribution});
+    }
+    void SendEvent(const std::string& name, const std::optional<VelvetineCore::AnalyticsPayload>& payload,
+                   bool attribution) override {
+        SentEvent e{name, "", "", attribution};
+        if (payload && !payload->empty()) {
+            e.key = payload->begin()->first;
+            e.value = VelvetineCore::AnalyticsValueText(payload->begin()->second);
+        }
+        Sent.push_back(e);
+    }
+    size_t Count(const std::string& name) const {
+        size_t n = 0;
+        for (auto& e : Sent) n += e.name == name ? 1 : 0;
+        return n;
+    }
+    std::vector<SentEvent> Sent;
+};
+
+// The base provider pays at once; this one can also be unavailable or hold a video open.
+class TestAds : public VelvetineCore::BaseAdsProvider {
+public:
+    using BaseAdsProvider::ShowRV;
+    bool Available = true;
+    bool PayAtOnce = true;
+    std::vector<std::string> Shown;
+    std::vector<std::string> Inters;
+    std::string Open;
+
+    bool RVAvailable() const override { return Available; }
+    void ShowRV(const std::string& placement) override {
+        Shown.push_back(placement);
+        if (PayAtOnce)
+            BaseAdsProvider::ShowRV(placement);
+        else
+            Open = placement;
+    }
+    bool ShowInter(const std::string& placement) override {
+        Inters.push_back(placement);
+        return false;
+    }
+    // Closes the open video; the close is reported before the reward, as some networks do.
+    void Close(bool rewarded) {
+        std::string placement = std::exchange(Open, {});
+        InvokeRVClosed();
+        if (rewarded) InvokeRVRewardReceived(placement);
+    }
+    void SetAvailable(bool available) {
+        Available = available;
+        InvokeRVAvailabilityChanged(available);
+    }
+};
+
+// Answers every request with 200, so the internet checker reports a connection.
+class LocalHttpServer {
+public:
+    LocalHttpServer() {
+        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(_socket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_socket, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] {
+            while (!_stop) {
+                int client = ::accept(_socket, nullptr, nullptr);
+                if (client < 0) break;
+                char buffer[2048];
+                (void)::recv(client, buffer, sizeof buffer, 0);
+                const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+                (void)::send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
+                ::close(client);
+            }
+        });
+    }
+    ~LocalHttpServer() {
+        _stop = true;
+        ::shutdown(_socket, SHUT_RDWR);
+        ::close(_socket);
+        if (_thread.joinable()) _thread.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+private:
+    int _socket = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr const char* StartInstant = "2024-06-10T09:00:00Z";
+
+    void SetUp() override {
+        Engine::ProcessState::ResetAll();
+        _dir = std::filesystem::temp_directory_path() /
+               (std::string("plushko-screens-") + ::testing::UnitTest::GetInstance()->current_test_suite()->name() +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_dir);
+        std::filesystem::create_directories(_dir);
+        Engine::Application::SetPersistentDataPath(_dir.string());
+        Engine::Application::SetHeadless(true);
+        SetClock(StartInstant);
+        Engine::Random::InitState(11);
+    }
+    void TearDown() override {
+        Stop();
+        Engine::Clock::ClearStart();
+        Engine::ProcessState::ResetAll();
+        std::filesystem::remove_all(_dir);
+    }
+
+    static void SetClock(const char* iso) { Engine::Clock::SetStart(*Engine::Clock::ParseIso8601(iso)); }
+
+    // Builds the world; with `startUp` the start-up sequence runs to its end.
+    void Start(bool startUp = true, bool internet = false) {
+        _runtime = std::make_unique<Engine::Runtime>();
+        auto& scene = _runtime->GetScene();
+        auto* services = scene.CreateGameObject("Services");
+        Analytics = services->AddComponent<RecordingAnalytics>();
+        Ads = services->AddComponent<TestAds>();
+        auto* remote = services->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
+        auto* games = services->AddComponent<VelvetineCore::BaseGameServicesProvider>();
+        services->AddComponent<VelvetineCore::ServiceProvider>(Analytics, Ads, remote, games);
+        if (internet) {
+            if (!_server) _server = std::make_unique<LocalHttpServer>();
+            scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>()->SetURL(_server->Url());
+        }
+        Session = scene.CreateGameObject("SessionController")->AddComponent<Plushko::SessionController>();
+        auto* canvas = Engine::CreateUiObject(scene, "Canvas");
+        canvas->AddComponent<Engine::Canvas>();
+        canvas->AddComponent<Engine::GraphicRaycaster>();
+        Built = Plushko::BuildScreens(scene, canvas->GetTransform(), Config);
+        Canvas = canvas->GetTransform();
+        CoreObject = scene.CreateGameObject("Core")->AddComponent<Plushko::Core>();
+        CoreObject->SetUI(Built.ui);
+        CoreObject->SetUpgrades(Built.upgrades);
+        CoreObject->SetDailyBonus(Built.dailyBonus);
+        CoreObject->SetNotification(Built.notifications);
+        UI = Built.ui;
+        Upgrades = Built.upgrades;
+        if (!startUp) return;
+        for (int i = 0; i < 30 && !CoreObject->IsStarted(); ++i) Frame();
+        ASSERT_TRUE(CoreObject->IsStarted());
+        Seconds(0.5f);
+        if (internet) {
+            Seconds(2.2f);
+            ASSERT_TRUE(VelvetineCore::InternetChecker::InternetAvailable());
+        }
+    }
+    // Quits the program (storage is written), then starts it again on the same data folder.
+    void Restart(const char* clock = nullptr, bool internet = false) {
+        Stop();
+        Engine::ProcessState::ResetAll();
+        Engine::Application::SetPersistentDataPath(_dir.string());
+        Engine::Application::SetHeadless(true);
+        if (clock) SetClock(clock);
+        Start(true, internet);
+    }
+    void Stop() {
+        if (!_runtime) return;
+        _runtime->NotifyQuit();
+        _runtime.reset();
+    }
+
+    void Frame() { _runtime->Frame(1.f / 60.f); }
+    void Seconds(float seconds) {
+        for (float t = 0; t < seconds; t += 1.f / 60.f) Frame();
+    }
+
+    // Clicks a button by its path under the canvas, as a tap would.
+    bool Click(const std::string& path) {
+        auto* t = Canvas->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        if (!t) return false;
+        auto* button = t->GetGameObject()->GetComponent<Engine::Button>();
+        EXPECT_NE(button, nullptr) << path;
+        return button && button->GetGameObject()->ActiveInHierarchy() && button->Click();
+    }
+    Engine::GameObject* Find(const std::string& path) {
+        auto* t = Canvas->Find(path);
+        return t ? t->GetGameObject() : nullptr;
+    }
+    bool Active(const std::string& path) {
+        auto* go = Find(path);
+        return go && go->ActiveInHierarchy();
+    }
+
+    template <typename T> static T Get(const char* key, T fallback) {
+        return VelvetineCore::StorageModule::GetValue<T>(key, fallback);
+    }
+    template <typename T> static void Set(const char* key, T value) { VelvetineCore::StorageModule::SetValue<T>(key, value); }
+    static int64_t Balance() { return Plushko::MoneyController::Money()->Value(); }
+
+    Plushko::ScreensConfig Config;
+    Plushko::BuiltScreens Built;
+    Plushko::UIController* UI = nullptr;
+    Plushko::UpgradeController* Upgrades = nullptr;
+    Plushko::SessionController* Session = nullptr;
+    Plushko::Core* CoreObject = nullptr;
+    RecordingAnalytics* Analytics = nullptr;
+    TestAds* Ads = nullptr;
+    Engine::Transform* Canvas = nullptr;
+
+private:
+    std::filesystem::path _dir;
+    std::unique_ptr<Engine::Runtime> _runtime;
+    std::unique_ptr<LocalHttpServer> _server;
+};
+
+} // namespace PlushkoTest
