@@ -10,12 +10,15 @@
 #include "core/Claw.h"
 #include "core/Core.h"
 #include "core/SessionController.h"
+#include "core/ToyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "scene/ContentLoader.h"
+#include "scene/GameArt.h"
 #include "scene/GameScene.h"
+#include "scene/SceneParts.h"
 #include "services/StorageModule.h"
 
 namespace {
@@ -50,14 +53,44 @@ struct Game {
     }
 };
 
-// Scene built and started until its first idle frame.
+// Scene built and started until its first idle frame (the teardown is not counted).
 void BM_StartToFirstIdle(benchmark::State& state) {
     for (auto _ : state) {
-        Game game;
-        benchmark::DoNotOptimize(game.objects.core);
+        auto game = std::make_unique<Game>();
+        benchmark::DoNotOptimize(game->objects.core);
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The parts of the start-up that are the scene's own: painting the art, and building the shaft with
+// its toy copies.
+void BM_PaintGameArt(benchmark::State& state) {
+    auto content = *ContentLoader::LoadDefault().config;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PaintGameArt(content));
+}
+BENCHMARK(BM_PaintGameArt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BuildShaft(benchmark::State& state) {
+    auto content = *ContentLoader::LoadDefault().config;
+    const GameArt art = PaintGameArt(content);
+    for (auto _ : state) {
+        auto runtime = std::make_unique<Engine::Runtime>();
+        auto* blocks = BuildShaft(runtime->GetScene(), content, art);
+        ToyTemplates templates = MakeToyTemplates(content, art);
+        auto* toys = runtime->GetScene().CreateGameObject("Toys")->AddComponent<ToyController>();
+        toys->SetToysPrefabs(templates.prefabs);
+        toys->AssignToysToBlock(*blocks);
+        state.counters["objects"] = static_cast<double>(runtime->GetScene().ObjectCount());
+        state.PauseTiming();
+        runtime.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildShaft)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A whole dive to depth value 1000 (level 99) with the toy count at its top, from the touch to the
 // finish screen. Reports how many times faster than real time it ran.

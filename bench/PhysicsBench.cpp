@@ -76,10 +76,12 @@ struct Shaft {
         }
         for (int i = 0; i < disabled; ++i) {
             float y = -0.85f * static_cast<float>(i % Drifting) + 0.1f;
-            Toy("Waiting", (random() * 2 - 1) * Border, y, RigidbodyType2D::Kinematic, true)->SetActive(false);
+            Toy("Waiting", (random() * 2 - 1) * Border, y, RigidbodyType2D::Kinematic, true)
+                ->SetActive(false);
         }
         physics = runtime->GetSystem<PhysicsSystem>();
-        for (int i = 0; i < 100; ++i) Step();
+        for (int i = 0; i < 100; ++i)
+            Step();
     }
 
     // What the game's code does between two steps: claws sway and sink, toys drift.
@@ -87,8 +89,8 @@ struct Shaft {
         ++step;
         for (size_t c = 0; c < claws.size(); ++c) {
             Vector3 p = claws[c]->Position();
-            claws[c]->SetPosition({2.5f * std::sin(0.05f * static_cast<float>(step) + static_cast<float>(c)),
-                                   p.y - 0.01f, 0});
+            claws[c]->SetPosition(
+                {2.5f * std::sin(0.05f * static_cast<float>(step) + static_cast<float>(c)), p.y - 0.01f, 0});
         }
         for (size_t i = 0; i < toys.size(); ++i) {
             Vector3 p = toys[i]->Position();
@@ -112,12 +114,13 @@ void BM_PhysicsStep(benchmark::State& state) {
         shaft.physics->OnFixedStep(Dt);
     }
     size_t entries = 0;
-    for (auto* e : shaft.clawEntries) entries += e->count;
-    state.counters["bodies"] = shaft.physics->BodyCount();
-    state.counters["active"] = static_cast<double>(shaft.physics->ActiveBodyCount());
+    for (auto* e : shaft.clawEntries)
+        entries += e->count;
+    state.counters["bodies"] = static_cast<double>(shaft.physics->BodyCount());
+    state.counters["inBox2D"] = shaft.physics->SimulatedBodyCount();
     state.counters["joints"] = shaft.physics->JointCount();
     state.counters["contacts"] = shaft.physics->ContactCount();
-    state.counters["kinematicPairs"] = static_cast<double>(shaft.physics->KinematicPairCount());
+    state.counters["triggerPairs"] = static_cast<double>(shaft.physics->TriggerPairCount());
     state.counters["entries/step"] =
         static_cast<double>(entries) / static_cast<double>(shaft.step > 0 ? shaft.step : 1);
 }

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "app/Autoplay.h"
 #include "app/Boot.h"
 #include "app/Drivers.h"
+#include "app/Report.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -26,6 +28,9 @@ int GameMain(int argc, const char* const* argv) {
 
     Engine::Runtime runtime;
     if (!DefaultSceneBuilder()(runtime.GetScene())) return 2;
+    RunRecorder* recorder = options.report.empty() ? nullptr : AttachRecorder(runtime.GetScene());
+    Autoplay* bot = nullptr;
+    if (options.autoplay) bot = AttachAutoplay(runtime.GetScene(), {*options.autoplay, 0, options.screenshotDir});
 
     uint64_t startFrame = Engine::Time::FrameCount();
     StopCondition stop = [&] {
@@ -46,6 +51,18 @@ int GameMain(int argc, const char* const* argv) {
         status = 1;
     }
     runtime.NotifyQuit();
+    if (recorder) {
+        RunFacts facts;
+        facts.frames = Engine::Time::FrameCount() - startFrame;
+        facts.simulatedSeconds = Engine::Time::UnscaledTimeSinceStart();
+        facts.seed = options.seed;
+        if (options.clock) facts.clock = Engine::Clock::FormatIso8601(*options.clock);
+        if (bot) facts.autoplay = bot->Summary();
+        if (!WriteReport(options.report, BuildReport(*recorder, facts), error)) {
+            std::fprintf(stderr, "plushko: %s\n", error.c_str());
+            status = 1;
+        }
+    }
     return status;
 }
 

@@ -61,8 +61,14 @@ Engine::Coroutine Instruction::Await() const {
 
 Engine::Coroutine CoroutineHandler::Wait::Run(std::shared_ptr<Wait> wait) {
     wait->callAction = true;
+    bool calledBefore = false;
+    uint64_t lastCall = 0;
     for (;;) {
         co_await wait->instruction.Await();
+        // A condition that keeps holding would call back without end inside one frame: once a frame.
+        if (calledBefore && Engine::Time::FrameCount() == lastCall) co_await Engine::WaitForNextFrame{};
+        calledBefore = true;
+        lastCall = Engine::Time::FrameCount();
         try {
             if (wait->callback) wait->callback();
         } catch (...) {

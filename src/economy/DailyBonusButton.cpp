@@ -8,7 +8,9 @@
 
 namespace Plushko {
 
-void DailyBonusButton::Awake() { _rect = Engine::RectTransform::Of(GetGameObject()); }
+void DailyBonusButton::Awake() {
+    _rect = Engine::RectTransform::Of(GetGameObject());
+}
 
 void DailyBonusButton::SelectBonus() {
     _scale.Kill();
@@ -32,7 +34,8 @@ void DailyBonusButton::GetReward() {
     Upgrade& line = _bonusType == DailyBonusType::depth  ? upgrades->DepthUpgrade()
                     : _bonusType == DailyBonusType::toys ? upgrades->ToyCountUpgrade()
                                                          : upgrades->OfflineEarningUpgrade();
-    for (int i = 0; i < _upgradeBonus; ++i) line.Raise();
+    for (int i = 0; i < _upgradeBonus; ++i)
+        line.Raise();
     upgrades->UpdateStorage();
     upgrades->UpdateView(0);
 }

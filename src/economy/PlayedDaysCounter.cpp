@@ -38,7 +38,8 @@ void PlayedDaysCounter::Awake() {
 void PlayedDaysCounter::Initialize(bool internetAvailable) {
     if (_isInitialized || !internetAvailable) return;
     _isInitialized = true;
-    if (!StorageModule::HasKey(GlobalConstants::FirstLaunch)) StorageModule::SetValue<int>(GlobalConstants::FirstLaunch, 1);
+    if (!StorageModule::HasKey(GlobalConstants::FirstLaunch))
+        StorageModule::SetValue<int>(GlobalConstants::FirstLaunch, 1);
     DayRollover::Apply();
     ReportStreak();
 }
@@ -51,6 +52,8 @@ void PlayedDaysCounter::ReportStreak() {
     GameServices::SendEvent(PlayedDaysEvent, DaysParameter, n);
 }
 
-void PlayedDaysCounter::OnDestroy() { _internet.Release(); }
+void PlayedDaysCounter::OnDestroy() {
+    _internet.Release();
+}
 
 } // namespace Plushko

@@ -7,9 +7,12 @@
 namespace Plushko {
 
 namespace {
-bool Available() { return GameServices::InternetAvailable() && GameServices::RewardedVideoAvailable(); }
+bool Available() {
+    return GameServices::InternetAvailable() && GameServices::RewardedVideoAvailable();
+}
 
-void Pulse(Engine::Component& owner, Engine::Tween& tween, Engine::Vector3 startScale, float coef, bool available) {
+void Pulse(Engine::Component& owner, Engine::Tween& tween, Engine::Vector3 startScale, float coef,
+           bool available) {
     tween.Kill();
     owner.GetTransform()->SetLocalScale(startScale);
     if (available)

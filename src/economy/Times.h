@@ -24,7 +24,9 @@ public:
     static Instant FromTicks(int64_t ticks) { return Engine::Clock::FromTicks(ticks); }
     static double Seconds(Span span) { return std::chrono::duration<double>(span).count(); }
     // Whole days in a span, truncated toward zero.
-    static int64_t WholeDays(Span span) { return std::chrono::duration_cast<std::chrono::days>(span).count(); }
+    static int64_t WholeDays(Span span) {
+        return std::chrono::duration_cast<std::chrono::days>(span).count();
+    }
 };
 
 } // namespace Plushko

@@ -1,7 +1,7 @@
 #include "economy/ToyBox.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 
 #include "core/Core.h"
 #include "core/FloatingMoney.h"
@@ -35,15 +35,24 @@ bool ToyBox::IsRewardMilestone(int count) {
     return std::find(milestones.begin(), milestones.end(), count) != milestones.end();
 }
 
+// The builder sets the fields after the component is made, so the tap is wired on first enable.
 void ToyBox::Awake() {
-    if (_boxButton) _boxButton->OnClick().Subscribe([this] { TakeReward(); });
+    WireButton();
+}
+
+void ToyBox::WireButton() {
+    if (_wired || !_boxButton) return;
+    _wired = true;
+    _boxButton->OnClick().Subscribe([this] { TakeReward(); });
 }
 
 void ToyBox::OnEnable() {
+    WireButton();
     if (auto* money = _floatingMoney.Get()) GetGameObject()->GetScene().Destroy(money->GetGameObject());
     const int status = StorageModule::GetValue<int>(StatusKey(_id), 0);
     _toyBoxStatus = static_cast<ToyBoxStatus>(std::clamp(status, 0, 2));
-    if (_toyCount) _toyCount->SetText(std::to_string(StorageModule::GetValue<int>(CountKey(_id), 0)) + " toys");
+    if (_toyCount)
+        _toyCount->SetText(std::to_string(StorageModule::GetValue<int>(CountKey(_id), 0)) + " toys");
     ApplyLook();
 }
 
@@ -122,7 +131,8 @@ void ToyBox::TakeReward() {
     }
     const int collected = StorageModule::GetValue<int>(CoinCollectedKey, 0) + 1;
     StorageModule::SetValue<int>(CoinCollectedKey, collected);
-    if (IsRewardMilestone(collected)) GameServices::SendEvent(UniqueCollectedPrefix + std::to_string(collected));
+    if (IsRewardMilestone(collected))
+        GameServices::SendEvent(UniqueCollectedPrefix + std::to_string(collected));
     ChangeTutorialCount(-1);
     if (auto* raycaster = _graphicRaycaster.Get()) scene.Destroy(raycaster);
     if (auto* canvas = _canvas.Get()) scene.Destroy(canvas);

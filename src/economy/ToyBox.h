@@ -73,10 +73,12 @@ public:
     bool ReceivesUpdates() const override { return false; }
 
 private:
+    void WireButton();
     void ApplyLook();
     void ChangeTutorialCount(int amount);
 
     ToyBoxStatus _toyBoxStatus = ToyBoxStatus::closed;
+    bool _wired = false;
     Engine::Weak<FloatingMoney> _floatingMoney;
     Engine::Weak<Engine::GameObject> _spawnedConffety;
     Engine::Tween _coinScale, _shineScale, _shineFade;

@@ -7,9 +7,12 @@ namespace Plushko {
 
 std::string_view UpgradeTypeName(UpgradeType type) {
     switch (type) {
-    case UpgradeType::toys: return "toys";
-    case UpgradeType::depth: return "depth";
-    case UpgradeType::offline: return "offline";
+    case UpgradeType::toys:
+        return "toys";
+    case UpgradeType::depth:
+        return "depth";
+    case UpgradeType::offline:
+        return "offline";
     }
     return {};
 }
@@ -29,7 +32,9 @@ Upgrade::Upgrade(int32_t levelCount, int32_t valueStep, int64_t defaultPrice, fl
     }
 }
 
-int32_t Upgrade::ClampLevel(int32_t level) const { return std::clamp(level, 0, LevelCount() - 1); }
+int32_t Upgrade::ClampLevel(int32_t level) const {
+    return std::clamp(level, 0, LevelCount() - 1);
+}
 
 int64_t Upgrade::Price() {
     _price = _priceArray[static_cast<size_t>(ClampLevel(Level))];
@@ -41,9 +46,13 @@ int32_t Upgrade::Value() {
     return _value;
 }
 
-int64_t Upgrade::GepPriceAtLevel(int32_t level) const { return _priceArray[static_cast<size_t>(ClampLevel(level))]; }
+int64_t Upgrade::GepPriceAtLevel(int32_t level) const {
+    return _priceArray[static_cast<size_t>(ClampLevel(level))];
+}
 
-int64_t Upgrade::GepVelueAtLevel(int32_t level) const { return _valueArray[static_cast<size_t>(ClampLevel(level))]; }
+int64_t Upgrade::GepVelueAtLevel(int32_t level) const {
+    return _valueArray[static_cast<size_t>(ClampLevel(level))];
+}
 
 bool Upgrade::Raise() {
     if (Level >= std::min(MaxLevel, LevelCount() - 1)) return false;

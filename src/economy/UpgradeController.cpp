@@ -34,7 +34,8 @@ void UpgradeController::Init() {
     _moneyToken = money->ValueChanged.Subscribe([this](int64_t value) { UpdateView(value); });
     if (auto* session = SessionController::Instance())
         _idleToken = session->SessionIdle.Subscribe([this] { InitializeUpgradeButtons(); });
-    _reward = GameServices::SubscribeReward([this](const std::string& placement) { OnRewardReceived(placement); });
+    _reward =
+        GameServices::SubscribeReward([this](const std::string& placement) { OnRewardReceived(placement); });
 }
 
 void UpgradeController::InitUpgrades() {
@@ -60,9 +61,12 @@ void UpgradeController::UpdateCoinsPerSec() {
 
 Upgrade* UpgradeController::GetUpgradeByType(UpgradeType type) {
     switch (type) {
-    case UpgradeType::toys: return &_toyCountUpgrade;
-    case UpgradeType::depth: return &_depthUpgrade;
-    case UpgradeType::offline: return &_offlineEarningUpgrade;
+    case UpgradeType::toys:
+        return &_toyCountUpgrade;
+    case UpgradeType::depth:
+        return &_depthUpgrade;
+    case UpgradeType::offline:
+        return &_offlineEarningUpgrade;
     }
     return nullptr;
 }
@@ -128,14 +132,21 @@ void UpgradeController::SendMilestones(UpgradeType type, int32_t value) {
     if (type == UpgradeType::toys && value == 20) GameServices::SendEvent("reached_toys_20", true);
     if (type != UpgradeType::depth) return;
     switch (value) {
-    case 100: GameServices::SendEvent("reached_depth_100", false); break;
-    case 200: GameServices::SendEvent("reached_depth_200", false); break;
+    case 100:
+        GameServices::SendEvent("reached_depth_100", false);
+        break;
+    case 200:
+        GameServices::SendEvent("reached_depth_200", false);
+        break;
     case 250:
         GameServices::SendEvent("reached_depth_250", true);
         GameServices::SendEvent("reached_depth_250", false);
         break;
-    case 300: GameServices::SendEvent("reached_depth_300", false); break;
-    default: break;
+    case 300:
+        GameServices::SendEvent("reached_depth_300", false);
+        break;
+    default:
+        break;
     }
 }
 

@@ -158,10 +158,11 @@ std::shared_ptr<Engine::Texture> Painter::ToTexture() const {
     std::vector<uint8_t> rgba(_pixels.size() * 4);
     for (size_t i = 0; i < _pixels.size(); ++i) {
         const Color& c = _pixels[i];
-        rgba[i * 4 + 0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.f, 1.f) * 255));
-        rgba[i * 4 + 1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.f, 1.f) * 255));
-        rgba[i * 4 + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.f, 1.f) * 255));
-        rgba[i * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.f, 1.f) * 255));
+        auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+        rgba[i * 4 + 0] = byte(c.r);
+        rgba[i * 4 + 1] = byte(c.g);
+        rgba[i * 4 + 2] = byte(c.b);
+        rgba[i * 4 + 3] = byte(c.a);
     }
     return Engine::Texture::FromPixels(_width, _height, rgba.data());
 }

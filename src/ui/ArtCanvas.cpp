@@ -12,8 +12,12 @@ using Engine::Color;
 using Engine::Vector2;
 
 namespace {
-float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+float Length(Vector2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+float Dot(Vector2 a, Vector2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 } // namespace
 
 namespace Shapes {
@@ -25,7 +29,8 @@ Sdf Circle(Vector2 center, float radius) {
 Sdf RoundBox(Vector2 center, Vector2 halfSize, float radius) {
     radius = std::min({radius, halfSize.x, halfSize.y});
     return [=](Vector2 p) {
-        Vector2 q{std::fabs(p.x - center.x) - halfSize.x + radius, std::fabs(p.y - center.y) - halfSize.y + radius};
+        Vector2 q{std::fabs(p.x - center.x) - halfSize.x + radius,
+                  std::fabs(p.y - center.y) - halfSize.y + radius};
         Vector2 outside{std::max(q.x, 0.f), std::max(q.y, 0.f)};
         return Length(outside) + std::min(std::max(q.x, q.y), 0.f) - radius;
     };
@@ -51,7 +56,7 @@ Sdf Polygon(std::vector<Vector2> points) {
             float h = len2 > 0 ? std::clamp(Dot(w, e) / len2, 0.f, 1.f) : 0.f;
             Vector2 b = w - e * h;
             d = std::min(d, Dot(b, b));
-            bool c1 = p.y >= pts[i].y, c2 = p.y < pts[j].y, c3 = e.x * w.y > e.y * w.x;
+            bool c1 = p.y >= pts[i].y, c2 = p.y<pts[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
         }
         return sign * std::sqrt(d);
@@ -121,19 +126,23 @@ template <typename ColorAt> void ArtCanvas::Blend(const Sdf& shape, ColorAt colo
 }
 
 void ArtCanvas::Fill(const Sdf& shape, Color color) {
-    Blend(shape, [&](Vector2) { return color; }, 1.f);
+    Blend(
+        shape, [&](Vector2) { return color; }, 1.f);
 }
 
 void ArtCanvas::FillVertical(const Sdf& shape, Color top, Color bottom) {
-    Blend(shape, [&](Vector2 p) { return Color::Lerp(top, bottom, p.y / _height); }, 1.f);
+    Blend(
+        shape, [&](Vector2 p) { return Color::Lerp(top, bottom, p.y / _height); }, 1.f);
 }
 
 void ArtCanvas::FillRadial(const Sdf& shape, Vector2 center, float radius, Color inner, Color outer) {
-    Blend(shape, [&](Vector2 p) { return Color::Lerp(inner, outer, Length(p - center) / radius); }, 1.f);
+    Blend(
+        shape, [&](Vector2 p) { return Color::Lerp(inner, outer, Length(p - center) / radius); }, 1.f);
 }
 
 void ArtCanvas::Shadow(const Sdf& shape, Color color, float softness) {
-    Blend(shape, [&](Vector2) { return color; }, std::max(1.f, softness));
+    Blend(
+        shape, [&](Vector2) { return color; }, std::max(1.f, softness));
 }
 
 std::shared_ptr<Engine::Texture> ArtCanvas::ToTexture() const {

@@ -44,7 +44,8 @@ public:
     void Fill(const Sdf& shape, Engine::Color color);
     // A vertical gradient from `top` to `bottom` over the canvas height.
     void FillVertical(const Sdf& shape, Engine::Color top, Engine::Color bottom);
-    void FillRadial(const Sdf& shape, Engine::Vector2 center, float radius, Engine::Color inner, Engine::Color outer);
+    void FillRadial(const Sdf& shape, Engine::Vector2 center, float radius, Engine::Color inner,
+                    Engine::Color outer);
     // A soft shadow: the shape blurred by `softness` pixels.
     void Shadow(const Sdf& shape, Engine::Color color, float softness);
 

@@ -2,8 +2,12 @@
 
 namespace Plushko {
 
-void CrossPromo::Show() { GetGameObject()->SetActive(DownloadCompleted()); }
+void CrossPromo::Show() {
+    GetGameObject()->SetActive(DownloadCompleted());
+}
 
-void CrossPromo::Hide() { GetGameObject()->SetActive(false); }
+void CrossPromo::Hide() {
+    GetGameObject()->SetActive(false);
+}
 
 } // namespace Plushko

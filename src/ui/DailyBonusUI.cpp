@@ -1,5 +1,5 @@
-#include "ui/ScreenTools.h"
 #include "ui/DailyBonusUI.h"
+#include "ui/ScreenTools.h"
 
 #include "core/Core.h"
 #include "economy/DailyBonus.h"
@@ -50,7 +50,9 @@ void DailyBonusUI::Hide() {
     GetGameObject()->SetActive(false);
 }
 
-void DailyBonusUI::Reset() { GetGameObject()->SetActive(false); }
+void DailyBonusUI::Reset() {
+    GetGameObject()->SetActive(false);
+}
 
 void DailyBonusUI::SelectEntry() {
     int day = StorageModule::GetValue<int>(GlobalConstants::ConsecutiveDays, 1);
@@ -77,10 +79,13 @@ void DailyBonusUI::Claim() {
     if (_claimScreen && _claimScreen->ActiveSelf()) return;
     GameServices::PlaySound(BonusSound);
     if (_winText && !_winTexts.empty())
-        _winText->SetText(_winTexts[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(_winTexts.size())))]);
+        _winText->SetText(
+            _winTexts[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(_winTexts.size())))]);
     if (_currentBonus) {
-        if (_claimValue && _currentBonus->TextValue()) _claimValue->SetText(_currentBonus->TextValue()->GetText());
-        if (_claimIcon && _currentBonus->ImageIcon()) _claimIcon->SetSprite(_currentBonus->ImageIcon()->GetSprite());
+        if (_claimValue && _currentBonus->TextValue())
+            _claimValue->SetText(_currentBonus->TextValue()->GetText());
+        if (_claimIcon && _currentBonus->ImageIcon())
+            _claimIcon->SetSprite(_currentBonus->ImageIcon()->GetSprite());
     }
     if (_claimScreen) _claimScreen->SetActive(true);
     if (_currentBonus) _currentBonus->GetReward();

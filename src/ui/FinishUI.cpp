@@ -4,7 +4,6 @@
 #include "core/SessionController.h"
 #include "economy/MoneyController.h"
 #include "engine/core/Random.h"
-#include "ui/UiConfetti.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -12,6 +11,7 @@
 #include "ui/MainUI.h"
 #include "ui/ScreenTools.h"
 #include "ui/UIController.h"
+#include "ui/UiConfetti.h"
 
 namespace Plushko {
 
@@ -34,7 +34,8 @@ void TryMainTutorial() {
 } // namespace
 
 void FinishUI::Initialize() {
-    _reward = GameServices::SubscribeReward([this](const std::string& placement) { OnRVRewardReceived(placement); });
+    _reward = GameServices::SubscribeReward(
+        [this](const std::string& placement) { OnRVRewardReceived(placement); });
     if (_claimCoins) _claimCoins->OnClick().Subscribe([this] { ClaimMoney(1); });
     if (_doubleCoins) _doubleCoins->OnClick().Subscribe([this] { ClaimMoney(2); });
     if (_tripleCoins) _tripleCoins->OnClick().Subscribe([this] { ClaimMoney(3); });
@@ -95,7 +96,8 @@ void FinishUI::ClaimMoney(int multiplier) {
 }
 
 void FinishUI::OnRVRewardReceived(const std::string& placement) {
-    if (placement != GlobalConstants::RVDoubleSessionCoins && placement != GlobalConstants::RVTripleSessionCoins)
+    if (placement != GlobalConstants::RVDoubleSessionCoins &&
+        placement != GlobalConstants::RVTripleSessionCoins)
         return;
     if (!OfferOpen()) return;
     MoneyController::AddMoney(MoneyController::SessionMoney() * static_cast<int64_t>(_multiplier));
@@ -104,6 +106,8 @@ void FinishUI::OnRVRewardReceived(const std::string& placement) {
     TryMainTutorial();
 }
 
-void FinishUI::OnDestroy() { _reward.Release(); }
+void FinishUI::OnDestroy() {
+    _reward.Release();
+}
 
 } // namespace Plushko

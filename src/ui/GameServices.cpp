@@ -13,7 +13,8 @@ using VelvetineCore::ServiceProvider;
 
 namespace {
 template <typename... Args>
-Subscription SubscribeAds(Engine::Event<Args...> BaseAdsProvider::*event, std::function<void(Args...)> listener) {
+Subscription SubscribeAds(Engine::Event<Args...> BaseAdsProvider::*event,
+                          std::function<void(Args...)> listener) {
     BaseAdsProvider* ads = ServiceProvider::Ads();
     if (!ads) return {};
     Engine::EventToken token = (ads->*event).Subscribe(std::move(listener));
@@ -32,7 +33,9 @@ bool RewardedVideoAvailable() {
     return ads && ads->RVAvailable();
 }
 
-bool InternetAvailable() { return VelvetineCore::InternetChecker::InternetAvailable(); }
+bool InternetAvailable() {
+    return VelvetineCore::InternetChecker::InternetAvailable();
+}
 
 void ShowRewardedVideo(const std::string& placement) {
     if (auto* ads = ServiceProvider::Ads()) ads->ShowRV(placement);
@@ -61,23 +64,33 @@ Subscription SubscribeInternet(std::function<void(bool)> listener) {
 }
 
 void SendEvent(const std::string& name, bool sendToAttribution) {
-    if (auto* analytics = ServiceProvider::Analytics()) analytics->SendEvent(name, std::nullopt, sendToAttribution);
+    if (auto* analytics = ServiceProvider::Analytics())
+        analytics->SendEvent(name, std::nullopt, sendToAttribution);
 }
 
-void SendEvent(const std::string& name, const std::string& payloadKey, int32_t payloadValue, bool sendToAttribution) {
+void SendEvent(const std::string& name, const std::string& payloadKey, int32_t payloadValue,
+               bool sendToAttribution) {
     if (auto* analytics = ServiceProvider::Analytics())
-        analytics->SendEvent(name, payloadKey, VelvetineCore::AnalyticsValue(payloadValue), sendToAttribution);
+        analytics->SendEvent(name, payloadKey, VelvetineCore::AnalyticsValue(payloadValue),
+                             sendToAttribution);
 }
 
 void SendEvent(const std::string& name, const std::string& payloadKey, const std::string& payloadValue,
                bool sendToAttribution) {
     if (auto* analytics = ServiceProvider::Analytics())
-        analytics->SendEvent(name, payloadKey, VelvetineCore::AnalyticsValue(payloadValue), sendToAttribution);
+        analytics->SendEvent(name, payloadKey, VelvetineCore::AnalyticsValue(payloadValue),
+                             sendToAttribution);
 }
 
 // Until the audio framework is part of the build, a sound request is one log line per name.
-void PlaySound(const std::string& name) { Engine::Debug::Log("Sound: " + name); }
-bool IsEnabledSounds() { return gSoundsEnabled; }
-void MuteAllStreams(bool mute, bool /*saveSettings*/) { gSoundsEnabled = !mute; }
+void PlaySound(const std::string& name) {
+    Engine::Debug::Log("Sound: " + name);
+}
+bool IsEnabledSounds() {
+    return gSoundsEnabled;
+}
+void MuteAllStreams(bool mute, bool /*saveSettings*/) {
+    gSoundsEnabled = !mute;
+}
 
 } // namespace Plushko::GameServices

@@ -55,8 +55,7 @@ void MainUI::Show() {
     if (_mainGroup) UiTween::Fade(_mainGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
     if (_alert) _alert->SetActive(StorageModule::GetValue<bool>(NewToysKey, false));
     if (_crossPromo) _crossPromo->Show();
-    if (_moneyText)
-        _moneyText->SetText(MoneyLabel(static_cast<float>(MoneyController::Money()->Value())));
+    if (_moneyText) _moneyText->SetText(MoneyLabel(static_cast<float>(MoneyController::Money()->Value())));
 }
 
 void MainUI::Hide() {

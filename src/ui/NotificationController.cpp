@@ -22,14 +22,16 @@ const std::array<NotificationMassage, 5>& NotificationController::Messages() {
 void NotificationController::Init() {
     // Taps open the game; there is nothing more to do with them.
     _tapped = Sdk::LocalNotifications::NotificationTapped().Subscribe([](const Sdk::LocalNotification&) {});
-    Sdk::LocalNotifications::Initialize({.HandleReceivedNotifications = false, .FirstId = 0, .IncrementId = false});
+    Sdk::LocalNotifications::Initialize(
+        {.HandleReceivedNotifications = false, .FirstId = 0, .IncrementId = false});
     _initialized = true;
     ClearAll();
 }
 
 void NotificationController::Schedule() {
     if (!_initialized) return;
-    const auto& message = Messages()[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(Messages().size())))];
+    const auto& message =
+        Messages()[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(Messages().size())))];
     Sdk::LocalNotification notification;
     notification.Id = NotificationId;
     notification.Title = message.Title;
@@ -53,7 +55,9 @@ void NotificationController::OnApplicationPause(bool paused) {
         ClearAll();
 }
 
-void NotificationController::OnApplicationQuit() { Schedule(); }
+void NotificationController::OnApplicationQuit() {
+    Schedule();
+}
 
 void NotificationController::OnDestroy() {
     if (_tapped) Sdk::LocalNotifications::NotificationTapped().Unsubscribe(_tapped);

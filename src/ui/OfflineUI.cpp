@@ -19,7 +19,8 @@ using VelvetineCore::GlobalConstants;
 using VelvetineCore::StorageModule;
 
 void OfflineUI::Initialize() {
-    _reward = GameServices::SubscribeReward([this](const std::string& placement) { OnRVRewardReceived(placement); });
+    _reward = GameServices::SubscribeReward(
+        [this](const std::string& placement) { OnRVRewardReceived(placement); });
     if (_claimCoins) _claimCoins->OnClick().Subscribe([this] { Claim(1); });
     if (_doubleCoins) _doubleCoins->OnClick().Subscribe([this] { Claim(2); });
     if (_tripleCoins) _tripleCoins->OnClick().Subscribe([this] { Claim(3); });
@@ -39,7 +40,8 @@ void OfflineUI::Show() {
         _multiplier = 3;
     }
     if (_moneyText) _moneyText->SetText(PlainMoneyLabel(MoneyController::OfflineMoney()));
-    if (_offlineGroup) UiTween::Fade(_offlineGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
+    if (_offlineGroup)
+        UiTween::Fade(_offlineGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
 }
 
 void OfflineUI::Hide() {
@@ -75,13 +77,16 @@ void OfflineUI::Claim(int multiplier) {
 }
 
 void OfflineUI::OnRVRewardReceived(const std::string& placement) {
-    if (placement != GlobalConstants::RVDoubleOfflineCoins && placement != GlobalConstants::RVTripleOfflineCoins)
+    if (placement != GlobalConstants::RVDoubleOfflineCoins &&
+        placement != GlobalConstants::RVTripleOfflineCoins)
         return;
     MoneyController::AddMoney(static_cast<int64_t>(_multiplier) * MoneyController::OfflineMoney());
     MoneyController::ResetOfflineMoney();
     GameServices::SendEvent(FinishUI::WatchedRvEvent, FinishUI::RvNameParameter, placement);
 }
 
-void OfflineUI::OnDestroy() { _reward.Release(); }
+void OfflineUI::OnDestroy() {
+    _reward.Release();
+}
 
 } // namespace Plushko

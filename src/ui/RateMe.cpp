@@ -1,5 +1,5 @@
-#include "ui/ScreenTools.h"
 #include "ui/RateMe.h"
+#include "ui/ScreenTools.h"
 
 #include "engine/core/Application.h"
 #include "engine/ui/Button.h"
@@ -11,7 +11,9 @@ namespace Plushko {
 
 using VelvetineCore::StorageModule;
 
-void RateMe::Start() { FindParts(); }
+void RateMe::Start() {
+    FindParts();
+}
 
 // The prompt can be asked for before its first frame (the first idle comes early), so the parts
 // are looked up on first need as well.
@@ -24,7 +26,8 @@ void RateMe::FindParts() {
 }
 
 void RateMe::ShowOffer(bool show) {
-    if (StorageModule::GetValue<int>(WasRatedKey, 0) == 1 || StorageModule::GetValue<int>(RateLaterKey, 0) > 2)
+    if (StorageModule::GetValue<int>(WasRatedKey, 0) == 1 ||
+        StorageModule::GetValue<int>(RateLaterKey, 0) > 2)
         return;
     FindParts();
     _slide.Kill();
@@ -59,7 +62,8 @@ void RateMe::RateGame(bool rate) {
 
 void RateMeStars::Start() {
     for (size_t i = 0; i < stars.size(); ++i)
-        if (stars[i].starButton) stars[i].starButton->OnClick().Subscribe([this, i] { Light(static_cast<int>(i)); });
+        if (stars[i].starButton)
+            stars[i].starButton->OnClick().Subscribe([this, i] { Light(static_cast<int>(i)); });
 }
 
 void RateMeStars::Light(int index) {

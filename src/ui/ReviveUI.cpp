@@ -1,5 +1,5 @@
-#include "ui/ScreenTools.h"
 #include "ui/ReviveUI.h"
+#include "ui/ScreenTools.h"
 
 #include "core/Core.h"
 #include "core/SessionController.h"
@@ -18,13 +18,16 @@ namespace Plushko {
 using VelvetineCore::GlobalConstants;
 
 namespace {
-bool VideoCanBeShown() { return GameServices::InternetAvailable() && GameServices::RewardedVideoAvailable(); }
+bool VideoCanBeShown() {
+    return GameServices::InternetAvailable() && GameServices::RewardedVideoAvailable();
+}
 } // namespace
 
 void ReviveUI::Initialize() {
     if (_background) _background->OnClick().Subscribe([this] { HideFail(); });
     if (_reviveButton) _reviveButton->OnClick().Subscribe([this] { ShowRV(); });
-    _reward = GameServices::SubscribeReward([this](const std::string& placement) { OnRVRewardReceived(placement); });
+    _reward = GameServices::SubscribeReward(
+        [this](const std::string& placement) { OnRVRewardReceived(placement); });
     _closed = GameServices::SubscribeRewardedClosed([this] { GetReward(); });
     IsInitialized = true;
 }
@@ -68,9 +71,11 @@ void ReviveUI::TryShow() {
         _reviveGroup->GetGameObject()->SetActive(true);
         UiTween::Fade(_reviveGroup, 1.f, GlobalConstants::UIFadeTime);
     }
-    _reviveProgress = Engine::Tweens::Float(1.f, 0.f, _timerDuration, [this](float v) { SetProgress(v); })
-                          .OnComplete([this] { HideFail(); });
-    _noThanksDelay = Engine::Tweens::DelayedCall(NoThanksDelay, [this] { ShowNoThanks(); }, true);
+    _reviveProgress = Engine::Tweens::Float(1.f, 0.f, _timerDuration, [this](float v) {
+                          SetProgress(v);
+                      }).OnComplete([this] { HideFail(); });
+    _noThanksDelay = Engine::Tweens::DelayedCall(
+        NoThanksDelay, [this] { ShowNoThanks(); }, true);
 }
 
 void ReviveUI::SetProgress(float value) {
@@ -123,7 +128,8 @@ Engine::Coroutine ReviveUI::GetRewardCr() {
     if (!_reviveRV) co_return;
     if (_sucsessfulRV) {
         if (auto* session = SessionController::Instance()) session->ReviveSession();
-        GameServices::SendEvent(FinishUI::WatchedRvEvent, FinishUI::RvNameParameter, GlobalConstants::RVRevive);
+        GameServices::SendEvent(FinishUI::WatchedRvEvent, FinishUI::RvNameParameter,
+                                GlobalConstants::RVRevive);
     } else {
         HideFail();
     }

@@ -1,16 +1,16 @@
-#include "ui/ScreenTools.h"
 #include "ui/ScoreUI.h"
+#include "ui/ScreenTools.h"
 
 #include <string>
 
 #include "core/Core.h"
 #include "core/ToyController.h"
 #include "economy/BindingValue.h"
-#include "ui/UiConfetti.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "services/GlobalConstants.h"
+#include "ui/UiConfetti.h"
 
 namespace Plushko {
 

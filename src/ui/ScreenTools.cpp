@@ -10,9 +10,13 @@
 
 namespace Plushko {
 
-std::string MoneyLabel(float amount) { return "$" + AbbrevationUtility::AbbreviateNumber(amount); }
+std::string MoneyLabel(float amount) {
+    return "$" + AbbrevationUtility::AbbreviateNumber(amount);
+}
 
-std::string PlainMoneyLabel(long long amount) { return "$" + std::to_string(amount); }
+std::string PlainMoneyLabel(long long amount) {
+    return "$" + std::to_string(amount);
+}
 
 std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object) {
     auto* canvas = object->GetComponent<Engine::Canvas>();
@@ -28,15 +32,15 @@ std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameO
 namespace UiTween {
 
 Engine::Tween Fade(Engine::CanvasGroup* group, float alpha, float duration) {
-    return Engine::Tweens::To([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, alpha,
-                              duration)
+    return Engine::Tweens::To([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); },
+                              alpha, duration)
         .SetLink(group->GetGameObject());
 }
 
 Engine::Tween Fade(Engine::Graphic* graphic, float alpha, float duration) {
     return Engine::Tweens::To([graphic] { return graphic->GetColor().a; },
-                              [graphic](float a) { graphic->SetColor(graphic->GetColor().WithAlpha(a)); }, alpha,
-                              duration)
+                              [graphic](float a) { graphic->SetColor(graphic->GetColor().WithAlpha(a)); },
+                              alpha, duration)
         .SetLink(graphic->GetGameObject());
 }
 

@@ -34,11 +34,11 @@ struct DailyBonusEntryConfig {
 };
 
 struct ScreensConfig {
-    float freeUpgradeChance = 50;        // percent
-    float finishTripleShowChance = 30;   // percent of dives that offer the double reward
-    float offlineTripleShowChance = 30;  // the same for the offline screen
-    float reviveTimerDuration = 5;       // seconds
-    float rateShowDelay = 1;             // seconds
+    float freeUpgradeChance = 50;       // percent
+    float finishTripleShowChance = 30;  // percent of dives that offer the double reward
+    float offlineTripleShowChance = 30; // the same for the offline screen
+    float reviveTimerDuration = 5;      // seconds
+    float rateShowDelay = 1;            // seconds
     std::string instagramUrl;
     std::string facebookUrl;
     std::string packageId = "com.velvetine.plushko";

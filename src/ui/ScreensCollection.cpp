@@ -52,7 +52,8 @@ Engine::GameObject* RewardBurst(Engine::Scene& scene, Engine::Transform* parent)
 ToyBox* EntryCard(Engine::Scene& scene, Engine::Transform* parent, const CollectionEntryConfig& entry,
                   Vector2 position) {
     auto* card = Node(scene, "Toy" + std::to_string(entry.id), parent, Top, position, CardSize);
-    Picture(card, UiArt::Plate(CardSize, 44, Engine::Color::FromHex(0xfff6ea), Engine::Color::FromHex(0xf2dcc8)),
+    Picture(card,
+            UiArt::Plate(CardSize, 44, Engine::Color::FromHex(0xfff6ea), Engine::Color::FromHex(0xf2dcc8)),
             Engine::Color::White(), true);
     auto* box = card->AddComponent<ToyBox>();
     auto* t = card->GetTransform();
@@ -65,15 +66,20 @@ ToyBox* EntryCard(Engine::Scene& scene, Engine::Transform* parent, const Collect
     box->_toyIcon = Picture(scene, "Icon", t, Center, {0, 60}, {210, 210},
                             entry.icon ? entry.icon : UiArt::Icon(ArtIcon::Plush, 210));
     box->_toyIcon->SetPreserveAspect(true);
-    box->_toyName = Label(scene, "Name", t, Center, {0, -82}, {290, 56}, "???", {42, Palette::Ink, true, false});
-    box->_toyPrice = Label(scene, "Price", t, Center, {0, -130}, {290, 50}, "???", {40, Palette::GoldDark, true, false});
-    box->_toyCount = Label(scene, "Count", t, Center, {0, -172}, {290, 40}, "0 toys", {30, Palette::GreyDark, false, false});
+    box->_toyName =
+        Label(scene, "Name", t, Center, {0, -82}, {290, 56}, "???", {42, Palette::Ink, true, false});
+    box->_toyPrice =
+        Label(scene, "Price", t, Center, {0, -130}, {290, 50}, "???", {40, Palette::GoldDark, true, false});
+    box->_toyCount = Label(scene, "Count", t, Center, {0, -172}, {290, 40}, "0 toys",
+                           {30, Palette::GreyDark, false, false});
     auto* coin = Picture(scene, "Coin", t, Center, {104, 150}, {110, 110}, UiArt::Icon(ArtIcon::Coin, 110));
     coin->GetGameObject()->SetActive(false);
     box->_coin = coin->GetGameObject();
     box->_boxButton = card->AddComponent<Engine::Button>();
     box->_boxButton->SetTransition(Engine::SelectionTransition::Scale);
-    box->_floatingMoneyTemplate = [](Engine::Scene& s, Engine::Transform* p) { return FloatingMoneyLabel(s, p); };
+    box->_floatingMoneyTemplate = [](Engine::Scene& s, Engine::Transform* p) {
+        return FloatingMoneyLabel(s, p);
+    };
     box->_conffety = [](Engine::Scene& s, Engine::Transform* p) { return RewardBurst(s, p); };
     return box;
 }
@@ -87,7 +93,8 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
     auto* trophy = screen->AddComponent<TrophyUI>();
     trophy->_trophyUI = group;
     auto* st = screen->GetTransform();
-    Picture(Fill(scene, "Background", st), UiArt::Plate({270, 480}, 0, Engine::Color::FromHex(0xffb8d6), Engine::Color::FromHex(0x8f6bd8)),
+    Picture(Fill(scene, "Background", st),
+            UiArt::Plate({270, 480}, 0, Engine::Color::FromHex(0xffb8d6), Engine::Color::FromHex(0x8f6bd8)),
             Engine::Color::White(), true);
 
     auto* header = Node(scene, "Header", st, Top, {0, -130}, {1080, 220});
@@ -103,7 +110,8 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
     Picture(viewport, nullptr, Engine::Color::Clear(), true);
     viewport->AddComponent<Engine::RectMask>();
     const int rows = (static_cast<int>(config.collection.size()) + Columns - 1) / Columns;
-    auto* content = Node(scene, "Content", viewport->GetTransform(), Top, {0, 0}, {1080, rows * CardStep.y + 40});
+    auto* content =
+        Node(scene, "Content", viewport->GetTransform(), Top, {0, 0}, {1080, rows * CardStep.y + 40});
     auto* contentRect = Engine::RectTransform::Of(content);
     contentRect->SetPivot({0.5f, 1});
     contentRect->SetAnchoredPosition({0, 0});
@@ -127,7 +135,8 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
     Engine::RectTransform::Of(dim->GetGameObject())->Stretch({0, 0}, {0, 240});
     dim->GetGameObject()->SetActive(false);
     trophy->_tutorialBackground = dim->GetGameObject();
-    auto* arrow = Picture(scene, "TutorialArrow", st, Top, {-420, -400}, {150, 150}, UiArt::Icon(ArtIcon::Arrow, 150));
+    auto* arrow =
+        Picture(scene, "TutorialArrow", st, Top, {-420, -400}, {150, 150}, UiArt::Icon(ArtIcon::Arrow, 150));
     arrow->GetTransform()->SetLocalEulerAngles({0, 0, 180});
     arrow->GetGameObject()->SetActive(false);
     trophy->_tutorialArrow = arrow->GetRectTransform();

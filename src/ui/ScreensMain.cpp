@@ -34,7 +34,8 @@ struct UpgradeLook {
     ButtonLook look;
 };
 
-UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, const UpgradeLook& look, float x) {
+UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, const UpgradeLook& look,
+                               float x) {
     const Vector2 size{320, 340};
     UpgradeButton record;
     record.Type = look.type;
@@ -51,13 +52,16 @@ UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, 
     Picture(scene, "Icon", t, Center, {0, 42}, {104, 104}, UiArt::Icon(look.icon, 104));
     record.Value = Label(scene, "Value", t, Center, {0, -34}, {290, 70}, "", {60});
 
-    auto* pricePlate = Picture(scene, "PricePlate", t, Center, {0, -112}, {270, 78},
-                               UiArt::Plate({270, 78}, 36, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.7f)));
-    record.Price = Label(scene, "Price", pricePlate->GetTransform(), Center, {0, 2}, {250, 66}, "", {50, Palette::Gold});
+    auto* pricePlate =
+        Picture(scene, "PricePlate", t, Center, {0, -112}, {270, 78},
+                UiArt::Plate({270, 78}, 36, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.7f)));
+    record.Price =
+        Label(scene, "Price", pricePlate->GetTransform(), Center, {0, 2}, {250, 66}, "", {50, Palette::Gold});
 
     auto* watchAd = Node(scene, "WatchAd", t, Center, {0, -112}, {270, 78});
     Picture(watchAd, UiArt::Plate({270, 78}, 36, Palette::PurpleDark, Palette::PurpleDark));
-    Picture(scene, "Video", watchAd->GetTransform(), Center, {-80, 2}, {70, 70}, UiArt::Icon(ArtIcon::Video, 70));
+    Picture(scene, "Video", watchAd->GetTransform(), Center, {-80, 2}, {70, 70},
+            UiArt::Icon(ArtIcon::Video, 70));
     Label(scene, "Free", watchAd->GetTransform(), Center, {30, 2}, {150, 66}, "FREE", {48});
     watchAd->SetActive(false);
     record.WatchAd = watchAd;
@@ -69,6 +73,7 @@ UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, 
     auto* band = Picture(scene, "Band", mask->GetTransform(), Center, {-400, 0}, {70, 460}, nullptr,
                          Engine::Color::White().WithAlpha(0.35f));
     band->GetTransform()->SetLocalEulerAngles({0, 0, -18});
+    band->GetGameObject()->SetActive(false);
     record.Shine = card->AddComponent<ShineEffect>();
     record.Shine->_band = band;
     return record;
@@ -85,9 +90,11 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     main->_mainGroup = group;
 
     auto* topBar = Node(scene, "TopBar", t, Top, {0, -120}, {1080, 200});
-    auto* plate = Picture(scene, "MoneyPlate", topBar->GetTransform(), Center, {0, 0}, {540, 124},
-                          UiArt::Plate({540, 124}, 62, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.75f)));
-    Picture(scene, "Coin", plate->GetTransform(), Center, {-205, 0}, {104, 104}, UiArt::Icon(ArtIcon::Coin, 104));
+    auto* plate =
+        Picture(scene, "MoneyPlate", topBar->GetTransform(), Center, {0, 0}, {540, 124},
+                UiArt::Plate({540, 124}, 62, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.75f)));
+    Picture(scene, "Coin", plate->GetTransform(), Center, {-205, 0}, {104, 104},
+            UiArt::Icon(ArtIcon::Coin, 104));
     main->_moneyText = Label(scene, "Money", plate->GetTransform(), Center, {40, 2}, {380, 110}, "$0", {80});
     IconButton(scene, "Settings", topBar->GetTransform(), Center, {430, 0}, 132, BlueButton, ArtIcon::Gear);
     main->_topLayer = Engine::RectTransform::Of(topBar);
@@ -96,7 +103,8 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     title->SetColor(Palette::Gold);
 
     main->_tutorialText = Label(scene, "Hint", t, Center, {0, -260}, {960, 130}, "HOLD TO DIVE!", {88});
-    auto* finger = Picture(scene, "Finger", t, Center, {0, -420}, {170, 170}, UiArt::Icon(ArtIcon::Finger, 170));
+    auto* finger =
+        Picture(scene, "Finger", t, Center, {0, -420}, {170, 170}, UiArt::Icon(ArtIcon::Finger, 170));
     Engine::Tweens::LocalMoveY(finger->GetTransform(), finger->GetTransform()->LocalPosition().y - 40, 0.6f)
         .SetEase(Engine::Ease::InOutSine)
         .SetLoops(-1, Engine::LoopType::Yoyo);
@@ -112,14 +120,16 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
 
     auto* promo = Node(scene, "CrossPromo", t, Center, {-390, 180}, {250, 300});
     Picture(promo, UiArt::Panel({250, 300}, Palette::Blue), Engine::Color::White(), true);
-    Label(scene, "Name", promo->GetTransform(), Bottom, {0, 50}, {220, 50}, "", {34, Palette::Ink, true, false});
+    Label(scene, "Name", promo->GetTransform(), Bottom, {0, 50}, {220, 50}, "",
+          {34, Palette::Ink, true, false});
     main->_crossPromo = promo->AddComponent<CrossPromo>();
     promo->SetActive(false);
 
     const UpgradeLook looks[] = {
         {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", ArtIcon::Depth, BlueButton},
         {UpgradeType::toys, "TOYS", GlobalConstants::RVFreeToy, "", " toys", ArtIcon::Claw, PinkButton},
-        {UpgradeType::offline, "OFFLINE", GlobalConstants::RVFreeOffline, "$", "/min", ArtIcon::Moon, PurpleButton},
+        {UpgradeType::offline, "OFFLINE", GlobalConstants::RVFreeOffline, "$", "/min", ArtIcon::Moon,
+         PurpleButton},
     };
     float x = -350;
     for (const auto& look : looks) {
@@ -132,7 +142,8 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     auto* arrow = Picture(scene, "TutorialArrow", dim->GetTransform(), Bottom, {-300, 760}, {150, 150},
                           UiArt::Icon(ArtIcon::Arrow, 150));
     main->_tutorialArrow = arrow->GetRectTransform();
-    Label(scene, "Hint", dim->GetTransform(), Bottom, {0, 960}, {900, 200}, "NEW TOY!\nCOLLECT YOUR REWARD", {64});
+    Label(scene, "Hint", dim->GetTransform(), Bottom, {0, 960}, {900, 200}, "NEW TOY!\nCOLLECT YOUR REWARD",
+          {64});
     dim->GetGameObject()->SetActive(false);
     main->_tutorialBackround = dim->GetGameObject();
 
@@ -150,14 +161,16 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
     auto* panel = Node(scene, "RatePanel", mainRoot, Center, {0, -1500}, size);
     Picture(panel, UiArt::Panel(size, Palette::Gold), Engine::Color::White(), true);
     auto* t = panel->GetTransform();
-    Label(scene, "Title", t, Center, {0, 300}, {800, 100}, "ENJOYING PLUSHKO?", {70, Palette::Ink, true, false});
-    Label(scene, "Text", t, Center, {0, 200}, {780, 90}, "Tap the stars and rate us!", {46, Palette::Ink, false, false});
+    Label(scene, "Title", t, Center, {0, 300}, {800, 100}, "ENJOYING PLUSHKO?",
+          {70, Palette::Ink, true, false});
+    Label(scene, "Text", t, Center, {0, 200}, {780, 90}, "Tap the stars and rate us!",
+          {46, Palette::Ink, false, false});
 
     auto* stars = Node(scene, "Stars", t, Center, {0, 60}, {800, 150});
     auto* row = stars->AddComponent<RateMeStars>();
     for (int i = 0; i < 5; ++i) {
-        auto* star = Node(scene, "Star" + std::to_string(i + 1), stars->GetTransform(), Center, {-300.f + 150.f * i, 0},
-                          {140, 140});
+        auto* star = Node(scene, "Star" + std::to_string(i + 1), stars->GetTransform(), Center,
+                          {-300.f + 150.f * i, 0}, {140, 140});
         Picture(star, UiArt::Icon(ArtIcon::StarEmpty, 140), Engine::Color::White(), true);
         auto* button = star->AddComponent<Engine::Button>();
         button->SetTransition(Engine::SelectionTransition::Scale);
@@ -185,11 +198,15 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     auto* score = screen->AddComponent<ScoreUI>();
     score->_scoreGroup = group;
 
-    auto* plate = Picture(scene, "ToysLeft", t, Top, {0, -170}, {560, 190},
-                          UiArt::Plate({560, 190}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
-    Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130}, UiArt::Icon(ArtIcon::Claw, 130));
-    score->_toysLeftCount = Label(scene, "Count", plate->GetTransform(), Center, {60, 22}, {300, 120}, "0", {110});
-    Label(scene, "Caption", plate->GetTransform(), Center, {60, -58}, {320, 50}, "TOYS LEFT", {40, Palette::Gold});
+    auto* plate =
+        Picture(scene, "ToysLeft", t, Top, {0, -170}, {560, 190},
+                UiArt::Plate({560, 190}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
+    Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130},
+            UiArt::Icon(ArtIcon::Claw, 130));
+    score->_toysLeftCount =
+        Label(scene, "Count", plate->GetTransform(), Center, {60, 22}, {300, 120}, "0", {110});
+    Label(scene, "Caption", plate->GetTransform(), Center, {60, -58}, {320, 50}, "TOYS LEFT",
+          {40, Palette::Gold});
 
     auto confettiNode = Node(scene, "Confetti", t, Bottom, {0, -10}, {1080, 20});
     auto* confetti = confettiNode->AddComponent<UiConfetti>();
@@ -199,7 +216,8 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     confetti->_colors = {Palette::Gold, Palette::Pink, Palette::Blue, Palette::Green, Palette::Purple};
     score->_confetty = confetti;
 
-    auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 330}, {760, 180}, GoldButton, "TAP TO SPEED UP!", 60);
+    auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 330}, {760, 180}, GoldButton,
+                            "TAP TO SPEED UP!", 60);
     Engine::Tweens::Scale(speed.button->GetTransform(), 1.06f, 0.4f)
         .SetEase(Engine::Ease::InOutSine)
         .SetLoops(-1, Engine::LoopType::Yoyo);

@@ -17,29 +17,38 @@ using Engine::Vector2;
 using namespace Widgets;
 
 std::vector<DailyBonusEntryConfig> DefaultDailyBonus() {
-    return {{1, DailyBonusType::money, 200},   {2, DailyBonusType::depth, 1}, {3, DailyBonusType::money, 500},
-            {4, DailyBonusType::toys, 1},      {5, DailyBonusType::money, 1000},
-            {6, DailyBonusType::offline, 2},   {7, DailyBonusType::money, 2500}};
+    return {{1, DailyBonusType::money, 200},  {2, DailyBonusType::depth, 1},
+            {3, DailyBonusType::money, 500},  {4, DailyBonusType::toys, 1},
+            {5, DailyBonusType::money, 1000}, {6, DailyBonusType::offline, 2},
+            {7, DailyBonusType::money, 2500}};
 }
 
 namespace {
 
 std::string RewardText(const DailyBonusEntryConfig& entry) {
     switch (entry.type) {
-    case DailyBonusType::money: return "$" + std::to_string(entry.amount);
-    case DailyBonusType::depth: return "+" + std::to_string(entry.amount) + " DEPTH";
-    case DailyBonusType::toys: return "+" + std::to_string(entry.amount) + " TOYS";
-    case DailyBonusType::offline: return "+" + std::to_string(entry.amount) + " OFFLINE";
+    case DailyBonusType::money:
+        return "$" + std::to_string(entry.amount);
+    case DailyBonusType::depth:
+        return "+" + std::to_string(entry.amount) + " DEPTH";
+    case DailyBonusType::toys:
+        return "+" + std::to_string(entry.amount) + " TOYS";
+    case DailyBonusType::offline:
+        return "+" + std::to_string(entry.amount) + " OFFLINE";
     }
     return {};
 }
 
 ArtIcon RewardIcon(DailyBonusType type) {
     switch (type) {
-    case DailyBonusType::money: return ArtIcon::Coin;
-    case DailyBonusType::depth: return ArtIcon::Depth;
-    case DailyBonusType::toys: return ArtIcon::Claw;
-    case DailyBonusType::offline: return ArtIcon::Moon;
+    case DailyBonusType::money:
+        return ArtIcon::Coin;
+    case DailyBonusType::depth:
+        return ArtIcon::Depth;
+    case DailyBonusType::toys:
+        return ArtIcon::Claw;
+    case DailyBonusType::offline:
+        return ArtIcon::Moon;
     }
     return ArtIcon::Gift;
 }
@@ -58,16 +67,17 @@ DailyBonusButton* DayCard(Engine::Scene& scene, Engine::Transform* parent, const
     bonus->_bonusType = entry.type;
     bonus->_moneyBonus = entry.type == DailyBonusType::money ? entry.amount : 0;
     bonus->_upgradeBonus = entry.type == DailyBonusType::money ? 0 : entry.amount;
-    bonus->_commonSprite = UiArt::Plate(size, 60, Engine::Color::FromHex(0xfff1e0), Engine::Color::FromHex(0xf3d9c2));
+    bonus->_commonSprite =
+        UiArt::Plate(size, 60, Engine::Color::FromHex(0xfff1e0), Engine::Color::FromHex(0xf3d9c2));
     bonus->_selectedSprite = UiArt::Plate(size, 60, Engine::Color::FromHex(0xffe680), Palette::Gold);
     bonus->_image = Picture(card, bonus->_commonSprite);
     auto* t = card->GetTransform();
     Label(scene, "DayLabel", t, Center, {0, 190}, {380, 90}, "DAY " + std::to_string(entry.day),
           {76, Palette::Ink, true, false});
-    bonus->_imageIcon =
-        Picture(scene, "Icon", t, Center, {0, 10}, {230, 230}, UiArt::Icon(RewardIcon(entry.type), 230),
-                RewardTint(entry.type));
-    bonus->_text = Label(scene, "Reward", t, Center, {0, -180}, {400, 100}, RewardText(entry), {70, Palette::PinkDark, true, false});
+    bonus->_imageIcon = Picture(scene, "Icon", t, Center, {0, 10}, {230, 230},
+                                UiArt::Icon(RewardIcon(entry.type), 230), RewardTint(entry.type));
+    bonus->_text = Label(scene, "Reward", t, Center, {0, -180}, {400, 100}, RewardText(entry),
+                         {70, Palette::PinkDark, true, false});
     t->SetLocalScale({DailyBonusButton::RestingScale, DailyBonusButton::RestingScale, 1});
     return bonus;
 }
@@ -83,7 +93,8 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
     auto* panel = Node(scene, "Panel", st, Center, {0, 60}, size);
     Picture(panel, UiArt::Panel(size, Palette::Pink), Engine::Color::White(), true);
     auto* pt = panel->GetTransform();
-    auto* ribbon = Picture(scene, "Ribbon", pt, Top, {0, -10}, {800, 140}, UiArt::Button({800, 140}, Palette::Pink, Palette::PinkDark));
+    auto* ribbon = Picture(scene, "Ribbon", pt, Top, {0, -10}, {800, 140},
+                           UiArt::Button({800, 140}, Palette::Pink, Palette::PinkDark));
     Label(scene, "Title", ribbon->GetTransform(), Center, {0, 8}, {760, 110}, "DAILY BONUS", {72});
     Label(scene, "Text", pt, Top, {0, -200}, {860, 70}, "Come back every day for bigger rewards!",
           {40, Palette::Ink, false, false});
@@ -108,7 +119,8 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
     auto* ct = claim->GetTransform();
     Picture(scene, "Glow", ct, Center, {0, 160}, {620, 620}, UiArt::Icon(ArtIcon::Glow, 620));
     daily->_winText = Label(scene, "Cheer", ct, Center, {0, 560}, {960, 170}, "YAY!", {130, Palette::Gold});
-    daily->_claimIcon = Picture(scene, "ClaimIcon", ct, Center, {0, 160}, {300, 300}, UiArt::Icon(ArtIcon::Gift, 300));
+    daily->_claimIcon =
+        Picture(scene, "ClaimIcon", ct, Center, {0, 160}, {300, 300}, UiArt::Icon(ArtIcon::Gift, 300));
     daily->_claimValue = Label(scene, "ClaimValue", ct, Center, {0, -140}, {900, 140}, "", {100});
     claim->SetActive(false);
     daily->_claimScreen = claim;
@@ -131,7 +143,8 @@ TutorialUI* BuildTutorial(Engine::Scene& scene, Engine::Transform* root) {
     auto* panel = Node(scene, "Panel", st, Center, {0, 40}, size);
     Picture(panel, UiArt::Panel(size, Palette::Blue), Engine::Color::White(), true);
     auto* pt = panel->GetTransform();
-    auto* ribbon = Picture(scene, "Ribbon", pt, Top, {0, -10}, {740, 140}, UiArt::Button({740, 140}, Palette::Blue, Palette::BlueDark));
+    auto* ribbon = Picture(scene, "Ribbon", pt, Top, {0, -10}, {740, 140},
+                           UiArt::Button({740, 140}, Palette::Blue, Palette::BlueDark));
     Label(scene, "Title", ribbon->GetTransform(), Center, {0, 8}, {700, 110}, "HOW TO PLAY", {72});
     struct Row {
         ArtIcon icon;
@@ -148,7 +161,8 @@ TutorialUI* BuildTutorial(Engine::Scene& scene, Engine::Transform* root) {
             ->SetAlignment(Engine::TextAnchor::MiddleLeft);
         y -= 220;
     }
-    tutorial->_exitButton = PillButton(scene, "Exit", pt, Bottom, {0, 130}, {520, 160}, GreenButton, "GOT IT!", 70).button;
+    tutorial->_exitButton =
+        PillButton(scene, "Exit", pt, Bottom, {0, 130}, {520, 160}, GreenButton, "GOT IT!", 70).button;
     screen->SetActive(false);
     return tutorial;
 }
@@ -174,7 +188,8 @@ SettingsUI* BuildSettings(Engine::Scene& scene, Engine::Transform* root, const S
     auto* panel = Node(scene, "Panel", st, Center, {0, 40}, size);
     Picture(panel, UiArt::Panel(size, Palette::Blue), Engine::Color::White(), true);
     auto* pt = panel->GetTransform();
-    auto* ribbon = Picture(scene, "Ribbon", pt, Top, {0, -10}, {680, 140}, UiArt::Button({680, 140}, Palette::Blue, Palette::BlueDark));
+    auto* ribbon = Picture(scene, "Ribbon", pt, Top, {0, -10}, {680, 140},
+                           UiArt::Button({680, 140}, Palette::Blue, Palette::BlueDark));
     Label(scene, "Title", ribbon->GetTransform(), Center, {0, 8}, {640, 110}, "SETTINGS", {72});
     auto close = IconButton(scene, "Close", pt, TopRight, {-70, -70}, 110, PinkButton, ArtIcon::Close);
     close.button->OnClick().Subscribe([settings] { settings->Hide(); });
@@ -186,11 +201,12 @@ SettingsUI* BuildSettings(Engine::Scene& scene, Engine::Transform* root, const S
     auto vibro = IconButton(scene, "Vibration", pt, Center, {170, 150}, 230, BlueButton, ArtIcon::VibroOn);
     settings->_imageVibroButton = vibro.icon;
     vibro.button->OnClick().Subscribe([settings] { settings->MuteVibro(); });
-    Label(scene, "VibrationLabel", pt, Center, {170, -5}, {300, 60}, "VIBRATION", {44, Palette::Ink, true, false});
+    Label(scene, "VibrationLabel", pt, Center, {170, -5}, {300, 60}, "VIBRATION",
+          {44, Palette::Ink, true, false});
 
     Label(scene, "Follow", pt, Center, {0, -110}, {700, 60}, "FOLLOW US", {44, Palette::Ink, true, false});
-    auto photo = PillButton(scene, "Instagram", pt, Center, {-180, -240}, {320, 130}, PinkButton, "PHOTOS", 44,
-                            UiArt::Icon(ArtIcon::Photo, 80));
+    auto photo = PillButton(scene, "Instagram", pt, Center, {-180, -240}, {320, 130}, PinkButton, "PHOTOS",
+                            44, UiArt::Icon(ArtIcon::Photo, 80));
     photo.button->OnClick().Subscribe([settings] { settings->OpenInstagram(); });
     auto social = PillButton(scene, "Facebook", pt, Center, {180, -240}, {320, 130}, BlueButton, "NEWS", 44,
                              UiArt::Icon(ArtIcon::Social, 80));

@@ -32,12 +32,13 @@ UiConfetti* Cannon(Engine::Scene& scene, Engine::Transform* parent, float x, flo
 }
 
 // A card over a dim layer: the frame of every popup.
-Engine::Transform* PopupPanel(Engine::Scene& scene, Engine::Transform* parent, Vector2 size, Engine::Color rim,
-                              const char* title) {
+Engine::Transform* PopupPanel(Engine::Scene& scene, Engine::Transform* parent, Vector2 size,
+                              Engine::Color rim, const char* title) {
     auto* panel = Node(scene, "Panel", parent, Center, {0, 40}, size);
     Picture(panel, UiArt::Panel(size, rim), Engine::Color::White(), true);
-    auto* ribbon = Picture(scene, "Ribbon", panel->GetTransform(), Top, {0, -10}, {size.x * 0.8f, 140},
-                           UiArt::Button({size.x * 0.8f, 140}, rim, Engine::Color::Lerp(rim, Palette::Ink, 0.35f)));
+    auto* ribbon =
+        Picture(scene, "Ribbon", panel->GetTransform(), Top, {0, -10}, {size.x * 0.8f, 140},
+                UiArt::Button({size.x * 0.8f, 140}, rim, Engine::Color::Lerp(rim, Palette::Ink, 0.35f)));
     Label(scene, "Title", ribbon->GetTransform(), Center, {0, 8}, {size.x * 0.75f, 110}, title, {70});
     return panel->GetTransform();
 }
@@ -54,10 +55,15 @@ FinishUI* BuildFinish(Engine::Scene& scene, Engine::Transform* root, const Scree
     auto* panel = PopupPanel(scene, screen->GetTransform(), {900, 1000}, Palette::Pink, "GREAT CATCH!");
     Picture(scene, "Glow", panel, Center, {0, 170}, {420, 420}, UiArt::Icon(ArtIcon::Glow, 420));
     Picture(scene, "Coin", panel, Center, {0, 170}, {220, 220}, UiArt::Icon(ArtIcon::Coin, 220));
-    finish->_moneyText = Label(scene, "Money", panel, Center, {0, -20}, {780, 140}, "$0", {120, Palette::Gold});
-    finish->_doubleCoins = VideoButton(scene, "DoubleCoins", panel, Center, {0, -200}, {620, 170}, "x2").button;
-    finish->_tripleCoins = VideoButton(scene, "TripleCoins", panel, Center, {0, -200}, {620, 170}, "x3").button;
-    finish->_claimCoins = PillButton(scene, "ClaimCoins", panel, Center, {0, -380}, {440, 130}, GreenButton, "CLAIM", 58).button;
+    finish->_moneyText =
+        Label(scene, "Money", panel, Center, {0, -20}, {780, 140}, "$0", {120, Palette::Gold});
+    finish->_doubleCoins =
+        VideoButton(scene, "DoubleCoins", panel, Center, {0, -200}, {620, 170}, "x2").button;
+    finish->_tripleCoins =
+        VideoButton(scene, "TripleCoins", panel, Center, {0, -200}, {620, 170}, "x3").button;
+    finish->_claimCoins =
+        PillButton(scene, "ClaimCoins", panel, Center, {0, -380}, {440, 130}, GreenButton, "CLAIM", 58)
+            .button;
     finish->_doubleCoins->GetGameObject()->SetActive(false);
     finish->_tripleCoins->GetGameObject()->SetActive(false);
     finish->_particleLeft = Cannon(scene, screen->GetTransform(), -480, -20);
@@ -83,8 +89,10 @@ ReviveUI* BuildRevive(Engine::Scene& scene, Engine::Transform* root, const Scree
     auto* panel = PopupPanel(scene, offer->GetTransform(), {880, 1040}, Palette::Red, "SECOND CHANCE?");
     Label(scene, "Text", panel, Center, {0, 300}, {760, 80}, "Watch a video and keep diving!",
           {44, Palette::Ink, false, false});
-    Picture(scene, "RingBack", panel, Center, {0, 40}, {400, 400}, UiArt::Ring(400, 44), Palette::Ink.WithAlpha(0.15f));
-    auto* ring = Picture(scene, "Countdown", panel, Center, {0, 40}, {400, 400}, UiArt::Ring(400, 44), Palette::Green);
+    Picture(scene, "RingBack", panel, Center, {0, 40}, {400, 400}, UiArt::Ring(400, 44),
+            Palette::Ink.WithAlpha(0.15f));
+    auto* ring =
+        Picture(scene, "Countdown", panel, Center, {0, 40}, {400, 400}, UiArt::Ring(400, 44), Palette::Green);
     ring->SetFillMethod(Engine::FillMethod::Radial360);
     revive->_circleProgress = ring;
 
@@ -110,14 +118,19 @@ OfflineUI* BuildOffline(Engine::Scene& scene, Engine::Transform* root, const Scr
     offline->_tripleShowChance = config.offlineTripleShowChance;
     Dim(scene, "Dim", screen->GetTransform());
     auto* panel = PopupPanel(scene, screen->GetTransform(), {900, 1040}, Palette::Purple, "WELCOME BACK!");
-    Picture(scene, "Moon", panel, Center, {0, 230}, {200, 200}, UiArt::Icon(ArtIcon::Moon, 200), Palette::Purple);
+    Picture(scene, "Moon", panel, Center, {0, 230}, {200, 200}, UiArt::Icon(ArtIcon::Moon, 200),
+            Palette::Purple);
     Label(scene, "Text", panel, Center, {0, 100}, {780, 80}, "While you were away you earned",
           {44, Palette::Ink, false, false});
-    offline->_moneyText = Label(scene, "Money", panel, Center, {0, -10}, {780, 140}, "$0", {120, Palette::Gold});
-    offline->_doubleCoins = VideoButton(scene, "DoubleCoins", panel, Center, {0, -200}, {620, 170}, "x2").button;
-    offline->_tripleCoins = VideoButton(scene, "TripleCoins", panel, Center, {0, -200}, {620, 170}, "x3").button;
+    offline->_moneyText =
+        Label(scene, "Money", panel, Center, {0, -10}, {780, 140}, "$0", {120, Palette::Gold});
+    offline->_doubleCoins =
+        VideoButton(scene, "DoubleCoins", panel, Center, {0, -200}, {620, 170}, "x2").button;
+    offline->_tripleCoins =
+        VideoButton(scene, "TripleCoins", panel, Center, {0, -200}, {620, 170}, "x3").button;
     offline->_claimCoins =
-        PillButton(scene, "ClaimCoins", panel, Center, {0, -380}, {440, 130}, GreenButton, "CLAIM", 58).button;
+        PillButton(scene, "ClaimCoins", panel, Center, {0, -380}, {440, 130}, GreenButton, "CLAIM", 58)
+            .button;
     offline->_doubleCoins->GetGameObject()->SetActive(false);
     offline->_tripleCoins->GetGameObject()->SetActive(false);
     screen->SetActive(false);

@@ -1,5 +1,5 @@
-#include "ui/ScreenTools.h"
 #include "ui/SettingsUI.h"
+#include "ui/ScreenTools.h"
 
 #include "engine/core/Application.h"
 #include "engine/input/Haptics.h"

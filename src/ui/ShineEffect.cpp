@@ -6,7 +6,9 @@
 namespace Plushko {
 
 namespace {
-Engine::RectTransform* BandRect(Engine::Image* band) { return band ? band->GetRectTransform() : nullptr; }
+Engine::RectTransform* BandRect(Engine::Image* band) {
+    return band ? band->GetRectTransform() : nullptr;
+}
 float Travel(Engine::Image* band) {
     auto* rect = BandRect(band);
     auto* parent = rect ? rect->ParentRect() : nullptr;
@@ -27,16 +29,18 @@ void ShineEffect::Sweep() {
     _band->GetGameObject()->SetActive(true);
     auto* rect = BandRect(_band);
     const float travel = Travel(_band);
-    _sweep = Engine::Tweens::Float(-travel, travel, SweepTime, [rect](float x) { rect->SetAnchoredPositionX(x); })
-                 .SetEase(Engine::Ease::InOutSine)
-                 .SetDelay(Pause)
-                 .SetLink(_band->GetGameObject())
-                 .OnComplete([this] { Sweep(); });
+    _sweep =
+        Engine::Tweens::Float(-travel, travel, SweepTime, [rect](float x) { rect->SetAnchoredPositionX(x); })
+            .SetEase(Engine::Ease::InOutSine)
+            .SetDelay(Pause)
+            .SetLink(_band->GetGameObject())
+            .OnComplete([this] { Sweep(); });
 }
 
 void ShineEffect::Stop() {
     _playing = false;
     _sweep.Kill();
+    if (_band) _band->GetGameObject()->SetActive(false);
 }
 
 void ShineEffect::ResetToStart() {
@@ -45,7 +49,9 @@ void ShineEffect::ResetToStart() {
 }
 
 // Hiding the widget pauses the glint; it sweeps again when the widget comes back.
-void ShineEffect::OnDisable() { _sweep.Kill(); }
+void ShineEffect::OnDisable() {
+    _sweep.Kill();
+}
 
 void ShineEffect::OnEnable() {
     if (_playing) Sweep();

@@ -42,11 +42,14 @@ void TrophyUI::Show() {
     if (_content) _content->SetAnchoredPosition({0, 0});
     if (_tutorialBackground) _tutorialBackground->SetActive(true);
     // Appended once: the count can reach 0 only once per tutorial.
-    if (!_tutorialStep) _tutorialStep = TutorialCoinsCountChanged.Subscribe([this] { OnTutorialCoinsCountChanged(); });
+    if (!_tutorialStep)
+        _tutorialStep = TutorialCoinsCountChanged.Subscribe([this] { OnTutorialCoinsCountChanged(); });
     if (_scrollRect) _scrollRect->SetVertical(false);
 }
 
-void TrophyUI::Hide() { GetGameObject()->SetActive(false); }
+void TrophyUI::Hide() {
+    GetGameObject()->SetActive(false);
+}
 
 void TrophyUI::Reset() {
     _hide.Kill();

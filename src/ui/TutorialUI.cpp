@@ -1,5 +1,5 @@
-#include "ui/ScreenTools.h"
 #include "ui/TutorialUI.h"
+#include "ui/ScreenTools.h"
 
 #include "core/Claw.h"
 #include "core/Core.h"
@@ -39,7 +39,9 @@ void TutorialUI::Hide() {
         done();
         return;
     }
-    _fade = UiTween::Fade(_tutorialGroup, 0.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject()).OnComplete(done);
+    _fade = UiTween::Fade(_tutorialGroup, 0.f, GlobalConstants::UIFadeTime)
+                .SetLink(GetGameObject())
+                .OnComplete(done);
 }
 
 } // namespace Plushko

@@ -1,5 +1,5 @@
-#include "ui/ScreenTools.h"
 #include "ui/UIController.h"
+#include "ui/ScreenTools.h"
 
 #include <typeinfo>
 
@@ -29,13 +29,27 @@ template <typename T> T* UIController::Group(int index) const {
     return typed;
 }
 
-MainUI* UIController::MainScreen() const { return Group<MainUI>(Main); }
-FinishUI* UIController::FinishScreen() const { return Group<FinishUI>(Finish); }
-ScoreUI* UIController::ScoreScreen() const { return Group<ScoreUI>(Score); }
-OfflineUI* UIController::OfflineScreen() const { return Group<OfflineUI>(Offline); }
-TrophyUI* UIController::TrophyScreen() const { return Group<TrophyUI>(Trophy); }
-ReviveUI* UIController::ReviveScreen() const { return Group<ReviveUI>(Revive); }
-Plushko::DailyBonusUI* UIController::DailyBonusUI() const { return Group<Plushko::DailyBonusUI>(Daily); }
+MainUI* UIController::MainScreen() const {
+    return Group<MainUI>(Main);
+}
+FinishUI* UIController::FinishScreen() const {
+    return Group<FinishUI>(Finish);
+}
+ScoreUI* UIController::ScoreScreen() const {
+    return Group<ScoreUI>(Score);
+}
+OfflineUI* UIController::OfflineScreen() const {
+    return Group<OfflineUI>(Offline);
+}
+TrophyUI* UIController::TrophyScreen() const {
+    return Group<TrophyUI>(Trophy);
+}
+ReviveUI* UIController::ReviveScreen() const {
+    return Group<ReviveUI>(Revive);
+}
+Plushko::DailyBonusUI* UIController::DailyBonusUI() const {
+    return Group<Plushko::DailyBonusUI>(Daily);
+}
 
 void UIController::Init() {
     for (UIGoup* group : _uiGroups) {

@@ -29,18 +29,21 @@ std::map<const Engine::Sprite*, SliceBorder>& Borders() {
 std::string Key(const char* kind, std::initializer_list<float> values) {
     std::ostringstream out;
     out << kind;
-    for (float v : values) out << ':' << v;
+    for (float v : values)
+        out << ':' << v;
     return out.str();
 }
 
 std::string Key(const char* kind, std::initializer_list<float> values, std::initializer_list<Color> colors) {
     std::ostringstream out;
     out << Key(kind, values);
-    for (const Color& c : colors) out << ':' << c.r << ',' << c.g << ',' << c.b << ',' << c.a;
+    for (const Color& c : colors)
+        out << ':' << c.r << ',' << c.g << ',' << c.b << ',' << c.a;
     return out.str();
 }
 
-template <typename Paint> std::shared_ptr<Engine::Sprite> Cached(const std::string& key, int w, int h, Paint paint) {
+template <typename Paint>
+std::shared_ptr<Engine::Sprite> Cached(const std::string& key, int w, int h, Paint paint) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     ArtCanvas canvas(w, h);
@@ -51,7 +54,9 @@ template <typename Paint> std::shared_ptr<Engine::Sprite> Cached(const std::stri
     return sprite;
 }
 
-int Px(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+int Px(float v) {
+    return std::max(1, static_cast<int>(std::lround(v)));
+}
 
 void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
     const Vector2 m = c.Center();
@@ -67,8 +72,11 @@ void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
     }
     case ArtIcon::Video: {
         c.Fill(RoundBox(m + Vector2{0, s * 0.04f}, {s * 0.46f, s * 0.36f}, s * 0.14f), Palette::PurpleDark);
-        c.FillVertical(RoundBox(m, {s * 0.46f, s * 0.36f}, s * 0.14f), Color::FromHex(0xc38bff), Palette::Purple);
-        c.Fill(Polygon({{m.x - s * 0.12f, m.y - s * 0.2f}, {m.x + s * 0.22f, m.y}, {m.x - s * 0.12f, m.y + s * 0.2f}}),
+        c.FillVertical(RoundBox(m, {s * 0.46f, s * 0.36f}, s * 0.14f), Color::FromHex(0xc38bff),
+                       Palette::Purple);
+        c.Fill(Polygon({{m.x - s * 0.12f, m.y - s * 0.2f},
+                        {m.x + s * 0.22f, m.y},
+                        {m.x - s * 0.12f, m.y + s * 0.2f}}),
                white);
         break;
     }
@@ -85,10 +93,12 @@ void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
             c.Fill(Intersect(Shapes::Ring({m.x + s * 0.02f, m.y}, s * 0.2f, s * 0.035f), right), white);
             c.Fill(Intersect(Shapes::Ring({m.x + s * 0.02f, m.y}, s * 0.34f, s * 0.035f), right), white);
         } else {
-            c.Fill(Segment({m.x + s * 0.14f, m.y - s * 0.14f}, {m.x + s * 0.38f, m.y + s * 0.14f}, s * 0.045f),
-                   Palette::Red);
-            c.Fill(Segment({m.x + s * 0.14f, m.y + s * 0.14f}, {m.x + s * 0.38f, m.y - s * 0.14f}, s * 0.045f),
-                   Palette::Red);
+            c.Fill(
+                Segment({m.x + s * 0.14f, m.y - s * 0.14f}, {m.x + s * 0.38f, m.y + s * 0.14f}, s * 0.045f),
+                Palette::Red);
+            c.Fill(
+                Segment({m.x + s * 0.14f, m.y + s * 0.14f}, {m.x + s * 0.38f, m.y - s * 0.14f}, s * 0.045f),
+                Palette::Red);
         }
         break;
     }
@@ -97,16 +107,17 @@ void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
         c.Fill(RoundBox(m, {s * 0.17f, s * 0.3f}, s * 0.06f), white);
         c.Fill(RoundBox(m, {s * 0.12f, s * 0.22f}, s * 0.02f), Palette::BlueDark);
         for (float side : {-1.f, 1.f}) {
-            c.Fill(Segment({m.x + side * s * 0.28f, m.y - s * 0.16f}, {m.x + side * s * 0.28f, m.y + s * 0.16f},
-                           s * 0.03f),
+            c.Fill(Segment({m.x + side * s * 0.28f, m.y - s * 0.16f},
+                           {m.x + side * s * 0.28f, m.y + s * 0.16f}, s * 0.03f),
                    icon == ArtIcon::VibroOn ? white : white.WithAlpha(0.35f));
             c.Fill(Segment({m.x + side * s * 0.38f, m.y - s * 0.1f}, {m.x + side * s * 0.38f, m.y + s * 0.1f},
                            s * 0.03f),
                    icon == ArtIcon::VibroOn ? white : white.WithAlpha(0.35f));
         }
         if (icon == ArtIcon::VibroOff)
-            c.Fill(Segment({m.x - s * 0.36f, m.y + s * 0.36f}, {m.x + s * 0.36f, m.y - s * 0.36f}, s * 0.045f),
-                   Palette::Red);
+            c.Fill(
+                Segment({m.x - s * 0.36f, m.y + s * 0.36f}, {m.x + s * 0.36f, m.y - s * 0.36f}, s * 0.045f),
+                Palette::Red);
         break;
     }
     case ArtIcon::Gear: {
@@ -116,8 +127,10 @@ void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
         break;
     }
     case ArtIcon::Close: {
-        c.Fill(Segment(m - Vector2{s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, s * 0.26f}, s * 0.08f), white);
-        c.Fill(Segment(m + Vector2{-s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, -s * 0.26f}, s * 0.08f), white);
+        c.Fill(Segment(m - Vector2{s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, s * 0.26f}, s * 0.08f),
+               white);
+        c.Fill(Segment(m + Vector2{-s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, -s * 0.26f}, s * 0.08f),
+               white);
         break;
     }
     case ArtIcon::Photo: {
@@ -132,7 +145,8 @@ void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
                                     {m.x - s * 0.26f, m.y + s * 0.38f},
                                     {m.x + s * 0.02f, m.y + s * 0.16f}}));
         c.Fill(bubble, white);
-        for (float dx : {-0.18f, 0.f, 0.18f}) c.Fill(Circle({m.x + s * dx, m.y - s * 0.06f}, s * 0.05f), Palette::BlueDark);
+        for (float dx : {-0.18f, 0.f, 0.18f})
+            c.Fill(Circle({m.x + s * dx, m.y - s * 0.06f}, s * 0.05f), Palette::BlueDark);
         break;
     }
     case ArtIcon::Gift: {
@@ -159,17 +173,23 @@ void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
     }
     case ArtIcon::Depth: {
         c.Fill(Segment({m.x, m.y - s * 0.38f}, {m.x, m.y + s * 0.1f}, s * 0.07f), white);
-        c.Fill(Polygon({{m.x - s * 0.26f, m.y + s * 0.02f}, {m.x + s * 0.26f, m.y + s * 0.02f}, {m.x, m.y + s * 0.4f}}),
+        c.Fill(Polygon({{m.x - s * 0.26f, m.y + s * 0.02f},
+                        {m.x + s * 0.26f, m.y + s * 0.02f},
+                        {m.x, m.y + s * 0.4f}}),
                white);
         break;
     }
     case ArtIcon::Claw: {
         c.Fill(Segment({m.x, m.y - s * 0.45f}, {m.x, m.y - s * 0.15f}, s * 0.04f), white);
         c.Fill(RoundBox({m.x, m.y - s * 0.1f}, {s * 0.18f, s * 0.08f}, s * 0.04f), white);
-        c.Fill(Segment({m.x - s * 0.14f, m.y - s * 0.06f}, {m.x - s * 0.3f, m.y + s * 0.22f}, s * 0.05f), white);
-        c.Fill(Segment({m.x - s * 0.3f, m.y + s * 0.22f}, {m.x - s * 0.14f, m.y + s * 0.38f}, s * 0.05f), white);
-        c.Fill(Segment({m.x + s * 0.14f, m.y - s * 0.06f}, {m.x + s * 0.3f, m.y + s * 0.22f}, s * 0.05f), white);
-        c.Fill(Segment({m.x + s * 0.3f, m.y + s * 0.22f}, {m.x + s * 0.14f, m.y + s * 0.38f}, s * 0.05f), white);
+        c.Fill(Segment({m.x - s * 0.14f, m.y - s * 0.06f}, {m.x - s * 0.3f, m.y + s * 0.22f}, s * 0.05f),
+               white);
+        c.Fill(Segment({m.x - s * 0.3f, m.y + s * 0.22f}, {m.x - s * 0.14f, m.y + s * 0.38f}, s * 0.05f),
+               white);
+        c.Fill(Segment({m.x + s * 0.14f, m.y - s * 0.06f}, {m.x + s * 0.3f, m.y + s * 0.22f}, s * 0.05f),
+               white);
+        c.Fill(Segment({m.x + s * 0.3f, m.y + s * 0.22f}, {m.x + s * 0.14f, m.y + s * 0.38f}, s * 0.05f),
+               white);
         break;
     }
     case ArtIcon::Moon: {
@@ -208,7 +228,8 @@ void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
                            RoundBox({m.x + s * 0.08f, m.y + s * 0.2f}, {s * 0.22f, s * 0.2f}, s * 0.12f));
         c.Fill(Grow(finger, s * 0.03f), ink);
         c.Fill(finger, white);
-        if (icon == ArtIcon::Finger) c.Fill(Shapes::Ring({m.x, m.y - s * 0.38f}, s * 0.16f, s * 0.025f), white.WithAlpha(0.8f));
+        if (icon == ArtIcon::Finger)
+            c.Fill(Shapes::Ring({m.x, m.y - s * 0.38f}, s * 0.16f, s * 0.025f), white.WithAlpha(0.8f));
         break;
     }
     case ArtIcon::Glow: {
@@ -229,8 +250,10 @@ void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
 } // namespace
 
 // Wide pictures are painted narrow and stretched in the middle, which keeps building the screens cheap.
-std::shared_ptr<Engine::Sprite> Sliced(std::shared_ptr<Engine::Sprite> sprite, float horizontal, float vertical) {
-    if (!Borders().count(sprite.get())) Borders()[sprite.get()] = {horizontal, vertical, horizontal, vertical};
+std::shared_ptr<Engine::Sprite> Sliced(std::shared_ptr<Engine::Sprite> sprite, float horizontal,
+                                       float vertical) {
+    if (!Borders().count(sprite.get()))
+        Borders()[sprite.get()] = {horizontal, vertical, horizontal, vertical};
     return sprite;
 }
 
@@ -247,9 +270,11 @@ std::shared_ptr<Engine::Sprite> Button(Vector2 size, Color light, Color dark) {
         const float lip = h * 0.09f;
         c.Fill(RoundBox({w * 0.5f, h * 0.5f}, half, r), Color::Lerp(dark, Palette::Ink, 0.35f));
         c.Fill(RoundBox({w * 0.5f, h * 0.5f - 1}, {half.x - 3, half.y - 3}, r - 3), dark);
-        c.FillVertical(RoundBox({w * 0.5f, h * 0.5f - lip * 0.5f - 1}, {half.x - 3, half.y - 3 - lip * 0.5f}, r - 3),
-                       Color::Lerp(light, Color::White(), 0.25f), light);
-        c.Fill(RoundBox({w * 0.5f, h * 0.27f}, {half.x - r * 0.8f, h * 0.07f}, h * 0.07f), Color::White().WithAlpha(0.35f));
+        c.FillVertical(
+            RoundBox({w * 0.5f, h * 0.5f - lip * 0.5f - 1}, {half.x - 3, half.y - 3 - lip * 0.5f}, r - 3),
+            Color::Lerp(light, Color::White(), 0.25f), light);
+        c.Fill(RoundBox({w * 0.5f, h * 0.27f}, {half.x - r * 0.8f, h * 0.07f}, h * 0.07f),
+               Color::White().WithAlpha(0.35f));
     });
 }
 
@@ -270,7 +295,8 @@ std::shared_ptr<Engine::Sprite> Panel(Vector2 size, Color rim) {
 std::shared_ptr<Engine::Sprite> Plate(Vector2 size, float radius, Color top, Color bottom) {
     // Plates with a vertical gradient keep their full height and are stretched sideways only.
     const float narrow = radius * 2 + 24;
-    if (size.x > narrow + 8) return Sliced(Plate({narrow, size.y}, radius, top, bottom), narrow * 0.5f - 2, 0);
+    if (size.x > narrow + 8)
+        return Sliced(Plate({narrow, size.y}, radius, top, bottom), narrow * 0.5f - 2, 0);
     const int w = Px(size.x), h = Px(size.y);
     return Cached(Key("plate", {size.x, size.y, radius}, {top, bottom}), w, h, [&](ArtCanvas& c) {
         c.FillVertical(RoundBox({w * 0.5f, h * 0.5f}, {w * 0.5f - 1, h * 0.5f - 1}, radius), top, bottom);
@@ -294,7 +320,8 @@ std::shared_ptr<Engine::Sprite> Badge(float diameter, Color color) {
     const int d = Px(diameter);
     return Cached(Key("badge", {diameter}, {color}), d, d, [&](ArtCanvas& c) {
         c.Fill(Circle(c.Center(), d * 0.5f - 1), Color::White());
-        c.FillVertical(Circle(c.Center(), d * 0.5f - d * 0.1f), Color::Lerp(color, Color::White(), 0.3f), color);
+        c.FillVertical(Circle(c.Center(), d * 0.5f - d * 0.1f), Color::Lerp(color, Color::White(), 0.3f),
+                       color);
     });
 }
 

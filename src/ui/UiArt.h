@@ -32,8 +32,28 @@ inline constexpr Engine::Color White = Engine::Color::White();
 } // namespace Palette
 
 enum class ArtIcon {
-    Coin, Video, SoundOn, SoundOff, VibroOn, VibroOff, Gear, Close, Photo, Social, Gift, Trophy, Depth,
-    Claw, Moon, Star, StarEmpty, Arrow, Hand, Glow, Plush, Finger
+    Coin,
+    Video,
+    SoundOn,
+    SoundOff,
+    VibroOn,
+    VibroOff,
+    Gear,
+    Close,
+    Photo,
+    Social,
+    Gift,
+    Trophy,
+    Depth,
+    Claw,
+    Moon,
+    Star,
+    StarEmpty,
+    Arrow,
+    Hand,
+    Glow,
+    Plush,
+    Finger
 };
 
 namespace UiArt {
@@ -42,7 +62,8 @@ std::shared_ptr<Engine::Sprite> Button(Engine::Vector2 size, Engine::Color light
 // A cream card with a soft shadow and a coloured rim.
 std::shared_ptr<Engine::Sprite> Panel(Engine::Vector2 size, Engine::Color rim);
 // A flat rounded rectangle, for bars and plates.
-std::shared_ptr<Engine::Sprite> Plate(Engine::Vector2 size, float radius, Engine::Color top, Engine::Color bottom);
+std::shared_ptr<Engine::Sprite> Plate(Engine::Vector2 size, float radius, Engine::Color top,
+                                      Engine::Color bottom);
 // A ring of the given diameter and thickness, white so that it can be tinted.
 std::shared_ptr<Engine::Sprite> Ring(float diameter, float thickness);
 // A filled disc, white so that it can be tinted.

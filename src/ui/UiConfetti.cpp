@@ -15,14 +15,18 @@ using Engine::Vector2;
 void UiConfetti::Play() {
     _playing = _loop;
     _carry = 0;
-    for (int i = 0; i < _burst; ++i) Spawn();
+    for (int i = 0; i < _burst; ++i)
+        Spawn();
 }
 
-void UiConfetti::Stop() { _playing = false; }
+void UiConfetti::Stop() {
+    _playing = false;
+}
 
 int UiConfetti::LivePieces() const {
     int n = 0;
-    for (auto& p : _pieces) n += p.alive ? 1 : 0;
+    for (auto& p : _pieces)
+        n += p.alive ? 1 : 0;
     return n;
 }
 
@@ -43,15 +47,18 @@ void UiConfetti::Spawn() {
     }
     auto* rect = Engine::RectTransform::Of(GetGameObject());
     const Vector2 size = rect->Size();
-    slot->position = {Engine::Random::Range(-size.x * 0.5f, size.x * 0.5f), Engine::Random::Range(-size.y * 0.5f, size.y * 0.5f)};
-    const float angle = (90.f + Engine::Random::Range(-_spreadDegrees, _spreadDegrees)) * Engine::Mathf::Deg2Rad;
+    slot->position = {Engine::Random::Range(-size.x * 0.5f, size.x * 0.5f),
+                      Engine::Random::Range(-size.y * 0.5f, size.y * 0.5f)};
+    const float angle =
+        (90.f + Engine::Random::Range(-_spreadDegrees, _spreadDegrees)) * Engine::Mathf::Deg2Rad;
     const float speed = Engine::Random::Range(_speedMin, _speedMax);
     slot->velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
     slot->spin = Engine::Random::Range(-540.f, 540.f);
     slot->age = 0;
     slot->alive = true;
     if (!_colors.empty())
-        slot->image->SetColor(_colors[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(_colors.size())))]);
+        slot->image->SetColor(
+            _colors[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(_colors.size())))]);
     slot->image->GetGameObject()->SetActive(true);
 }
 

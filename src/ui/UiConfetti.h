@@ -15,10 +15,10 @@ namespace Plushko {
 class UiConfetti : public Engine::Component {
 public:
     // Set by the scene builder.
-    float _rate = 60;        // pieces per second while streaming
-    int _burst = 0;          // pieces thrown at once when playing starts
-    bool _loop = true;       // stream until stopped
-    float _speedMin = 900;   // canvas units per second
+    float _rate = 60;      // pieces per second while streaming
+    int _burst = 0;        // pieces thrown at once when playing starts
+    bool _loop = true;     // stream until stopped
+    float _speedMin = 900; // canvas units per second
     float _speedMax = 1500;
     float _spreadDegrees = 35;
     float _gravity = 1800;

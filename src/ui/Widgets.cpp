@@ -51,7 +51,8 @@ Engine::Image* Picture(Engine::GameObject* node, std::shared_ptr<Engine::Sprite>
 }
 
 Engine::Image* Picture(Engine::Scene& scene, std::string name, Engine::Transform* parent, Vector2 anchor,
-                       Vector2 position, Vector2 size, std::shared_ptr<Engine::Sprite> sprite, Engine::Color color) {
+                       Vector2 position, Vector2 size, std::shared_ptr<Engine::Sprite> sprite,
+                       Engine::Color color) {
     return Picture(Node(scene, std::move(name), parent, anchor, position, size), std::move(sprite), color);
 }
 
@@ -78,8 +79,8 @@ Engine::Text* Label(Engine::Scene& scene, std::string name, Engine::Transform* p
 }
 
 ButtonParts PillButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Vector2 anchor,
-                       Vector2 position, Vector2 size, ButtonLook look, std::string caption, float captionSize,
-                       std::shared_ptr<Engine::Sprite> icon) {
+                       Vector2 position, Vector2 size, ButtonLook look, std::string caption,
+                       float captionSize, std::shared_ptr<Engine::Sprite> icon) {
     ButtonParts parts;
     auto* go = Node(scene, std::move(name), parent, anchor, position, size);
     parts.background = Picture(go, UiArt::Button(size, look.light, look.dark), Engine::Color::White(), true);
@@ -90,13 +91,14 @@ ButtonParts PillButton(Engine::Scene& scene, std::string name, Engine::Transform
     float textWidth = size.x - 40;
     if (icon) {
         const float iconSize = size.y * 0.62f;
-        parts.icon = Picture(scene, "Icon", go->GetTransform(), Center, {-size.x * 0.5f + iconSize * 0.5f + 34, 4},
-                             {iconSize, iconSize}, std::move(icon));
+        parts.icon =
+            Picture(scene, "Icon", go->GetTransform(), Center, {-size.x * 0.5f + iconSize * 0.5f + 34, 4},
+                    {iconSize, iconSize}, std::move(icon));
         textX = iconSize * 0.5f + 10;
         textWidth = size.x - iconSize - 80;
     }
-    parts.caption = Label(scene, "Caption", go->GetTransform(), Center, {textX, 6}, {textWidth, size.y * 0.8f},
-                          std::move(caption), {captionSize});
+    parts.caption = Label(scene, "Caption", go->GetTransform(), Center, {textX, 6},
+                          {textWidth, size.y * 0.8f}, std::move(caption), {captionSize});
     return parts;
 }
 
@@ -104,13 +106,13 @@ ButtonParts IconButton(Engine::Scene& scene, std::string name, Engine::Transform
                        Vector2 position, float diameter, ButtonLook look, ArtIcon icon) {
     ButtonParts parts;
     auto* go = Node(scene, std::move(name), parent, anchor, position, {diameter, diameter});
-    parts.background = Picture(go, UiArt::Button({diameter, diameter}, look.light, look.dark), Engine::Color::White(),
-                               true);
+    parts.background =
+        Picture(go, UiArt::Button({diameter, diameter}, look.light, look.dark), Engine::Color::White(), true);
     parts.button = go->AddComponent<Engine::Button>();
     parts.button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
     parts.button->SetPressedScale(0.9f);
-    parts.icon = Picture(scene, "Icon", go->GetTransform(), Center, {0, 4}, {diameter * 0.62f, diameter * 0.62f},
-                         UiArt::Icon(icon, diameter * 0.62f));
+    parts.icon = Picture(scene, "Icon", go->GetTransform(), Center, {0, 4},
+                         {diameter * 0.62f, diameter * 0.62f}, UiArt::Icon(icon, diameter * 0.62f));
     return parts;
 }
 

@@ -27,8 +27,8 @@ inline constexpr Engine::Vector2 TopLeft{0, 1};
 inline constexpr Engine::Vector2 TopRight{1, 1};
 
 // A node anchored at one point of its parent.
-Engine::GameObject* Node(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
-                         Engine::Vector2 position, Engine::Vector2 size);
+Engine::GameObject* Node(Engine::Scene& scene, std::string name, Engine::Transform* parent,
+                         Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size);
 // A node filling its parent.
 Engine::GameObject* Fill(Engine::Scene& scene, std::string name, Engine::Transform* parent);
 // A full-screen screen root with its opacity group (starting transparent and inactive).
@@ -38,9 +38,9 @@ Engine::GameObject* ScreenRoot(Engine::Scene& scene, std::string name, Engine::T
 // A picture; decorations never take taps unless asked.
 Engine::Image* Picture(Engine::GameObject* node, std::shared_ptr<Engine::Sprite> sprite,
                        Engine::Color color = Engine::Color::White(), bool raycast = false);
-Engine::Image* Picture(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
-                       Engine::Vector2 position, Engine::Vector2 size, std::shared_ptr<Engine::Sprite> sprite,
-                       Engine::Color color = Engine::Color::White());
+Engine::Image* Picture(Engine::Scene& scene, std::string name, Engine::Transform* parent,
+                       Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
+                       std::shared_ptr<Engine::Sprite> sprite, Engine::Color color = Engine::Color::White());
 // A full-screen dim layer that swallows taps.
 Engine::Image* Dim(Engine::Scene& scene, std::string name, Engine::Transform* parent, float alpha = 0.72f);
 
@@ -72,15 +72,18 @@ struct ButtonParts {
     Engine::Image* icon = nullptr;
 };
 // A pill button with a caption and an optional icon left of it.
-ButtonParts PillButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
-                       Engine::Vector2 position, Engine::Vector2 size, ButtonLook look, std::string caption,
-                       float captionSize = 60, std::shared_ptr<Engine::Sprite> icon = nullptr);
+ButtonParts PillButton(Engine::Scene& scene, std::string name, Engine::Transform* parent,
+                       Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
+                       ButtonLook look, std::string caption, float captionSize = 60,
+                       std::shared_ptr<Engine::Sprite> icon = nullptr);
 // A round icon button.
-ButtonParts IconButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
-                       Engine::Vector2 position, float diameter, ButtonLook look, ArtIcon icon);
+ButtonParts IconButton(Engine::Scene& scene, std::string name, Engine::Transform* parent,
+                       Engine::Vector2 anchor, Engine::Vector2 position, float diameter, ButtonLook look,
+                       ArtIcon icon);
 
 // A rewarded-video button: the video mark, "xN" and the reward-button behaviour.
-ButtonParts VideoButton(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
-                        Engine::Vector2 position, Engine::Vector2 size, std::string caption);
+ButtonParts VideoButton(Engine::Scene& scene, std::string name, Engine::Transform* parent,
+                        Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
+                        std::string caption);
 
 } // namespace Plushko::Widgets

@@ -27,6 +27,7 @@ protected:
     std::unique_ptr<Engine::Runtime> runtime;
     Engine::ScopedLogCapture log;
     float dt = 0.01f;
+    bool loadCatalogue = true; // false: the test starts the sound catalogue itself
 
     void SetUp() override {
         Engine::ProcessState::ResetAll();
@@ -65,7 +66,7 @@ protected:
     void Boot() {
         runtime = std::make_unique<Engine::Runtime>();
         VelvetineCore::StorageModule::Initialize();
-        Velvetine::Audio::AudioController::Initialize();
+        if (loadCatalogue) Velvetine::Audio::AudioController::Initialize();
     }
     // Quits (storage is flushed) and starts again on the same data folder, as a second run would.
     void Restart() {

@@ -10,6 +10,7 @@ using VelvetineCore::StorageModule;
 
 class LocalizationTest : public AudioTest::AudioWorld {
 protected:
+    LocalizationTest() { loadCatalogue = false; }
     void WriteClips() override {
         Clip("Sounds/Go_Down.wav", 0.2f, 0.1f);
         Clip("Sounds/shared.wav", 0.2f, 0.1f);
@@ -48,6 +49,7 @@ TEST_F(LocalizationTest, AStoredLanguageIsLoadedWithoutAskingTheDevice) {
 }
 
 TEST_F(LocalizationTest, OnlyTheLoadedLanguageCanBeChosenDuringARun) {
+    LocalizationManager::StaticAwake();
     log->Clear();
     Languages::SetLanguage(Language::English);
     EXPECT_EQ(log->Entries().size(), 0u) << "the loaded language: nothing to do";
@@ -58,6 +60,7 @@ TEST_F(LocalizationTest, OnlyTheLoadedLanguageCanBeChosenDuringARun) {
 }
 
 TEST_F(LocalizationTest, LookupsIgnoreLetterCaseAndPreferTheLanguageFolder) {
+    LocalizationManager::StaticAwake();
     auto lower = LocalizationManager::GetSound("go_down");
     ASSERT_TRUE(lower);
     EXPECT_EQ(LocalizationManager::GetSound("GO_DOWN"), lower);
@@ -75,6 +78,7 @@ TEST_F(LocalizationTest, LookupsIgnoreLetterCaseAndPreferTheLanguageFolder) {
 }
 
 TEST_F(LocalizationTest, TwoClipsWhoseNamesDifferOnlyInCaseKeepTheFirst) {
+    LocalizationManager::StaticAwake();
     auto first = AudioClip("Boom", 0.1f);
     log->Clear();
     LocalizationManager::AddSound(first, false);
@@ -87,11 +91,11 @@ TEST_F(LocalizationTest, TwoClipsWhoseNamesDifferOnlyInCaseKeepTheFirst) {
 }
 
 TEST_F(LocalizationTest, BeforeStartLookupsAreRefused) {
-    Engine::ProcessState::ResetAll();
-    log->Clear();
     EXPECT_FALSE(LocalizationManager::GetSound("go_down"));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "LocalizationManager: storage is not initialized!"));
-    Engine::Application::SetPersistentDataPath(data.string());
+    LocalizationManager::AddSound(AudioClip("early", 0.1f), false);
+    EXPECT_EQ(log->Count("storage is not initialized!"), 2u);
+    EXPECT_EQ(LocalizationManager::GetLanguage(), Language::English) << "detected while nothing is loaded";
 }
 
 TEST_F(LocalizationTest, LanguageFacts) {

@@ -19,6 +19,8 @@ protected:
     void DiveAndClimb() {
         SkipTutorial();
         ToMainScreen();
+        // An empty shaft: the only toys are the ones a test puts in the claw's way.
+        objects.toys->ResetAllAssignendToys();
         StartDive();
         ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 3.0));
         RunSeconds(0.5);
@@ -95,7 +97,7 @@ TEST_F(CatchFixture, ABadToyWithoutInternetDropsTheLatestToysAndReturnsFast) {
 TEST_F(CatchFixture, ABadToyWithInternetOffersTheReviveAndPausesTheClimb) {
     PlushkoTest::LocalHttpServer server;
     objects.internet->SetURL(server.Url());
-    RunSeconds(6.5); // a probe cycle against the local server
+    RunSeconds(9); // the next probe cycle asks the local server
     ASSERT_TRUE(VelvetineCore::InternetChecker::InternetAvailable());
     DiveAndClimb();
     Toy* bad = PlaceToyAboveClaw(ToyType::bad, 2);

@@ -50,6 +50,7 @@ protected:
         objects = Plushko::BuildGameScene(runtime->GetScene(), content);
         for (int i = 0; i < 30 && !objects.core->IsStarted(); ++i) Frame();
         ASSERT_TRUE(objects.core->IsStarted());
+        RunSeconds(0.3); // the launch cover fades out
     }
     void Stop() {
         if (!runtime) return;

@@ -19,6 +19,7 @@
 
 #include "core/Core.h"
 #include "core/SessionController.h"
+#include "economy/DailyBonus.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Application.h"
@@ -37,6 +38,7 @@
 #include "services/InternetChecker.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
+#include "ui/NotificationController.h"
 #include "ui/ScreensBuilder.h"
 #include "ui/UIController.h"
 
@@ -67,7 +69,8 @@ public:
     }
     size_t Count(const std::string& name) const {
         size_t n = 0;
-        for (auto& e : Sent) n += e.name == name ? 1 : 0;
+        for (auto& e : Sent)
+            n += e.name == name ? 1 : 0;
         return n;
     }
     std::vector<SentEvent> Sent;
@@ -157,14 +160,17 @@ protected:
     void SetUp() override {
         Engine::ProcessState::ResetAll();
         _dir = std::filesystem::temp_directory_path() /
-               (std::string("plushko-screens-") + ::testing::UnitTest::GetInstance()->current_test_suite()->name() +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               (std::string("plushko-screens-") +
+                ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir);
         Engine::Application::SetPersistentDataPath(_dir.string());
         Engine::Application::SetHeadless(true);
         SetClock(StartInstant);
         Engine::Random::InitState(11);
+        // No free-upgrade offers unless a test asks for them: they enable buttons whatever the balance.
+        Config.freeUpgradeChance = 100;
     }
     void TearDown() override {
         Stop();
@@ -187,7 +193,9 @@ protected:
         services->AddComponent<VelvetineCore::ServiceProvider>(Analytics, Ads, remote, games);
         if (internet) {
             if (!_server) _server = std::make_unique<LocalHttpServer>();
-            scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>()->SetURL(_server->Url());
+            scene.CreateGameObject("InternetChecker")
+                ->AddComponent<VelvetineCore::InternetChecker>()
+                ->SetURL(_server->Url());
         }
         Session = scene.CreateGameObject("SessionController")->AddComponent<Plushko::SessionController>();
         auto* canvas = Engine::CreateUiObject(scene, "Canvas");
@@ -202,14 +210,48 @@ protected:
         CoreObject->SetNotification(Built.notifications);
         UI = Built.ui;
         Upgrades = Built.upgrades;
-        if (!startUp) return;
-        for (int i = 0; i < 30 && !CoreObject->IsStarted(); ++i) Frame();
-        ASSERT_TRUE(CoreObject->IsStarted());
+        if (!startUp) {
+            CoreObject->SetEnabled(false);
+            return;
+        }
+        if (RealStartUp) {
+            for (int i = 0; i < 30 && !CoreObject->IsStarted(); ++i)
+                Frame();
+            ASSERT_TRUE(CoreObject->IsStarted());
+        } else {
+            // The start-up steps of Core in their order, one per frame, but without the music, so
+            // these tests do not depend on the audio output.
+            CoreObject->SetEnabled(false);
+            Frame();
+            Plushko::MoneyController::Init();
+            Frame();
+            Upgrades->Init();
+            Frame();
+            Built.dailyBonus->Init();
+            Frame();
+            UI->Init();
+            Frame();
+            if (!VelvetineCore::StorageModule::HasKey(Plushko::SessionController::FirstSessionKey)) {
+                VelvetineCore::StorageModule::SetValue<int>(Plushko::SessionController::FirstSessionKey, 1);
+                Plushko::MoneyController::AddMoney(Plushko::SessionController::FirstStartGrant);
+            }
+            Session->IdleSession();
+            Frame();
+            Built.notifications->Init();
+            UI->DisableDark();
+        }
         Seconds(0.5f);
         if (internet) {
             Seconds(2.2f);
             ASSERT_TRUE(VelvetineCore::InternetChecker::InternetAvailable());
         }
+    }
+    // Started, the day-1 bonus left, idle on the main screen.
+    void StartIdle(bool internet = false) {
+        Start(true, internet);
+        Click("DailyBonusUI/Continue");
+        Seconds(0.3f);
+        ASSERT_TRUE(Active("MainUI"));
     }
     // Quits the program (storage is written), then starts it again on the same data folder.
     void Restart(const char* clock = nullptr, bool internet = false) {
@@ -228,7 +270,8 @@ protected:
 
     void Frame() { _runtime->Frame(1.f / 60.f); }
     void Seconds(float seconds) {
-        for (float t = 0; t < seconds; t += 1.f / 60.f) Frame();
+        for (float t = 0; t < seconds; t += 1.f / 60.f)
+            Frame();
     }
 
     // Clicks a button by its path under the canvas, as a tap would.
@@ -252,9 +295,13 @@ protected:
     template <typename T> static T Get(const char* key, T fallback) {
         return VelvetineCore::StorageModule::GetValue<T>(key, fallback);
     }
-    template <typename T> static void Set(const char* key, T value) { VelvetineCore::StorageModule::SetValue<T>(key, value); }
+    template <typename T> static void Set(const char* key, T value) {
+        VelvetineCore::StorageModule::SetValue<T>(key, value);
+    }
     static int64_t Balance() { return Plushko::MoneyController::Money()->Value(); }
 
+    // Runs Core's own start-up routine instead of the same steps done here.
+    bool RealStartUp = false;
     Plushko::ScreensConfig Config;
     Plushko::BuiltScreens Built;
     Plushko::UIController* UI = nullptr;

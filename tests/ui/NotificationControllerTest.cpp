@@ -20,13 +20,15 @@ protected:
     void SetUp() override {
         Engine::ProcessState::ResetAll();
         _dir = std::filesystem::temp_directory_path() /
-               (std::string("plushko-notifyctl-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               (std::string("plushko-notifyctl-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_dir);
         Engine::Application::SetPersistentDataPath(_dir.string());
         Engine::Clock::SetStart(*Engine::Clock::ParseIso8601("2024-05-01T08:00:00Z"));
         Engine::Random::InitState(7);
         _runtime = std::make_unique<Engine::Runtime>();
-        _controller = _runtime->GetScene().CreateGameObject("Notifications")->AddComponent<NotificationController>();
+        _controller =
+            _runtime->GetScene().CreateGameObject("Notifications")->AddComponent<NotificationController>();
         _controller->Init();
         _runtime->Frame(1.f / 60.f);
     }

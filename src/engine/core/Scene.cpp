@@ -124,29 +124,28 @@ void Scene::RunLateUpdates() {
     ForEachActive([](Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
 }
 
+template <typename F> void Scene::Broadcast(const char* what, F&& f) {
+    // Every enabled component of an active object hears it, updating or not; collected first so a
+    // handler may create or destroy objects.
+    std::vector<Weak<Component>> targets;
+    for (auto& go : _objects) {
+        if (!go || go->_pendingDestroy || !go->_activeInHierarchy) continue;
+        for (auto& c : go->_components)
+            if (c->_onEnableCalled && !c->_pendingDestroy && !dynamic_cast<Transform*>(c.get()))
+                targets.emplace_back(c.get());
+    }
+    for (auto& weak : targets)
+        if (Component* c = weak.Get(); c && c->_onEnableCalled) Guarded(c, what, [&] { f(c); });
+}
+
 void Scene::BroadcastPause(bool paused) {
-    ++_iterating;
-    const size_t count = _updateList.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = _updateList[i]) Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-    --_iterating;
-    if (_iterating == 0) CompactUpdateList();
+    Broadcast("OnApplicationPause", [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 void Scene::BroadcastFocus(bool focused) {
-    ++_iterating;
-    const size_t count = _updateList.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = _updateList[i]) Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
-    --_iterating;
-    if (_iterating == 0) CompactUpdateList();
+    Broadcast("OnApplicationFocus", [focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 void Scene::BroadcastQuit() {
-    ++_iterating;
-    const size_t count = _updateList.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = _updateList[i]) Guarded(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
-    --_iterating;
-    if (_iterating == 0) CompactUpdateList();
+    Broadcast("OnApplicationQuit", [](Component* c) { c->OnApplicationQuit(); });
 }
 
 // ---- destroying ----------------------------------------------------------------------------------

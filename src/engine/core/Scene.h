@@ -81,6 +81,7 @@ private:
     void DestroyTree(GameObject* object);
     void ReleaseObject(GameObject* object);
     template <typename F> void ForEachActive(F&& f);
+    template <typename F> void Broadcast(const char* what, F&& f);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _updateList;

@@ -83,6 +83,8 @@ Vector3 Gestures::TouchToWorld(Vector2 screen, float depth) {
     return camera->ScreenToWorldPoint({screen.x, screen.y, depth});
 }
 
-void Gestures::SetUiBlocker(UiBlocker blocker) { gUiBlocker = std::move(blocker); }
+void Gestures::SetUiBlocker(UiBlocker blocker) {
+    gUiBlocker = std::move(blocker);
+}
 
 } // namespace Engine

@@ -50,7 +50,9 @@ HapticState& State() {
 }
 
 // Only a windowed run has a desktop to rumble for; the video subsystem is up exactly then.
-bool CanUseDevices() { return !Application::IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool CanUseDevices() {
+    return !Application::IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 SDL_GameController* Controller() {
     HapticState& s = State();
@@ -85,8 +87,12 @@ ProcessReset gResetHaptics([] {
 });
 } // namespace
 
-void Haptics::SetEnabled(bool enabled) { State().enabled = enabled; }
-bool Haptics::IsEnabled() { return State().enabled; }
+void Haptics::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+bool Haptics::IsEnabled() {
+    return State().enabled;
+}
 
 void Haptics::Play(HapticType type) {
     HapticState& s = State();
@@ -102,9 +108,15 @@ void Haptics::Play(HapticType type) {
     }
 }
 
-const std::vector<HapticType>& Haptics::History() { return State().history; }
-size_t Haptics::PlayedCount() { return State().played; }
-bool Haptics::HasController() { return State().controller != nullptr; }
+const std::vector<HapticType>& Haptics::History() {
+    return State().history;
+}
+size_t Haptics::PlayedCount() {
+    return State().played;
+}
+bool Haptics::HasController() {
+    return State().controller != nullptr;
+}
 
 void Haptics::Shutdown() {
     HapticState& s = State();

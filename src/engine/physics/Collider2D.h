@@ -60,11 +60,11 @@ private:
     bool _isTrigger = false;
     bool _destroyed = false;
     Vector2 _offset;
-    BodyLink* _link = nullptr;           // the body the shape is on, while in the world
-    std::unique_ptr<BodyLink> _ownBody;  // the static body of a collider without a rigid body
+    BodyLink* _link = nullptr;          // the body the shape is on, while in the world
+    std::unique_ptr<BodyLink> _ownBody; // the static body of a collider without a rigid body
     std::unique_ptr<b2PolygonShape> _shape;
-    b2Fixture* _fixture = nullptr;       // in Box2D, for a solid shape on a body Box2D holds
-    int _proxy = -1;                     // in the world's trigger broad-phase
+    b2Fixture* _fixture = nullptr; // in Box2D, for a solid shape on a body Box2D holds
+    int _proxy = -1;               // in the world's trigger broad-phase
     std::shared_ptr<PhysicsWorld> _world;
 };
 

@@ -40,7 +40,9 @@ void HingeJoint2D::OnDisable() {
     _world->RemoveJoint(this);
 }
 
-void HingeJoint2D::OnDestroy() { OnDisable(); }
+void HingeJoint2D::OnDestroy() {
+    OnDisable();
+}
 
 void HingeJoint2D::Release() {
     if (_joint && _world) _world->DestroyJoint(_joint);
@@ -58,7 +60,9 @@ void HingeJoint2D::SetConnectedBody(Rigidbody2D* body) {
     Changed();
 }
 
-Rigidbody2D* HingeJoint2D::ConnectedBody() const { return _connected.Get(); }
+Rigidbody2D* HingeJoint2D::ConnectedBody() const {
+    return _connected.Get();
+}
 
 void HingeJoint2D::SetAnchor(Vector2 anchor) {
     _anchor = anchor;

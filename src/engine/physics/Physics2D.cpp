@@ -11,7 +11,9 @@ Vector2 gGravity = Physics2D::DefaultGravity;
 ProcessReset gResetGravity([] { gGravity = Physics2D::DefaultGravity; });
 } // namespace
 
-Vector2 Physics2D::Gravity() { return gGravity; }
+Vector2 Physics2D::Gravity() {
+    return gGravity;
+}
 
 void Physics2D::SetGravity(Vector2 gravity) {
     gGravity = gravity;

@@ -12,12 +12,24 @@ PhysicsSystem* PhysicsSystem::Current() {
     return runtime ? &runtime->GetOrAddSystem<PhysicsSystem>() : nullptr;
 }
 
-void PhysicsSystem::OnFixedStep(float fixedDeltaTime) { _world->Step(fixedDeltaTime); }
+void PhysicsSystem::OnFixedStep(float fixedDeltaTime) {
+    _world->Step(fixedDeltaTime);
+}
 
-size_t PhysicsSystem::BodyCount() const { return _world->BodyCount(); }
-int PhysicsSystem::SimulatedBodyCount() const { return _world->SimulatedBodyCount(); }
-int PhysicsSystem::JointCount() const { return _world->JointCount(); }
-int PhysicsSystem::ContactCount() const { return _world->ContactCount(); }
-size_t PhysicsSystem::TriggerPairCount() const { return _world->TriggerPairCount(); }
+size_t PhysicsSystem::BodyCount() const {
+    return _world->BodyCount();
+}
+int PhysicsSystem::SimulatedBodyCount() const {
+    return _world->SimulatedBodyCount();
+}
+int PhysicsSystem::JointCount() const {
+    return _world->JointCount();
+}
+int PhysicsSystem::ContactCount() const {
+    return _world->ContactCount();
+}
+size_t PhysicsSystem::TriggerPairCount() const {
+    return _world->TriggerPairCount();
+}
 
 } // namespace Engine

@@ -19,8 +19,12 @@ namespace {
 constexpr float MaxDriveDistance = 1.0f;
 constexpr float MaxDriveAngle = 0.25f * b2_pi;
 
-BodyLink* LinkOf(b2Body* body) { return reinterpret_cast<BodyLink*>(body->GetUserData().pointer); }
-Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
+BodyLink* LinkOf(b2Body* body) {
+    return reinterpret_cast<BodyLink*>(body->GetUserData().pointer);
+}
+Collider2D* ColliderOf(b2Fixture* fixture) {
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
 
 bool NeedsBox2D(const BodyLink& link) {
     return link.type == b2_dynamicBody || link.solidCount > 0 || (link.body && link.body->GetJointList());
@@ -44,7 +48,9 @@ PhysicsWorld::PhysicsWorld() : _world(b2Vec2(Physics2D::Gravity().x, Physics2D::
     _ground = _world.CreateBody(&def);
 }
 
-PhysicsWorld::~PhysicsWorld() { _world.SetDestructionListener(nullptr); }
+PhysicsWorld::~PhysicsWorld() {
+    _world.SetDestructionListener(nullptr);
+}
 
 // ---- bodies -------------------------------------------------------------------------------------
 
@@ -76,7 +82,8 @@ void PhysicsWorld::RemoveBody(BodyLink& link) {
     if (!link.present) return;
     link.present = false;
     std::vector<Collider2D*> colliders = link.colliders;
-    for (Collider2D* c : colliders) Detach(*c, true);
+    for (Collider2D* c : colliders)
+        Detach(*c, true);
     DestroyBox2DBody(link);
     size_t i = static_cast<size_t>(link.activeIndex);
     _active[i] = _active.back();
@@ -110,7 +117,8 @@ void PhysicsWorld::SetBodyType(BodyLink& link, b2BodyType type) {
     // Joints that held it may not be wanted any more; they go before the next step.
     MarkGhostCandidate(link);
     if (staticChanged)
-        for (Collider2D* c : link.colliders) Reproxy(*c);
+        for (Collider2D* c : link.colliders)
+            Reproxy(*c);
     _jointsDirty = true;
 }
 
@@ -267,7 +275,9 @@ void PhysicsWorld::AddJoint(HingeJoint2D* joint) {
     _jointsDirty = true;
 }
 
-void PhysicsWorld::RemoveJoint(HingeJoint2D* joint) { std::erase(_joints, joint); }
+void PhysicsWorld::RemoveJoint(HingeJoint2D* joint) {
+    std::erase(_joints, joint);
+}
 
 void PhysicsWorld::DestroyJoint(b2Joint* joint) {
     for (b2Body* body : {joint->GetBodyA(), joint->GetBodyB()})
@@ -279,7 +289,8 @@ void PhysicsWorld::DestroyJoint(b2Joint* joint) {
 void PhysicsWorld::UpdateJoints() {
     if (!_jointsDirty) return;
     _jointsDirty = false;
-    for (HingeJoint2D* joint : _joints) joint->Sync(*this);
+    for (HingeJoint2D* joint : _joints)
+        joint->Sync(*this);
 }
 
 // ---- the step -----------------------------------------------------------------------------------
@@ -374,9 +385,11 @@ void PhysicsWorld::Step(float dt) {
     if (dt <= 0) return;
     ResolveGhosts();
     UpdateJoints();
-    for (size_t i = 0; i < _active.size(); ++i) Push(*_active[i], dt);
+    for (size_t i = 0; i < _active.size(); ++i)
+        Push(*_active[i], dt);
     _world.Step(dt, Physics2D::VelocityIterations, Physics2D::PositionIterations);
-    for (size_t i = 0; i < _active.size(); ++i) Pull(*_active[i], dt);
+    for (size_t i = 0; i < _active.size(); ++i)
+        Pull(*_active[i], dt);
     CollectTouches();
     Deliver();
 }
@@ -398,7 +411,8 @@ void PhysicsWorld::CollectTouches() {
     // Entries are the overlaps that were not there after the previous step.
     size_t j = 0;
     for (const Touch& t : _next) {
-        while (j < _touching.size() && _touching[j] < t) ++j;
+        while (j < _touching.size() && _touching[j] < t)
+            ++j;
         if (j < _touching.size() && _touching[j] == t) continue;
         _entered.emplace_back(Weak<Collider2D>(t.a), Weak<Collider2D>(t.b));
     }
@@ -416,7 +430,8 @@ namespace {
 void NotifyObject(GameObject* object, Collider2D* other) {
     std::vector<Weak<Component>> listeners;
     listeners.reserve(object->Components().size());
-    for (auto& c : object->Components()) listeners.emplace_back(c.get());
+    for (auto& c : object->Components())
+        listeners.emplace_back(c.get());
     Weak<Collider2D> otherHandle(other);
     for (auto& handle : listeners) {
         Component* c = handle.Get();

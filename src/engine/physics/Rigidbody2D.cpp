@@ -28,7 +28,9 @@ b2BodyType ToBox2D(RigidbodyType2D type) {
 constexpr float MinimumMass = 1e-4f;
 } // namespace
 
-Rigidbody2D::Rigidbody2D() : _link(std::make_unique<BodyLink>()) { _link->rigidbody = this; }
+Rigidbody2D::Rigidbody2D() : _link(std::make_unique<BodyLink>()) {
+    _link->rigidbody = this;
+}
 
 Rigidbody2D::~Rigidbody2D() {
     // Only the world is touched here: the object's other components may already be gone.
@@ -41,7 +43,9 @@ bool Rigidbody2D::EnsureWorld() {
     return _world != nullptr;
 }
 
-void Rigidbody2D::OnEnable() { RefreshSimulation(); }
+void Rigidbody2D::OnEnable() {
+    RefreshSimulation();
+}
 
 void Rigidbody2D::OnDisable() {
     // Also reached while the component is destroyed on a live object, when it still reads as enabled.
@@ -54,7 +58,8 @@ void Rigidbody2D::OnDestroy() {
     // The object lives on: its colliders become static bodies of their own.
     GameObject* go = GetGameObject();
     if (go && !go->IsPendingDestroy())
-        for (Collider2D* c : go->GetComponents<Collider2D>()) c->Rebuild(false);
+        for (Collider2D* c : go->GetComponents<Collider2D>())
+            c->Rebuild(false);
 }
 
 void Rigidbody2D::RefreshSimulation() {
@@ -170,15 +175,19 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     b2Body* body = _link->body;
     if (!body) return;
-    if (mode == ForceMode2D::Impulse) body->ApplyLinearImpulseToCenter({force.x, force.y}, true);
-    else body->ApplyForceToCenter({force.x, force.y}, true);
+    if (mode == ForceMode2D::Impulse)
+        body->ApplyLinearImpulseToCenter({force.x, force.y}, true);
+    else
+        body->ApplyForceToCenter({force.x, force.y}, true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     b2Body* body = _link->body;
     if (!body) return;
-    if (mode == ForceMode2D::Impulse) body->ApplyAngularImpulse(torque, true);
-    else body->ApplyTorque(torque, true);
+    if (mode == ForceMode2D::Impulse)
+        body->ApplyAngularImpulse(torque, true);
+    else
+        body->ApplyTorque(torque, true);
 }
 
 Vector2 Rigidbody2D::Velocity() const {
@@ -203,7 +212,9 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (_link->body) _link->body->SetAngularVelocity(_link->angularVelocity);
 }
 
-float Rigidbody2D::Rotation() const { return GetTransform()->EulerAngles().z; }
+float Rigidbody2D::Rotation() const {
+    return GetTransform()->EulerAngles().z;
+}
 
 void Rigidbody2D::SetRotation(float degrees) {
     Transform* t = GetTransform();
@@ -211,10 +222,16 @@ void Rigidbody2D::SetRotation(float degrees) {
     t->SetEulerAngles({e.x, e.y, degrees});
 }
 
-Vector2 Rigidbody2D::Position() const { return GetTransform()->Position().XY(); }
+Vector2 Rigidbody2D::Position() const {
+    return GetTransform()->Position().XY();
+}
 
-bool Rigidbody2D::IsAwake() const { return _link->body && _link->body->IsAwake(); }
+bool Rigidbody2D::IsAwake() const {
+    return _link->body && _link->body->IsAwake();
+}
 
-bool Rigidbody2D::IsInSimulation() const { return _link->present; }
+bool Rigidbody2D::IsInSimulation() const {
+    return _link->present;
+}
 
 } // namespace Engine

@@ -24,7 +24,8 @@ int TriggerPairs::Add(Collider2D* collider, const b2AABB& box) {
 }
 
 void TriggerPairs::Remove(int proxy) {
-    if (proxy < 0 || static_cast<size_t>(proxy) >= _slots.size() || !_slots[static_cast<size_t>(proxy)]) return;
+    if (proxy < 0 || static_cast<size_t>(proxy) >= _slots.size() || !_slots[static_cast<size_t>(proxy)])
+        return;
     std::erase_if(_pairs, [&](const Pair& p) {
         if (p.a->id != proxy && p.b->id != proxy) return false;
         _pairKeys.erase(Key(p.a->id, p.b->id));
@@ -64,8 +65,9 @@ void TriggerPairs::Update() {
         }
         const Collider2D* ca = p.a->collider;
         const Collider2D* cb = p.b->collider;
-        p.touching = b2TestOverlap(p.a->box, p.b->box) &&
-                     b2TestOverlap(ca->_shape.get(), 0, cb->_shape.get(), 0, ca->_link->Pose(), cb->_link->Pose());
+        p.touching =
+            b2TestOverlap(p.a->box, p.b->box) &&
+            b2TestOverlap(ca->_shape.get(), 0, cb->_shape.get(), 0, ca->_link->Pose(), cb->_link->Pose());
         ++i;
     }
 }

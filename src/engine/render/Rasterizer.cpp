@@ -2,15 +2,13 @@
 // reduced to the exact span inside the quad, so the inner loops neither test edges nor bounds.
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "engine/render/BandPool.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Surface.h"
 #include "engine/render/Texture.h"
@@ -141,6 +139,12 @@ template <bool kAdditive> void FillSpan(uint32_t* row, int begin, int end, uint3
         Put<kAdditive>(row + i, color);
 }
 
+// Texel positions in 16.16 fixed point, kept in 64 bits so uv regions far outside [0, 1] cannot
+// overflow; the sampler clamps them into the image.
+inline int64_t Fixed(double texels) {
+    return std::llround(std::clamp(texels, -1e12, 1e12) * 65536.0);
+}
+
 struct TexSampler {
     const uint32_t* pixels;
     int stride;
@@ -148,10 +152,11 @@ struct TexSampler {
 };
 
 template <bool kAdditive, bool kUniformTint, bool kOpaque>
-void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int32_t U, int32_t V, int32_t dU,
-                 int32_t dV, const Tint& tint) {
+void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
+                 int64_t dV, const Tint& tint) {
     for (int i = begin; i < end; ++i, U += dU, V += dV) {
-        int32_t cu = std::clamp(U, 0, t.maxU), cv = std::clamp(V, 0, t.maxV);
+        auto cu = static_cast<int32_t>(std::clamp<int64_t>(U, 0, t.maxU));
+        auto cv = static_cast<int32_t>(std::clamp<int64_t>(V, 0, t.maxV));
         const uint32_t* p = t.pixels + static_cast<size_t>(cv >> 16) * t.stride + (cu >> 16);
         uint32_t fx = (cu >> 8) & 0xff, fy = (cv >> 8) & 0xff;
         uint32_t top = Lerp(p[0], p[1], fx);
@@ -175,8 +180,8 @@ void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int32_t
 // The same filter on 16-bit lanes, one pixel per step: about half the instructions of the scalar
 // form. Fully transparent taps are skipped and fully opaque results stored without blending.
 template <bool kAdditive>
-void TextureSpanSse(uint32_t* row, int begin, int end, const TexSampler& t, int32_t U, int32_t V, int32_t dU,
-                    int32_t dV, const Tint& tint) {
+void TextureSpanSse(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
+                    int64_t dV, const Tint& tint) {
     const __m128i zero = _mm_setzero_si128();
     // Lanes in memory order of 0xAARRGGBB: b, g, r, a.
     const __m128i tintv = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(tint.a), static_cast<short>(tint.r),
@@ -184,7 +189,8 @@ void TextureSpanSse(uint32_t* row, int begin, int end, const TexSampler& t, int3
     const bool tinted = !tint.identity;
     const __m128i c255 = _mm_set1_epi16(255);
     for (int i = begin; i < end; ++i, U += dU, V += dV) {
-        int32_t cu = std::clamp(U, 0, t.maxU), cv = std::clamp(V, 0, t.maxV);
+        auto cu = static_cast<int32_t>(std::clamp<int64_t>(U, 0, t.maxU));
+        auto cv = static_cast<int32_t>(std::clamp<int64_t>(V, 0, t.maxV));
         const uint32_t* p = t.pixels + static_cast<size_t>(cv >> 16) * t.stride + (cu >> 16);
         const uint32_t p0 = p[0], p1 = p[1], p2 = p[t.stride], p3 = p[t.stride + 1];
         if ((p0 | p1 | p2 | p3) == 0) continue;
@@ -375,7 +381,7 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
 
     // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
     const bool separable = tex && !radial && !oneToOne && std::fabs(texDuy) < 1e-9 &&
-                           std::fabs(texDvx) < 1e-9 && std::fabs(texDux) <= 1.0 && std::fabs(texDvy) <= 1.5;
+                           std::fabs(texDvx) < 1e-9 && std::fabs(texDux) <= 2.0;
     thread_local std::vector<ColumnTap> taps;
     thread_local std::vector<uint32_t> line;
     int lineStart = 0, lineCount = 0;
@@ -384,7 +390,7 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
         double tu = texU0 + texDux * colBegin - 0.5;
         int lo = sampler.stride, hi = 0;
         for (int i = colBegin; i < colEnd; ++i, tu += texDux) {
-            auto U = std::clamp(static_cast<int32_t>(std::lround(tu * 65536.0)), 0, sampler.maxU);
+            auto U = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tu), 0, sampler.maxU));
             ColumnTap& tap = taps[static_cast<size_t>(i - colBegin)];
             tap.index = U >> 16;
             tap.weight = (U >> 8) & 0xff;
@@ -413,8 +419,7 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
                     FillSpan<kAdditive>(row, i, i + 1, solid);
                 } else {
                     double tu = texU0 + texDux * i + texDuy * r, tv = texV0 + texDvx * i + texDvy * r;
-                    auto U = static_cast<int32_t>(std::lround((tu - 0.5) * 65536.0));
-                    auto V = static_cast<int32_t>(std::lround((tv - 0.5) * 65536.0));
+                    int64_t U = Fixed(tu - 0.5), V = Fixed(tv - 0.5);
                     if (tint.uniform)
                         TextureSpan<kAdditive, true, false>(row, i, i + 1, sampler, U, V, 0, 0, tint);
                     else
@@ -432,13 +437,13 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
         double tu = texU0 + texDux * begin + texDuy * r - 0.5;
         double tv = texV0 + texDvx * begin + texDvy * r - 0.5;
         if (separable && lineCount > 0) {
-            auto V = std::clamp(static_cast<int32_t>(std::lround(tv * 65536.0)), 0, sampler.maxV);
+            auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, sampler.maxV));
             const uint32_t* a = sampler.pixels + static_cast<size_t>(V >> 16) * sampler.stride + lineStart;
             BlendRows(a, a + sampler.stride, line.data(), lineCount, (V >> 8) & 0xff);
             SeparableSpan<kAdditive>(row, begin, end, colBegin, taps.data(), line.data(), lineStart, tint);
             continue;
         }
-        if (oneToOne) {
+        if (oneToOne && tu > -1 && tv > -1 && tu < sampler.stride && tv < tex->Height() + 2) {
             double fu = tu - std::floor(tu + 1e-4), fv = tv - std::floor(tv + 1e-4);
             if (fu < 1e-3 && fv < 1e-3) {
                 int ix = static_cast<int>(std::floor(tu + 1e-4)),
@@ -454,10 +459,7 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
                 }
             }
         }
-        auto U = static_cast<int32_t>(std::lround(tu * 65536.0));
-        auto V = static_cast<int32_t>(std::lround(tv * 65536.0));
-        auto dU = static_cast<int32_t>(std::lround(texDux * 65536.0));
-        auto dV = static_cast<int32_t>(std::lround(texDvx * 65536.0));
+        int64_t U = Fixed(tu), V = Fixed(tv), dU = Fixed(texDux), dV = Fixed(texDvx);
 #if defined(__SSE2__)
         TextureSpanSse<kAdditive>(row, begin, end, sampler, U, V, dU, dV, tint);
         continue;
@@ -470,71 +472,6 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
             TextureSpan<kAdditive, false, false>(row, begin, end, sampler, U, V, dU, dV, tint);
     }
 }
-
-// A fixed set of workers that each draw one band of rows of the same frame.
-class BandPool {
-public:
-    ~BandPool() { Resize(0); }
-
-    void Resize(int workers) {
-        {
-            std::lock_guard lock(_mutex);
-            _stop = true;
-        }
-        _wake.notify_all();
-        for (auto& t : _threads)
-            t.join();
-        _threads.clear();
-        _stop = false;
-        // New workers start from the current generation, or they would run a job that is not there.
-        for (int i = 0; i < workers; ++i)
-            _threads.emplace_back([this, i, g = _generation] { Work(i + 1, g); });
-    }
-    int Workers() const { return static_cast<int>(_threads.size()); }
-
-    // Runs job(band) for every band 0..Workers(); band 0 on the calling thread.
-    void Run(const std::function<void(int)>& job) {
-        {
-            std::lock_guard lock(_mutex);
-            _job = &job;
-            _pending = Workers();
-            ++_generation;
-        }
-        _wake.notify_all();
-        job(0);
-        std::unique_lock lock(_mutex);
-        _done.wait(lock, [&] { return _pending == 0; });
-        _job = nullptr;
-    }
-
-private:
-    void Work(int band, uint64_t seen) {
-        for (;;) {
-            const std::function<void(int)>* job;
-            {
-                std::unique_lock lock(_mutex);
-                _wake.wait(lock, [&] { return _stop || _generation != seen; });
-                if (_stop) return;
-                seen = _generation;
-                job = _job;
-            }
-            (*job)(band);
-            {
-                std::lock_guard lock(_mutex);
-                --_pending;
-            }
-            _done.notify_one();
-        }
-    }
-
-    std::vector<std::thread> _threads;
-    std::mutex _mutex;
-    std::condition_variable _wake, _done;
-    const std::function<void(int)>* _job = nullptr;
-    int _pending = 0;
-    uint64_t _generation = 0;
-    bool _stop = false;
-};
 
 int gThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
 

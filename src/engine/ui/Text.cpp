@@ -37,8 +37,13 @@ float VerticalOf(TextAnchor a) {
         return 0;
     }
 }
+// Whole pixels of at least 1; odd inputs (NaN, a collapsed or huge rect) land inside the range.
+int ToPixels(float value, int max) {
+    if (!(value >= 1)) return 1;
+    return value >= static_cast<float>(max) ? max : static_cast<int>(value);
+}
 int PixelSize(float fontSize, float scale) {
-    return std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    return ToPixels(std::round(fontSize * scale), 1024);
 }
 } // namespace
 
@@ -74,7 +79,7 @@ TextStyle Text::StyleFor(float fontSize, float scale, float rectWidth) const {
     style.text = _text;
     style.pixelSize = PixelSize(fontSize, scale);
     style.font = _bold ? FontStyle::Bold : FontStyle::Regular;
-    style.wrapWidth = _wrap ? std::max(1, static_cast<int>(std::floor(rectWidth * scale))) : 0;
+    style.wrapWidth = _wrap ? ToPixels(std::floor(rectWidth * scale), 16384) : 0;
     style.align = HorizontalOf(_alignment);
     return style;
 }

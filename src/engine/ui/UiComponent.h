@@ -39,8 +39,12 @@ struct UiMatrix {
     static UiMatrix Local(const Transform& t) {
         Vector3 s = t.LocalScale();
         Vector3 p = t.LocalPosition();
-        float rad = t.LocalEulerAngles().z * Mathf::Deg2Rad;
-        float cs = std::cos(rad), sn = std::sin(rad);
+        float angle = t.LocalEulerAngles().z;
+        float cs = 1, sn = 0;
+        if (angle != 0) {
+            cs = std::cos(angle * Mathf::Deg2Rad);
+            sn = std::sin(angle * Mathf::Deg2Rad);
+        }
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
     }
     // The whole chain from the root down to `t`.

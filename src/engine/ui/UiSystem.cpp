@@ -41,7 +41,9 @@ struct Scratch {
     std::vector<Batch> batches;
     size_t used = 0;
     std::vector<size_t> sorted;
-    std::vector<UiElement> elements;
+    // Hit tests may come between two draws, so each keeps its own list.
+    std::vector<UiElement> hitElements;
+    std::vector<UiElement> drawElements;
 
     int Push(int layer, int order) {
         if (used == batches.size()) batches.emplace_back();
@@ -272,7 +274,7 @@ void UiSystem::CollectElements(std::vector<UiElement>& out, bool applyLooks) {
 
 Graphic* UiSystem::Raycast(Vector2 screen) {
     Vector2 p = Canvas::ScreenToCanvas(screen);
-    std::vector<UiElement>& elements = S().elements;
+    std::vector<UiElement>& elements = S().hitElements;
     CollectElements(elements);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         const UiElement& e = *it;
@@ -286,7 +288,7 @@ Graphic* UiSystem::Raycast(Vector2 screen) {
 }
 
 void UiSystem::BuildDrawList(DrawList& list) {
-    std::vector<UiElement>& elements = S().elements;
+    std::vector<UiElement>& elements = S().drawElements;
     CollectElements(elements, true);
     UiDrawContext ctx;
     ctx.list = &list;
@@ -409,7 +411,13 @@ void UiSystem::ProcessPointer() {
         }
         ResetPress();
     }
-    if (!pointer.down && _held && !pointer.releasedThisFrame) ResetPress();
+    // The pointer went away without a release (input reset, focus lost): end the press, no click.
+    if (!pointer.down && _held && !pointer.releasedThisFrame) {
+        if (PointerHandler* h = AsHandler(_press)) h->OnPointerUp(data);
+        if (_dragging)
+            if (PointerHandler* d = AsHandler(_drag)) d->OnEndDrag(data);
+        ResetPress();
+    }
 }
 
 } // namespace Engine

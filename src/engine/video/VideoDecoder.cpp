@@ -39,7 +39,9 @@ struct VideoDecoder::Impl {
 VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;
 
-bool VideoDecoder::IsOpen() const { return _impl != nullptr; }
+bool VideoDecoder::IsOpen() const {
+    return _impl != nullptr;
+}
 
 void VideoDecoder::Close() {
     _impl.reset();
@@ -97,8 +99,10 @@ bool VideoDecoder::Open(const std::string& path) {
     _height = impl->codec->height;
     AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     _frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 30.0;
-    if (impl->format->duration > 0) _duration = impl->format->duration / static_cast<double>(AV_TIME_BASE);
-    else if (st->duration > 0) _duration = st->duration * impl->timeBase;
+    if (impl->format->duration > 0)
+        _duration = impl->format->duration / static_cast<double>(AV_TIME_BASE);
+    else if (st->duration > 0)
+        _duration = st->duration * impl->timeBase;
     _impl = std::move(impl);
     return true;
 }
@@ -150,8 +154,8 @@ bool VideoDecoder::ConvertCurrent(std::vector<uint8_t>& rgba) {
     Impl& d = *_impl;
     AVFrame* f = d.frame;
     if (f->width != _width || f->height != _height) return false;
-    d.sws = sws_getCachedContext(d.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), _width, _height,
-                                 AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    d.sws = sws_getCachedContext(d.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), _width,
+                                 _height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.sws) {
         _error = "no pixel conversion for this video";
         return false;

@@ -62,7 +62,9 @@ void VideoPlayer::Play() {
     _playing = true;
 }
 
-void VideoPlayer::Pause() { _playing = false; }
+void VideoPlayer::Pause() {
+    _playing = false;
+}
 
 void VideoPlayer::Stop() {
     _playing = false;

@@ -74,7 +74,7 @@ private:
     bool _failed = false;
     bool _playing = false;
     bool _finished = false; // played to the end and rewound: the texture still shows the last frame
-    bool _pending = false; // a decoded frame not yet converted into the texture
+    bool _pending = false;  // a decoded frame not yet converted into the texture
     double _time = 0;
     uint64_t _framesShown = 0;
     int _preRenderToken = 0;

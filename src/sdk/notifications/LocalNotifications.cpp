@@ -40,7 +40,8 @@ constexpr const char* LogPrefix = "LocalNotifications: ";
 
 nlohmann::json ToJson(const LocalNotification& n) {
     nlohmann::json buttons = nlohmann::json::array();
-    for (auto& b : n.Buttons) buttons.push_back({{"id", b.Id}, {"title", b.Title}});
+    for (auto& b : n.Buttons)
+        buttons.push_back({{"id", b.Id}, {"title", b.Title}});
     nlohmann::json j = {{"id", n.Id},
                         {"title", n.Title},
                         {"message", n.Message},
@@ -63,7 +64,8 @@ LocalNotification FromJson(const nlohmann::json& j) {
     n.BadgeNumber = j.value("badge", -1);
     if (j.contains("user_data") && j["user_data"].is_string()) n.UserData = j["user_data"].get<std::string>();
     if (j.contains("buttons"))
-        for (auto& b : j["buttons"]) n.Buttons.push_back({b.value("id", ""), b.value("title", "")});
+        for (auto& b : j["buttons"])
+            n.Buttons.push_back({b.value("id", ""), b.value("title", "")});
     return n;
 }
 
@@ -81,7 +83,9 @@ void LocalNotifications::Initialize(const NotificationSettings& settings) {
     DeliverDue();
 }
 
-bool LocalNotifications::IsInitialized() { return S().initialized; }
+bool LocalNotifications::IsInitialized() {
+    return S().initialized;
+}
 
 int LocalNotifications::Schedule(LocalNotification notification) {
     if (!S().initialized) {
@@ -130,7 +134,8 @@ void LocalNotifications::DeliverDue() {
 
 bool LocalNotifications::Tap(int id) {
     auto& shown = S().shown;
-    auto it = std::find_if(shown.begin(), shown.end(), [&](const LocalNotification& n) { return n.Id == id; });
+    auto it =
+        std::find_if(shown.begin(), shown.end(), [&](const LocalNotification& n) { return n.Id == id; });
     if (it == shown.end()) return false;
     LocalNotification tapped = std::move(*it);
     shown.erase(it);
@@ -139,9 +144,15 @@ bool LocalNotifications::Tap(int id) {
     return true;
 }
 
-std::vector<LocalNotification> LocalNotifications::Pending() { return S().pending; }
-std::vector<LocalNotification> LocalNotifications::Shown() { return S().shown; }
-Engine::Event<const LocalNotification&>& LocalNotifications::NotificationTapped() { return S().tapped; }
+std::vector<LocalNotification> LocalNotifications::Pending() {
+    return S().pending;
+}
+std::vector<LocalNotification> LocalNotifications::Shown() {
+    return S().shown;
+}
+Engine::Event<const LocalNotification&>& LocalNotifications::NotificationTapped() {
+    return S().tapped;
+}
 
 void LocalNotifications::Load() {
     S().pending.clear();
@@ -150,20 +161,25 @@ void LocalNotifications::Load() {
     if (!in) return;
     try {
         nlohmann::json j = nlohmann::json::parse(in);
-        for (auto& n : j.value("pending", nlohmann::json::array())) S().pending.push_back(FromJson(n));
-        for (auto& n : j.value("shown", nlohmann::json::array())) S().shown.push_back(FromJson(n));
+        for (auto& n : j.value("pending", nlohmann::json::array()))
+            S().pending.push_back(FromJson(n));
+        for (auto& n : j.value("shown", nlohmann::json::array()))
+            S().shown.push_back(FromJson(n));
     } catch (const std::exception& e) {
         // A damaged schedule loses at most one reminder; the game must still start.
         S().pending.clear();
         S().shown.clear();
-        Engine::Debug::LogWarning(std::string(LogPrefix) + "ignoring unreadable " + FilePath() + ": " + e.what());
+        Engine::Debug::LogWarning(std::string(LogPrefix) + "ignoring unreadable " + FilePath() + ": " +
+                                  e.what());
     }
 }
 
 void LocalNotifications::Save() {
     nlohmann::json j = {{"pending", nlohmann::json::array()}, {"shown", nlohmann::json::array()}};
-    for (auto& n : S().pending) j["pending"].push_back(ToJson(n));
-    for (auto& n : S().shown) j["shown"].push_back(ToJson(n));
+    for (auto& n : S().pending)
+        j["pending"].push_back(ToJson(n));
+    for (auto& n : S().shown)
+        j["shown"].push_back(ToJson(n));
     std::error_code ec;
     const std::filesystem::path path = FilePath();
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -178,7 +194,9 @@ void LocalNotifications::Save() {
         }
     }
     std::filesystem::rename(temp, path, ec);
-    if (ec) Engine::Debug::LogError(std::string(LogPrefix) + "could not replace " + path.string() + ": " + ec.message());
+    if (ec)
+        Engine::Debug::LogError(std::string(LogPrefix) + "could not replace " + path.string() + ": " +
+                                ec.message());
 }
 
 } // namespace Sdk

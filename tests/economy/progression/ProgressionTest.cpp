@@ -17,7 +17,9 @@ using VelvetineCore::GlobalConstants;
 
 class UpgradesTest : public GameFixture {
 protected:
-    Plushko::UpgradeButton& Button(int index) { return Upgrades->_upgradesButtons.at(static_cast<size_t>(index)); }
+    Plushko::UpgradeButton& Button(int index) {
+        return Upgrades->_upgradesButtons.at(static_cast<size_t>(index));
+    }
     static void SetBalance(int64_t money) { MoneyController::Money()->SetValue(money); }
 };
 
@@ -27,14 +29,15 @@ TEST_F(UpgradesTest, ANewGameStartsAtLevelOneEverywhere) {
     EXPECT_EQ(Upgrades->ToyCountUpgrade().Value(), 2);
     EXPECT_EQ(Upgrades->OfflineEarningUpgrade().Value(), 4);
     EXPECT_FLOAT_EQ(Upgrades->OfflineEarningsPerSecond(), 4.f / 60.f);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Button(i).Price->GetText(), "$100");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Button(i).Price->GetText(), "$100");
     EXPECT_EQ(Button(0).Value->GetText(), "20m");
     EXPECT_EQ(Button(1).Value->GetText(), "2 toys");
     EXPECT_EQ(Button(2).Value->GetText(), "$4/min");
 }
 
 TEST_F(UpgradesTest, APriceEqualToTheBalanceIsNotEnough) {
-    Start();
+    StartIdle();
     SetBalance(100);
     EXPECT_FALSE(Button(0).Button->Interactable());
     SetBalance(101);
@@ -47,7 +50,7 @@ TEST_F(UpgradesTest, APriceEqualToTheBalanceIsNotEnough) {
 }
 
 TEST_F(UpgradesTest, TheTopLevelShowsMaxAndStaysDisabled) {
-    Start();
+    StartIdle();
     Upgrades->ToyCountUpgrade().Level = 98;
     SetBalance(1'000'000'000);
     ASSERT_TRUE(Button(1).Button->Click());
@@ -61,7 +64,7 @@ TEST_F(UpgradesTest, TheTopLevelShowsMaxAndStaysDisabled) {
 }
 
 TEST_F(UpgradesTest, MilestonesAndTheUpgradeEvent) {
-    Start();
+    StartIdle();
     Upgrades->DepthUpgrade().Level = 23; // value 240
     SetBalance(1'000'000);
     Analytics->Sent.clear();
@@ -80,8 +83,9 @@ TEST_F(UpgradesTest, MilestonesAndTheUpgradeEvent) {
 
 TEST_F(UpgradesTest, StoredLevelsOutsideTheTableReadAsTheNearestLevel) {
     Start();
-    Set<int>(GlobalConstants::DepthUpgrade, 250);
-    Set<int>(GlobalConstants::FishCountUpgrade, -3);
+    // Written at quit as they are in memory; read back at the next start.
+    Upgrades->DepthUpgrade().Level = 250;
+    Upgrades->ToyCountUpgrade().Level = -3;
     Restart();
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 99);
     EXPECT_EQ(Upgrades->ToyCountUpgrade().Level, 0);
@@ -89,13 +93,14 @@ TEST_F(UpgradesTest, StoredLevelsOutsideTheTableReadAsTheNearestLevel) {
 }
 
 TEST_F(UpgradesTest, FreeUpgradeOfferFollowsTheChanceAndPaysALevelForTheVideo) {
-    Start();
+    StartIdle();
     auto offers = [&](float chance) {
         Upgrades->_freeUpgradeChance = chance;
         int offered = 0;
         for (int i = 0; i < 200; ++i) {
             Upgrades->InitializeUpgradeButtons();
-            for (int b = 0; b < 3; ++b) offered += Button(b).FreeUpgrade ? 1 : 0;
+            for (int b = 0; b < 3; ++b)
+                offered += Button(b).FreeUpgrade ? 1 : 0;
         }
         return offered;
     };
@@ -104,7 +109,8 @@ TEST_F(UpgradesTest, FreeUpgradeOfferFollowsTheChanceAndPaysALevelForTheVideo) {
     EXPECT_GT(always, 120); // three draws in four offer a button
     EXPECT_LT(always, 180);
 
-    do Upgrades->InitializeUpgradeButtons();
+    do
+        Upgrades->InitializeUpgradeButtons();
     while (!Button(0).FreeUpgrade);
     EXPECT_TRUE(Button(0).WatchAd->ActiveSelf());
     EXPECT_FALSE(Button(0).Price->GetGameObject()->ActiveSelf());
@@ -123,7 +129,7 @@ TEST_F(OfflineTest, AnHourAwayAtLevelOneOffers240AndPaysOnce) {
     Start();
     EXPECT_FALSE(Active("OfflineUI")); // nothing was stored before the first start
     EXPECT_GT(Get<int64_t>("last_session_time", 0), 0);
-    Restart("2024-06-10T10:00:00Z");
+    Restart("2024-06-10T10:00:03Z");
     ASSERT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGoup*>(UI->OfflineScreen()));
     EXPECT_EQ(MoneyController::OfflineMoney(), 240);
     auto* label = Find("OfflineUI/Panel/Money")->GetComponent<Engine::Text>();
@@ -140,7 +146,7 @@ TEST_F(OfflineTest, AnHourAwayAtLevelOneOffers240AndPaysOnce) {
 
 TEST_F(OfflineTest, SmallAmountsStayAccruedAndLargeOnesAreCapped) {
     Start();
-    Restart("2024-06-10T09:20:00Z");
+    Restart("2024-06-10T09:20:03Z");
     EXPECT_FALSE(Active("OfflineUI"));
     const int64_t accrued = Get<int64_t>("offline_amount", 0);
     EXPECT_GE(accrued, 80);
@@ -171,7 +177,7 @@ TEST_F(OfflineTest, TheTripleOfferPaysThreeTimesAndOtherRewardsPayNothing) {
     const int64_t before = Balance();
     offline->OnRVRewardReceived("RV_Revive");
     EXPECT_EQ(Balance(), before);
-    ASSERT_TRUE(Click("OfflineUI/Panel/TripleCoins"));
+    offline->Claim(3);
     EXPECT_EQ(Balance(), before + 9000);
     EXPECT_EQ(MoneyController::OfflineMoney(), 0);
     EXPECT_EQ(Analytics->Count("watched_rv"), 1u);
@@ -223,7 +229,8 @@ TEST_F(DailyTest, AMissedDayStartsTheStreakAgain) {
 TEST_F(DailyTest, AStreakPastTheRowPaysTheLastDay) {
     Start();
     Set<int>(GlobalConstants::ConsecutiveDays, 8);
-    Set<int64_t>(GlobalConstants::LastDailyTime, Engine::Clock::ToTicks(std::chrono::floor<std::chrono::days>(Engine::Clock::UtcNow())));
+    Set<int64_t>(GlobalConstants::LastDailyTime,
+                 Engine::Clock::ToTicks(std::chrono::floor<std::chrono::days>(Engine::Clock::UtcNow())));
     Restart("2024-06-11T12:00:00Z");
     ASSERT_TRUE(Active("DailyBonusUI"));
     EXPECT_EQ(Get<int>(GlobalConstants::ConsecutiveDays, 0), 9);

@@ -5,7 +5,9 @@
 namespace Plushko {
 namespace {
 
-Upgrade Line(int32_t step, UpgradeType type) { return Upgrade(100, step, 85, 1.177f, type); }
+Upgrade Line(int32_t step, UpgradeType type) {
+    return Upgrade(100, step, 85, 1.177f, type);
+}
 
 TEST(UpgradeTable, PricesAndValuesFollowTheFloatTable) {
     struct Row {
@@ -13,8 +15,8 @@ TEST(UpgradeTable, PricesAndValuesFollowTheFloatTable) {
         int64_t price;
         int32_t depth, toys, offline;
     };
-    const Row rows[] = {{0, 85, 10, 1, 2},     {1, 100, 20, 2, 4},     {2, 117, 30, 3, 6},
-                        {3, 138, 40, 4, 8},    {10, 433, 110, 11, 22}, {20, 2212, 210, 21, 42},
+    const Row rows[] = {{0, 85, 10, 1, 2},          {1, 100, 20, 2, 4},      {2, 117, 30, 3, 6},
+                        {3, 138, 40, 4, 8},         {10, 433, 110, 11, 22},  {20, 2212, 210, 21, 42},
                         {50, 293929, 510, 51, 102}, {99, -1, 1000, 100, 200}};
     Upgrade depth = Line(10, UpgradeType::depth);
     Upgrade toys = Line(1, UpgradeType::toys);

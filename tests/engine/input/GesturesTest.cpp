@@ -24,7 +24,8 @@ protected:
         ProcessState::ResetAll();
     }
     void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i) runtime.Frame(1.f / 60);
+        for (int i = 0; i < n; ++i)
+            runtime.Frame(1.f / 60);
     }
 
     Runtime runtime;

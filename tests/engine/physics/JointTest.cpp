@@ -66,14 +66,17 @@ TEST_F(JointTest, ActsOnlyWhileEnabledAndSomeBodyIsDynamic) {
     hinge->SetAnchor({0, 1});
     hinge->SetConnectedBody(Body(claw));
     Frames(1);
-    EXPECT_FALSE(hinge->IsActing()); // two kinematic bodies: nothing to hold
+    EXPECT_FALSE(hinge->IsActing());              // two kinematic bodies: nothing to hold
+    EXPECT_EQ(Physics().SimulatedBodyCount(), 0); // and nothing for Box2D: both carry only triggers
     Body(toy)->SetBodyType(RigidbodyType2D::Dynamic);
     Frames(1);
     EXPECT_TRUE(hinge->IsActing());
+    EXPECT_EQ(Physics().SimulatedBodyCount(), 2);
     hinge->SetEnabled(false);
     Frames(25);
     EXPECT_FALSE(hinge->IsActing());
-    EXPECT_LT(Pos(toy).y, -1.5f); // let go, it falls
+    EXPECT_EQ(Physics().SimulatedBodyCount(), 1); // the claw is back to a pose of its own
+    EXPECT_LT(Pos(toy).y, -1.5f);                 // let go, it falls
     hinge->SetEnabled(true);
     float caughtAt = Pos(toy).y;
     Frames(1);

@@ -29,7 +29,8 @@ TEST_F(LifetimeTest, HandlersMayDestroyEitherObjectWhileEntriesAreDelivered) {
     EXPECT_FALSE(weakA);
     EXPECT_FALSE(weakB);
     EXPECT_EQ(scene.ObjectCount(), 0u);
-    EXPECT_EQ(Physics().BodyCount(), 0);
+    EXPECT_EQ(Physics().BodyCount(), 0u);
+    EXPECT_EQ(Physics().SimulatedBodyCount(), 0);
     Frames(3);
 }
 
@@ -86,7 +87,8 @@ TEST(PhysicsTeardown, RuntimeGoesWithBodiesJointsAndContactsInPlace) {
         hung->GetTransform()->SetPosition({0.4f, -0.3f, 0});
         GameObject* lone = scene.CreateGameObject("Lone");
         lone->AddComponent<BoxCollider2D>()->SetSize({5, 5});
-        for (int i = 0; i < 5; ++i) runtime->Frame(0.02f);
+        for (int i = 0; i < 5; ++i)
+            runtime->Frame(0.02f);
         EXPECT_EQ(runtime->GetSystem<PhysicsSystem>()->JointCount(), 1);
         runtime.reset();
     }

@@ -43,7 +43,7 @@ struct FrameMover : Component {
     }
 };
 
-struct BodySpec {
+struct BodyKind {
     std::optional<RigidbodyType2D> type; // none: a collider that is its own static body
     bool trigger = false;
     Vector2 size{1, 1};
@@ -59,20 +59,21 @@ protected:
 
     // One frame of the fixed length: exactly one physics step.
     void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i) runtime.Frame(Dt);
+        for (int i = 0; i < n; ++i)
+            runtime.Frame(Dt);
     }
 
-    GameObject* Make(const std::string& name, Vector2 position, const BodySpec& spec) {
+    GameObject* Make(const std::string& name, Vector2 position, const BodyKind& kind) {
         GameObject* go = scene.CreateGameObject(name);
         go->GetTransform()->SetPosition({position.x, position.y, 0});
-        if (spec.type) {
+        if (kind.type) {
             auto* rb = go->AddComponent<Rigidbody2D>();
-            rb->SetBodyType(*spec.type);
-            rb->SetGravityScale(spec.gravityScale);
+            rb->SetBodyType(*kind.type);
+            rb->SetGravityScale(kind.gravityScale);
         }
         auto* box = go->AddComponent<BoxCollider2D>();
-        box->SetSize(spec.size);
-        box->SetIsTrigger(spec.trigger);
+        box->SetSize(kind.size);
+        box->SetIsTrigger(kind.trigger);
         go->AddComponent<TriggerLog>();
         return go;
     }

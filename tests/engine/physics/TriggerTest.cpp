@@ -33,8 +33,8 @@ TEST_F(TriggerTest, DriftingKinematicToyMeetsMovedKinematicClawOncePerPass) {
 
 struct PairCase {
     const char* name;
-    BodySpec mover;
-    BodySpec still;
+    BodyKind mover;
+    BodyKind still;
     size_t entries; // for one pass through and one back
     friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -59,14 +59,17 @@ constexpr auto Kinematic = RigidbodyType2D::Kinematic;
 constexpr auto Dynamic = RigidbodyType2D::Dynamic;
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TriggerPairs,
-    ::testing::Values(PairCase{"KinematicTriggerKinematicTrigger", {Kinematic, true}, {Kinematic, true}, 2},
-                      PairCase{"KinematicTriggerKinematicSolid", {Kinematic, true}, {Kinematic, false}, 2},
-                      PairCase{"KinematicSolidKinematicSolid", {Kinematic, false}, {Kinematic, false}, 0},
-                      PairCase{"KinematicTriggerStaticSolid", {Kinematic, true}, {std::nullopt, false}, 2},
-                      PairCase{"StaticTriggerStaticSolid", {std::nullopt, true}, {std::nullopt, false}, 0},
-                      PairCase{"DynamicTriggerKinematicSolid", {Dynamic, true, {1, 1}, 0}, {Kinematic, false}, 2},
-                      PairCase{"DynamicSolidStaticTrigger", {Dynamic, false, {1, 1}, 0}, {std::nullopt, true}, 2},
-                      PairCase{"SmallKinematicTriggerKinematicTrigger", {Kinematic, true, {0.2f, 0.2f}}, {Kinematic, true}, 2}),
+    ::testing::Values(
+        PairCase{"KinematicTriggerKinematicTrigger", {Kinematic, true}, {Kinematic, true}, 2},
+        PairCase{"KinematicTriggerKinematicSolid", {Kinematic, true}, {Kinematic, false}, 2},
+        PairCase{"KinematicSolidKinematicSolid", {Kinematic, false}, {Kinematic, false}, 0},
+        PairCase{"KinematicTriggerStaticSolid", {Kinematic, true}, {std::nullopt, false}, 2},
+        PairCase{"StaticTriggerStaticSolid", {std::nullopt, true}, {std::nullopt, false}, 0},
+        PairCase{"DynamicTriggerKinematicSolid", {Dynamic, true, {1, 1}, 0}, {Kinematic, false}, 2},
+        PairCase{"DynamicSolidStaticTrigger", {Dynamic, false, {1, 1}, 0}, {std::nullopt, true}, 2},
+        PairCase{"DynamicSolidKinematicTrigger", {Dynamic, false, {1, 1}, 0}, {Kinematic, true}, 2},
+        PairCase{
+            "SmallKinematicTriggerKinematicTrigger", {Kinematic, true, {0.2f, 0.2f}}, {Kinematic, true}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerTest, ScaleOfTheTransformSizesTheShape) {
@@ -107,7 +110,7 @@ TEST_P(SwitchedOff, ReportsNothingAndEntersAgainWhenBack) {
     GameObject* claw = Make("Claw", {0, 0}, {RigidbodyType2D::Kinematic, true});
     GameObject* toy = Make("Toy", {0.3f, 0}, {RigidbodyType2D::Kinematic, true});
     c.set(toy, false);
-    size_t activeWhileOff = Physics().ActiveBodyCount();
+    size_t activeWhileOff = Physics().BodyCount();
     Frames(10);
     EXPECT_EQ(Log(claw)->Count(), 0u);
     EXPECT_EQ(Log(toy)->Count(), 0u);
@@ -116,7 +119,7 @@ TEST_P(SwitchedOff, ReportsNothingAndEntersAgainWhenBack) {
     c.set(toy, true);
     Frames(5);
     EXPECT_EQ(Log(claw)->Count(), 1u);
-    EXPECT_EQ(Physics().ActiveBodyCount(), activeWhileOff + (c.bodyLeavesTheStep ? 1 : 0));
+    EXPECT_EQ(Physics().BodyCount(), activeWhileOff + (c.bodyLeavesTheStep ? 1 : 0));
 
     // Off and on again between two steps is a new entry, not the same overlap going on.
     c.set(toy, false);
@@ -129,13 +132,13 @@ TEST_P(SwitchedOff, ReportsNothingAndEntersAgainWhenBack) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, SwitchedOff,
     ::testing::Values(
-        SwitchCase{"ColliderDisabled", [](GameObject* go, bool on) { go->GetComponent<BoxCollider2D>()->SetEnabled(on); },
-                   false},
+        SwitchCase{"ColliderDisabled",
+                   [](GameObject* go, bool on) { go->GetComponent<BoxCollider2D>()->SetEnabled(on); }, false},
         SwitchCase{"ObjectInactive", [](GameObject* go, bool on) { go->SetActive(on); }, true},
-        SwitchCase{"RigidbodyDisabled", [](GameObject* go, bool on) { go->GetComponent<Rigidbody2D>()->SetEnabled(on); },
-                   true},
-        SwitchCase{"NotSimulated", [](GameObject* go, bool on) { go->GetComponent<Rigidbody2D>()->SetSimulated(on); },
-                   true}),
+        SwitchCase{"RigidbodyDisabled",
+                   [](GameObject* go, bool on) { go->GetComponent<Rigidbody2D>()->SetEnabled(on); }, true},
+        SwitchCase{"NotSimulated",
+                   [](GameObject* go, bool on) { go->GetComponent<Rigidbody2D>()->SetSimulated(on); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerTest, HandlerSwitchingOffTheClawStopsLaterCatchesOfTheSameStep) {
@@ -146,6 +149,19 @@ TEST_F(TriggerTest, HandlerSwitchingOffTheClawStopsLaterCatchesOfTheSameStep) {
     Log(claw)->onEnter = [&](Collider2D*) { Box(claw)->SetEnabled(false); };
     Frames(3);
     EXPECT_EQ(Log(claw)->Count(), 1u);
+}
+
+TEST_F(TriggerTest, FlippingTheTriggerFlagDuringAnOverlapIsNoNewEntry) {
+    GameObject* claw = Make("Claw", {0, 0}, {RigidbodyType2D::Kinematic, true});
+    GameObject* toy = Make("Toy", {0.5f, 0}, {RigidbodyType2D::Kinematic, false});
+    Frames(2);
+    ASSERT_EQ(Log(claw)->Count(), 1u);
+    Box(toy)->SetIsTrigger(true);
+    Frames(2);
+    Box(toy)->SetIsTrigger(false);
+    Frames(2);
+    EXPECT_EQ(Log(claw)->Count(), 1u);
+    EXPECT_EQ(Log(toy)->Count(), 1u);
 }
 
 TEST_F(TriggerTest, EveryComponentOfBothObjectsHearsTheEntry) {

@@ -203,6 +203,14 @@ TEST_F(Raster, DegenerateAndFarAwayQuadsAreHarmless) {
     DrawCommand nan;
     nan.origin = {std::nanf(""), 0};
     list.Add(nan);
+    // Texture regions far outside the image clamp to its edge.
+    for (Rect uv : {Rect{1e6f, -1e6f, 1e7f, 3}, Rect{-4e9f, 0, 1, 1}, Rect{0, 0, 1e-9f, 1e9f}}) {
+        DrawCommand odd = DrawCommand::Centered({32, 24}, {30, 20}, 10);
+        odd.texture = Texture::Create(3, 3, Color(1, 0, 0, 1));
+        odd.uv = uv;
+        odd.order = -1;
+        list.Add(odd);
+    }
     Draw();
     EXPECT_EQ(CountColored(Color(0, 1, 0)), 64 * 48);
 }

@@ -37,9 +37,11 @@ bool WriteTestVideo(const std::string& path, int frames, int fps, int w = 32, in
         ctx->gop_size = 4;
         ctx->bit_rate = 400000;
         if (oc->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        ok = avcodec_open2(ctx, codec, nullptr) == 0 && avcodec_parameters_from_context(st->codecpar, ctx) >= 0;
+        ok = avcodec_open2(ctx, codec, nullptr) == 0 &&
+             avcodec_parameters_from_context(st->codecpar, ctx) >= 0;
         st->time_base = ctx->time_base;
-        ok = ok && avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(oc, nullptr) >= 0;
+        ok = ok && avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+             avformat_write_header(oc, nullptr) >= 0;
     }
     auto drain = [&] {
         while (avcodec_receive_packet(ctx, pkt) == 0) {
@@ -92,10 +94,12 @@ struct Video : RenderTest::SceneFixture {
     }
     Color Shown() {
         Render().RenderNow(); // frames reach the texture when one is drawn
-        return player->GetTexture()->GetPixel(player->GetTexture()->Width() / 2, player->GetTexture()->Height() / 2);
+        return player->GetTexture()->GetPixel(player->GetTexture()->Width() / 2,
+                                              player->GetTexture()->Height() / 2);
     }
     void Run(float seconds, float dt = 1 / 60.f) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i) runtime->Frame(dt);
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i)
+            runtime->Frame(dt);
     }
 };
 

@@ -82,6 +82,13 @@ TEST_F(PointerTest, ReleasingOutsideTheButtonCancelsTheClick) {
     Release(at);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(otherClicks, 0);
+
+    // The pointer vanishing mid-press (an input reset) ends the press without a click.
+    Press(at);
+    Input::Reset();
+    Frame();
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(PointerTest, TheTopMostRaycastTargetWins) {

@@ -1,0 +1,253 @@
+#include "app/Report.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/Core.h"
+#include "core/SessionController.h"
+#include "core/Toy.h"
+#include "economy/DailyBonusButton.h"
+#include "economy/MoneyController.h"
+#include "economy/UpgradeController.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "services/BaseAdsProvider.h"
+#include "services/GlobalConstants.h"
+#include "services/ServiceProvider.h"
+#include "services/StorageModule.h"
+#include "ui/DailyBonusUI.h"
+#include "ui/FinishUI.h"
+#include "ui/MainUI.h"
+#include "ui/OfflineUI.h"
+#include "ui/ReviveUI.h"
+#include "ui/ScoreUI.h"
+#include "ui/TrophyUI.h"
+#include "ui/UIController.h"
+
+namespace Plushko::App {
+namespace {
+using State = SessionController::SessionState;
+
+const char* StateName(State state) {
+    switch (state) {
+    case State::NotStarted: return "NotStarted";
+    case State::Running: return "Running";
+    case State::Finished: return "Finished";
+    case State::Paused: return "Paused";
+    case State::Idle: return "Idle";
+    }
+    return "Unknown";
+}
+
+// Subscribes to an event of a component; the returned undo does nothing once the component has gone.
+template <typename Owner, typename... Args, typename Listener>
+std::function<void()> Listen(Owner* owner, Engine::Event<Args...> Owner::*event, Listener listener) {
+    Engine::EventToken token = (owner->*event).Subscribe(std::move(listener));
+    Engine::Weak<Owner> weak(owner);
+    return [weak, event, token] {
+        if (Owner* live = weak.Get()) (live->*event).Unsubscribe(token);
+    };
+}
+} // namespace
+
+void RunRecorder::Awake() { Hook(); }
+
+void RunRecorder::Hook() {
+    Engine::Scene& scene = GetGameObject()->GetScene();
+    if (!_session) {
+        if (auto* session = scene.FindObjectOfType<SessionController>(true)) {
+            _session = session;
+            _unhook.push_back(Listen(session, &SessionController::SessionStarted, [this] { ++_count.dives; }));
+            _unhook.push_back(
+                Listen(session, &SessionController::SessionFinished, [this] { ++_count.divesFinished; }));
+            _unhook.push_back(Listen(session, &SessionController::SessionRevived, [this] { ++_count.revives; }));
+            _unhook.push_back(
+                Listen(session, &SessionController::SessionReviveFail, [this] { ++_count.reviveFails; }));
+        }
+    }
+    if (!_ads) {
+        if (auto* ads = VelvetineCore::ServiceProvider::Ads()) {
+            _ads = ads;
+            _unhook.push_back(Listen(ads, &VelvetineCore::BaseAdsProvider::RVRewardReceived,
+                                     [this](const std::string& placement) {
+                                         ++_count.rewardedVideos;
+                                         ++_videos[placement];
+                                     }));
+        }
+    }
+    if (!_core) {
+        if (auto* core = scene.FindObjectOfType<Core>(true)) {
+            _core = core;
+            // The screens exist from step 6 on, and the first idle (step 8) already shows some.
+            _unhook.push_back(Listen(core, &Core::StartupStepDone, [this](int step) {
+                if (step == 6) HookScreens();
+            }));
+        }
+    }
+    if (Core* core = _core.Get(); core && core->StartupStepsDone() > 6) HookScreens();
+}
+
+void RunRecorder::HookScreens() {
+    if (_screensHooked) return;
+    UIController* ui = Core::UI();
+    if (!ui) return;
+    _screensHooked = true;
+    _ui = ui;
+    _upgrades = Core::Upgrades();
+    for (UIGoup* group : ui->_uiGroups) {
+        if (!group) continue;
+        Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGoup* shown) {
+            UIController* controller = _ui.Get();
+            if (!controller || !shown) return;
+            ++_screens[ScreenName(shown)];
+            if (shown == controller->OfflineScreen()) _offlineOffers.push_back(MoneyController::OfflineMoney());
+            // The screen picks its entry right after announcing itself.
+            if (shown == controller->DailyBonusUI()) _dailyPending = true;
+        });
+        Engine::Weak<UIGoup> weak(group);
+        _unhook.push_back([weak, token] {
+            if (UIGoup* live = weak.Get()) live->ShowGroup().Unsubscribe(token);
+        });
+    }
+}
+
+void RunRecorder::LateUpdate() {
+    if (!_session || !_ads || !_screensHooked) Hook();
+    if (_dailyPending) {
+        _dailyPending = false;
+        int day = VelvetineCore::StorageModule::GetValue<int32_t>(VelvetineCore::GlobalConstants::ExConsecutiveDays, -1);
+        if (UIController* ui = _ui.Get())
+            if (DailyBonusButton* entry = ui->DailyBonusUI()->CurrentBonus()) day = entry->Day();
+        _dailyOffers.push_back(day);
+    }
+    WatchToys();
+}
+
+void RunRecorder::WatchToys() {
+    Core* core = _core.Get();
+    if (!_toysGathered) {
+        // Every toy is made with the level, before the first idle places any.
+        if (!core || core->StartupStepsDone() < 5) return;
+        _toysGathered = true;
+        for (Toy* toy : GetGameObject()->GetScene().FindObjectsOfType<Toy>(true))
+            _toys.push_back({toy, static_cast<int>(toy->Status())});
+    }
+    for (Watched& w : _toys) {
+        Toy* toy = w.toy.Get();
+        if (!toy) continue;
+        const int now = static_cast<int>(toy->Status());
+        if (now == w.status) continue;
+        const bool wasOnClaw = w.status == static_cast<int>(ToyStatus::catched);
+        if (now == static_cast<int>(ToyStatus::catched)) ++_count.toysCaught;
+        if (now == static_cast<int>(ToyStatus::dropping)) {
+            // Caught and shaken off again between two looks: both happened.
+            if (!wasOnClaw) ++_count.toysCaught;
+            ++_count.toysDropped;
+        }
+        w.status = now;
+    }
+}
+
+void RunRecorder::OnDestroy() {
+    for (auto& unhook : _unhook) unhook();
+    _unhook.clear();
+}
+
+std::string RunRecorder::ScreenName(const void* group) const {
+    UIController* ui = _ui.Get();
+    if (!ui || !group) return {};
+    if (group == ui->MainScreen()) return "MainUI";
+    if (group == ui->FinishScreen()) return "FinishUI";
+    if (group == ui->ScoreScreen()) return "ScoreUI";
+    if (group == ui->OfflineScreen()) return "OfflineUI";
+    if (group == ui->TrophyScreen()) return "TrophyUI";
+    if (group == ui->ReviveScreen()) return "ReviveUI";
+    if (group == ui->DailyBonusUI()) return "DailyBonusUI";
+    return "UIGoup";
+}
+
+std::string RunRecorder::CurrentScreenName() const {
+    UIController* ui = _ui.Get();
+    return ui ? ScreenName(ui->CurrentGroup()) : std::string();
+}
+
+nlohmann::json RunRecorder::Figures() const {
+    nlohmann::json j;
+    j["dives"] = _count.dives;
+    j["divesFinished"] = _count.divesFinished;
+    j["money"] = MoneyController::Money() ? MoneyController::Money()->Value() : 0;
+    j["sessionMoney"] = MoneyController::SessionMoney();
+    j["offlineMoney"] = MoneyController::OfflineMoney();
+    if (UpgradeController* upgrades = _upgrades.Get())
+        j["upgrades"] = {{"depth", upgrades->DepthUpgrade().Level},
+                         {"toys", upgrades->ToyCountUpgrade().Level},
+                         {"offline", upgrades->OfflineEarningUpgrade().Level}};
+    else
+        j["upgrades"] = nullptr;
+    std::string screen = CurrentScreenName();
+    j["screen"] = screen.empty() ? nlohmann::json() : nlohmann::json(screen);
+    if (SessionController* session = _session.Get()) {
+        j["sessionState"] = StateName(session->CurrentSessionState());
+        j["sessionCounter"] = session->SessionCounter();
+    } else {
+        j["sessionState"] = nullptr;
+        j["sessionCounter"] = nullptr;
+    }
+    j["toysCaught"] = _count.toysCaught;
+    j["toysDropped"] = _count.toysDropped;
+    j["revives"] = _count.revives;
+    j["reviveFails"] = _count.reviveFails;
+    j["rewardedVideos"] = _count.rewardedVideos;
+    j["rewardedVideosByPlacement"] = _videos;
+    j["timeScale"] = Engine::Time::TimeScale();
+    j["offlineOffers"] = _offlineOffers;
+    j["dailyBonusOffers"] = _dailyOffers;
+    j["screensShown"] = _screens;
+    return j;
+}
+
+RunRecorder* AttachRecorder(Engine::Scene& scene) {
+    return scene.CreateGameObject("RunRecorder")->AddComponent<RunRecorder>();
+}
+
+nlohmann::json BuildReport(const RunRecorder& recorder, const RunFacts& facts) {
+    nlohmann::json j = recorder.Figures();
+    j["frames"] = facts.frames;
+    j["seconds"] = facts.simulatedSeconds;
+    j["seed"] = facts.seed ? nlohmann::json(*facts.seed) : nlohmann::json();
+    j["clock"] = facts.clock.empty() ? nlohmann::json() : nlohmann::json(facts.clock);
+    j["autoplay"] = facts.autoplay;
+    return j;
+}
+
+bool WriteReport(const std::string& path, const nlohmann::json& report, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write the report '" + path + "'";
+            return false;
+        }
+        out << report.dump(2) << '\n';
+        out.flush();
+        if (!out) {
+            error = "cannot write the report '" + path + "'";
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        error = "cannot write the report '" + path + "': " + ec.message();
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Plushko::App

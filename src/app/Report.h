@@ -1,0 +1,109 @@
+#pragma once
+// The run's report: what the game did, counted from the game's own events and read from its state,
+// written as JSON at exit once the quit handlers have run.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Object.h"
+
+namespace Engine {
+class Scene;
+} // namespace Engine
+
+namespace VelvetineCore {
+class BaseAdsProvider;
+} // namespace VelvetineCore
+
+namespace Plushko {
+class Core;
+class SessionController;
+class Toy;
+class UIController;
+class UpgradeController;
+} // namespace Plushko
+
+namespace Plushko::App {
+
+// Watches the game: session events, rewarded-video rewards, every screen shown and the toys' states.
+// It keeps weak handles to what it watches, so the report can still be read after the quit handlers
+// have let go of the game's singletons.
+class RunRecorder : public Engine::Component {
+public:
+    struct Counters {
+        int dives = 0;          // dives started
+        int divesFinished = 0;  // dives that reached the finish screen
+        int toysCaught = 0;     // toys hung on the claw (bad toys are never caught)
+        int toysDropped = 0;    // caught toys that fell off again
+        int revives = 0;        // dives revived after a bad toy
+        int reviveFails = 0;    // bad toys that ended the climb
+        int rewardedVideos = 0; // rewards the ads provider paid
+    };
+
+    const Counters& Count() const { return _count; }
+    const std::map<std::string, int>& VideosByPlacement() const { return _videos; }
+    const std::map<std::string, int>& ScreensShown() const { return _screens; }
+    // The amount on the offline screen each time it was shown.
+    const std::vector<int64_t>& OfflineOffers() const { return _offlineOffers; }
+    // The streak day of each daily bonus screen shown.
+    const std::vector<int>& DailyBonusOffers() const { return _dailyOffers; }
+
+    // The type name of the current screen ("MainUI", ...), empty when there is none yet.
+    std::string CurrentScreenName() const;
+    // The game's figures as they stand, with the counters.
+    nlohmann::json Figures() const;
+
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void Hook();
+    void HookScreens();
+    void WatchToys();
+    std::string ScreenName(const void* group) const;
+
+    Counters _count;
+    std::map<std::string, int> _videos;
+    std::map<std::string, int> _screens;
+    std::vector<int64_t> _offlineOffers;
+    std::vector<int> _dailyOffers;
+    bool _dailyPending = false;
+
+    Engine::Weak<Core> _core;
+    Engine::Weak<SessionController> _session;
+    Engine::Weak<VelvetineCore::BaseAdsProvider> _ads;
+    Engine::Weak<UIController> _ui;
+    Engine::Weak<UpgradeController> _upgrades;
+    std::vector<std::function<void()>> _unhook;
+    bool _screensHooked = false;
+
+    struct Watched {
+        Engine::Weak<Toy> toy;
+        int status = 0;
+    };
+    std::vector<Watched> _toys;
+    bool _toysGathered = false;
+};
+
+// Adds the recorder to the scene on an object of its own; attach it right after building the scene.
+RunRecorder* AttachRecorder(Engine::Scene& scene);
+
+// Facts of the run that only the caller knows.
+struct RunFacts {
+    uint64_t frames = 0;
+    double simulatedSeconds = 0;
+    std::optional<uint64_t> seed;
+    std::string clock;            // the --clock start, ISO-8601, empty when the system clock ran
+    nlohmann::json autoplay;      // the bot's summary, null without one
+};
+
+nlohmann::json BuildReport(const RunRecorder& recorder, const RunFacts& facts);
+// Written whole to a temporary file and renamed over `path`; false with `error` set on failure.
+bool WriteReport(const std::string& path, const nlohmann::json& report, std::string& error);
+
+} // namespace Plushko::App
