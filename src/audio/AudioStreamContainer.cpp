@@ -25,8 +25,9 @@ bool SameName(std::string_view clipName, std::string_view requested) {
     return true;
 }
 
+// Within a hair of one step counts as there: five steps of 0.2 from 1 must land on 0, float residue or not.
 float MoveTowards(float current, float target, float maxDelta) {
-    if (std::abs(target - current) <= maxDelta) return target;
+    if (std::abs(target - current) <= maxDelta * (1 + 1e-4f)) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 } // namespace

@@ -35,27 +35,29 @@ Instruction Instruction::Routine(std::function<Engine::Coroutine()> routine) {
 }
 
 Engine::Coroutine Instruction::Await() const {
-    // Copies, so the wait does not depend on this Instruction outliving it.
-    switch (_kind) {
-    case Kind::NextFrame: co_await Engine::WaitForNextFrame{}; break;
-    case Kind::Seconds: co_await Engine::WaitForSeconds(_seconds); break;
-    case Kind::SecondsRealtime: co_await Engine::WaitForSecondsRealtime(_seconds); break;
-    case Kind::Until: {
-        auto predicate = _predicate;
-        co_await Engine::WaitUntil([predicate] { return !predicate || predicate(); });
-        break;
-    }
-    case Kind::Condition: {
-        auto condition = _condition;
+    // Copies at function scope (no locals in switch cases across a suspension), so the wait does not
+    // depend on this Instruction outliving it.
+    const Kind kind = _kind;
+    const double seconds = _seconds;
+    const std::function<bool()> predicate = _predicate;
+    const std::shared_ptr<WaitCondition> condition = _condition;
+    const std::function<Engine::Coroutine()> routine = _routine;
+    if (kind == Kind::NextFrame) {
+        co_await Engine::WaitForNextFrame{};
+    } else if (kind == Kind::Seconds) {
+        co_await Engine::WaitForSeconds(seconds);
+    } else if (kind == Kind::SecondsRealtime) {
+        co_await Engine::WaitForSecondsRealtime(seconds);
+    } else if (kind == Kind::Until) {
+        if (predicate) co_await Engine::WaitUntil(predicate);
+    } else if (kind == Kind::Condition) {
         if (condition) {
             condition->Reset();
-            co_await Engine::WaitUntil([condition] { return !condition->KeepWaiting(); });
+            WaitCondition* raw = condition.get(); // kept alive by `condition` while this waits
+            co_await Engine::WaitUntil([raw] { return !raw->KeepWaiting(); });
         }
-        break;
-    }
-    case Kind::Routine:
-        if (_routine) co_await _routine();
-        break;
+    } else if (kind == Kind::Routine) {
+        if (routine) co_await routine();
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(AudioFacadeTest, NameSequencesTurnPauseTokensIntoIntervals) {
         EXPECT_EQ(ClipNames(handler), c.clips);
         EXPECT_EQ(Intervals(handler), c.intervals);
     }
-    EXPECT_EQ(log->Count("go to find sound"), 7u);
+    EXPECT_EQ(log->Count("go to find sound"), 8u) << "every name that is not a pause";
     EXPECT_EQ(log->Count("____Go_Down"), 2u);
 
     log->Clear();
