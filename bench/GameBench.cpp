@@ -19,6 +19,7 @@
 #include "scene/GameArt.h"
 #include "scene/GameScene.h"
 #include "scene/SceneParts.h"
+#include "services/InternetChecker.h"
 #include "services/StorageModule.h"
 
 namespace {
@@ -44,6 +45,9 @@ struct Game {
         ContentConfig content = *loaded.config;
         if (blockCount > 0) content.shaft.blockCount = blockCount;
         objects = BuildGameScene(runtime->GetScene(), content);
+        // Probes wait for the network in real time; a refused local port answers at once, so the
+        // figures are the game's and not the resolver's.
+        objects.internet->SetURL("http://127.0.0.1:9/");
         while (!objects.core->IsStarted())
             runtime->Frame(Dt);
     }
@@ -93,7 +97,8 @@ void BM_BuildShaft(benchmark::State& state) {
 BENCHMARK(BM_BuildShaft)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A whole dive to depth value 1000 (level 99) with the toy count at its top, from the touch to the
-// finish screen. Reports how many times faster than real time it ran.
+// finish screen. Reports how many times faster than real time it ran. Arg 1 empties the shaft first,
+// so the climb runs its whole 1000 m instead of ending at the hundredth toy.
 void BM_DeepestDive(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,6 +108,7 @@ void BM_DeepestDive(benchmark::State& state) {
         game.objects.upgrades->DepthUpgrade().Level = 99;
         game.objects.upgrades->ToyCountUpgrade().Level = 99;
         auto* session = game.objects.session;
+        if (state.range(0) == 1) game.objects.toys->ResetAllAssignendToys();
         state.ResumeTiming();
 
         const auto start = Clock::now();
@@ -121,7 +127,7 @@ void BM_DeepestDive(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DeepestDive)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_DeepestDive)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Frames of the climb at depth 500 on shafts of 1,100 and 11,000 blocks: the cost per physics step
 // must not grow with the shaft.

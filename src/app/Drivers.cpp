@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiInput.h"
 
 namespace Plushko::App {
 namespace {
@@ -109,6 +110,16 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCon
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID) Engine::Input::MovePointer(ToScreen(window, e.motion.x, e.motion.y));
+                break;
+            case SDL_TEXTINPUT: Engine::UiInput::TypeText(e.text.text); break;
+            case SDL_KEYDOWN:
+                switch (e.key.keysym.sym) {
+                case SDLK_BACKSPACE: Engine::UiInput::PressKey(Engine::UiKey::Backspace); break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: Engine::UiInput::PressKey(Engine::UiKey::Return); break;
+                case SDLK_ESCAPE: Engine::UiInput::PressKey(Engine::UiKey::Escape); break;
+                default: break;
+                }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:

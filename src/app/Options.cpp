@@ -25,7 +25,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--clock", clock, "Start the game's UTC clock at this instant (YYYY-MM-DDTHH:MM:SSZ)");
     cli.add_option("--content", o.content, "Read the game's content (toys, shaft, bonuses) from this JSON file");
     cli.add_option("--screenshot", o.screenshot, "At the end of the run, write the last frame to this PNG file");
-    cli.add_option("--autoplay", autoplay, "Let a bot play this many dives, then quit (headless: runs until they are done)");
+    auto* autoplayOption = cli.add_option("--autoplay", autoplay, "Let a bot play this many dives, then quit (headless: runs until they are done)");
     cli.add_option("--report", o.report, "At exit, write the run's figures to this JSON file");
     cli.add_option("--screenshot-dir", o.screenshotDir,
                    "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
@@ -52,8 +52,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
         o.seed = value;
     }
-    if (!autoplay.empty()) {
-        bool digits = autoplay.size() <= 7 && autoplay.find_first_not_of("0123456789") == std::string::npos;
+    if (autoplayOption->count() > 0) {
+        bool digits = !autoplay.empty() && autoplay.size() <= 7 && autoplay.find_first_not_of("0123456789") == std::string::npos;
         if (!digits) {
             std::fprintf(stderr, "plushko: --autoplay must be a whole number of dives from 0 to 9999999, not '%s'\n",
                          autoplay.c_str());

@@ -27,47 +27,55 @@ void AudioSequenceStream::StopCoroutine() {
     _run = {};
 }
 
-Engine::Coroutine AudioSequenceStream::Run(std::shared_ptr<AudioSequenceStream> self) {
+AudioSequenceStream::Step AudioSequenceStream::Next() {
     for (;;) {
-        auto voice = self->stream.lock();
-        if (!voice) co_return;
+        auto voice = stream.lock();
+        if (!voice) return {WaitKind::Done, 0};
         Engine::AudioSource* source = voice->GetSource();
-        const bool realTime = source && source->IgnoreListenerPause();
-
-        if (self->delayNow && self->intervals && self->index < static_cast<int>(self->intervals->size())) {
-            const float silence = (*self->intervals)[self->index];
-            self->delayNow = false;
+        if (delayNow && intervals && index < static_cast<int>(intervals->size())) {
+            const float silence = (*intervals)[index];
+            delayNow = false;
             // A silence of 0 is no wait: the clip starts at once.
-            if (silence > 0) {
-                voice.reset();
-                if (realTime)
-                    co_await Engine::WaitForSecondsRealtime(silence);
-                else
-                    co_await Engine::WaitForSeconds(silence);
-            }
+            if (silence > 0)
+                return {source && source->IgnoreListenerPause() ? WaitKind::SecondsRealtime : WaitKind::Seconds,
+                        silence};
             continue;
         }
-        if (self->index < static_cast<int>(self->clips.size())) {
-            const ClipPtr clip = self->clips[self->index];
-            self->delayNow = true;
-            ++self->index;
+        if (index < static_cast<int>(clips.size())) {
+            const ClipPtr clip = clips[index];
+            delayNow = true;
+            ++index;
+            // A missing clip (or a lost source) is passed over without waiting.
             if (clip && source) {
                 source->SetClip(clip);
                 source->Play();
-                Engine::Weak<Engine::AudioSource> watched(source);
-                voice.reset();
-                co_await Engine::WaitUntil([watched] { return !WaitForEndAudioSource::IsPlaying(watched.Get()); });
+                _watched = source;
+                return {WaitKind::Source, 0};
             }
             continue;
         }
-        if (self->loop) {
-            self->Reset();
-            voice.reset();
-            co_await Engine::WaitForNextFrame{};
-            continue;
+        if (loop) {
+            Reset();
+            return {WaitKind::NextFrame, 0};
         }
         voice->CompleteStream();
-        co_return;
+        return {WaitKind::Done, 0};
+    }
+}
+
+Engine::Coroutine AudioSequenceStream::Run(std::shared_ptr<AudioSequenceStream> self) {
+    AudioSequenceStream* sequence = self.get(); // kept alive by `self` for the whole run
+    for (;;) {
+        const Step step = sequence->Next();
+        if (step.kind == WaitKind::Done) co_return;
+        if (step.kind == WaitKind::Seconds)
+            co_await Engine::WaitForSeconds(step.seconds);
+        else if (step.kind == WaitKind::SecondsRealtime)
+            co_await Engine::WaitForSecondsRealtime(step.seconds);
+        else if (step.kind == WaitKind::Source)
+            co_await Engine::WaitUntil([sequence] { return !WaitForEndAudioSource::IsPlaying(sequence->_watched.Get()); });
+        else
+            co_await Engine::WaitForNextFrame{};
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/AudioTypes.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Coroutine.h"
 
 namespace Velvetine::Audio {
@@ -37,8 +38,18 @@ public:
     bool delayNow = true;
 
 private:
+    // What the run waits on next. Plain data, so no object with a destructor lives across a
+    // suspension of the routine.
+    enum class WaitKind { Seconds, SecondsRealtime, Source, NextFrame, Done };
+    struct Step {
+        WaitKind kind;
+        float seconds;
+    };
+    // Does the work of the steps up to the next wait: starts clips, completes the voice at the end.
+    Step Next();
     static Engine::Coroutine Run(std::shared_ptr<AudioSequenceStream> self);
     Engine::CoroutineHandle _run;
+    Engine::Weak<Engine::AudioSource> _watched;
 };
 
 } // namespace Velvetine::Audio

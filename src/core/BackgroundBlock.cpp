@@ -19,7 +19,9 @@ std::string BackgroundBlock::DepthLabel(float depth) {
     return text + DepthLabelSuffix;
 }
 
-bool BackgroundBlock::ShowsDepthLabel(float depth) { return std::fmod(depth, 5.f) == 0.f; }
+bool BackgroundBlock::ShowsDepthLabel(float depth) {
+    return std::fmod(depth, 5.f) == 0.f;
+}
 
 void BackgroundBlock::Start() {
     _blockSpriteRenderer = GetComponent<Engine::SpriteRenderer>();
@@ -27,7 +29,8 @@ void BackgroundBlock::Start() {
         _depthText->SetText(DepthLabel(_depth));
         if (!ShowsDepthLabel(_depth)) _depthText->GetGameObject()->SetActive(false);
     }
-    auto decorate = [](Engine::SpriteRenderer* renderer, const std::vector<SpriteRef>& choices, float threshold) {
+    auto decorate = [](Engine::SpriteRenderer* renderer, const std::vector<SpriteRef>& choices,
+                       float threshold) {
         if (renderer && Engine::Random::Value() > threshold && !choices.empty())
             renderer->SetSprite(CollectionExtension::RandomElement(choices));
     };

@@ -30,7 +30,8 @@ public:
     const std::vector<Engine::Transform*>& SpawnPoints() const { return _spawnPoints; }
     void SetToyHolder(Engine::Transform* holder) { _toyHolder = holder; }
     Engine::Transform* ToyHolder() const { return _toyHolder; }
-    void SetBorders(Engine::SpriteRenderer* left, Engine::SpriteRenderer* right, Engine::SpriteRenderer* middle) {
+    void SetBorders(Engine::SpriteRenderer* left, Engine::SpriteRenderer* right,
+                    Engine::SpriteRenderer* middle) {
         _leftBorder = left;
         _rightBorder = right;
         _middleBorder = middle;

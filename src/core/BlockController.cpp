@@ -16,7 +16,9 @@ void BlockController::Init() {
     }
 }
 
-void BlockController::CustomUpdate() { EnableVisibleBlocks(); }
+void BlockController::CustomUpdate() {
+    EnableVisibleBlocks();
+}
 
 void BlockController::EnableVisibleBlocks() {
     Core* core = Core::HasInstance() ? Core::Instance() : nullptr;

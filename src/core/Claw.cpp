@@ -30,14 +30,16 @@ constexpr const char* TutorialTimeKey = "tutorial_time";
 }
 
 void Claw::Init() {
-    if (Engine::Camera* camera = Engine::Camera::Main()) _clawStartPosY = camera->GetTransform()->Position().y;
+    if (Engine::Camera* camera = Engine::Camera::Main())
+        _clawStartPosY = camera->GetTransform()->Position().y;
     _borderPoint = GetScreenBorder::GetScreenBorderAt(GetTransform()->Position().z);
     _rigidbody2D = GetComponent<Engine::Rigidbody2D>();
     _collider2D = GetComponent<Engine::Collider2D>();
 
     if (ToyController* toys = Core::Toys()) toys->AllToysCaught.Subscribe([this](bool fast) { GoUp(fast); });
     if (UIController* ui = Core::UI())
-        if (ReviveUI* revive = ui->ReviveScreen()) revive->ShowGroup().Subscribe([this](UIGoup* g) { PauseClawUp(g); });
+        if (ReviveUI* revive = ui->ReviveScreen())
+            revive->ShowGroup().Subscribe([this](UIGoup* g) { PauseClawUp(g); });
     if (SessionController* session = SessionController::Instance()) {
         session->SessionRevived.Subscribe([this] { ResumeClawUp(); });
         session->SessionReviveFail.Subscribe([this] { OnReviveFail(); });
@@ -58,9 +60,12 @@ void Claw::OnTouchDown(Engine::Vector2 screen) {
         if (ui && ui->CurrentGroup() && ui->CurrentGroup() == ui->MainScreen()) StartCoroutine(GoDownCr());
         break;
     }
-    case ClawState::rollingUpFast: break;
+    case ClawState::rollingUpFast:
+        break;
     case ClawState::rolling:
-    case ClawState::catching: Steer(screen); break;
+    case ClawState::catching:
+        Steer(screen);
+        break;
     }
 }
 
@@ -71,7 +76,9 @@ void Claw::Steer(Engine::Vector2 screen) {
     Engine::Tweens::MoveX(claw, target, 0.1f);
 }
 
-void Claw::GoDown() { StartCoroutine(GoDownCr()); }
+void Claw::GoDown() {
+    StartCoroutine(GoDownCr());
+}
 
 Engine::Coroutine Claw::GoDownCr() {
     SessionController* session = SessionController::Instance();
@@ -86,7 +93,8 @@ Engine::Coroutine Claw::GoDownCr() {
     UpgradeController* upgrades = Core::Upgrades();
     if (blocks && !blocks->Blocks().empty() && upgrades) {
         // The shaft is authored longer than the deepest dive; stay inside it all the same.
-        int index = std::clamp(upgrades->DepthUpgrade().Value(), 0, static_cast<int>(blocks->Blocks().size()) - 1);
+        int index =
+            std::clamp(upgrades->DepthUpgrade().Value(), 0, static_cast<int>(blocks->Blocks().size()) - 1);
         target = blocks->Blocks()[static_cast<size_t>(index)]->GetTransform()->Position().y;
     }
     if (ToyController* toys = Core::Toys()) toys->InitNeedToCaught();
@@ -102,7 +110,9 @@ Engine::Coroutine Claw::GoDownCr() {
     ShowTutorial();
 }
 
-void Claw::GoUp(bool fast) { StartCoroutine(GoUpCr(fast)); }
+void Claw::GoUp(bool fast) {
+    StartCoroutine(GoUpCr(fast));
+}
 
 Engine::Coroutine Claw::GoUpCr(bool fast) {
     if (!fast) {

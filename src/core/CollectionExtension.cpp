@@ -14,9 +14,10 @@ Engine::ProcessReset gReset([] { gRng.reset(); });
 
 std::mt19937& CollectionExtension::Rng() {
     if (!gRng) {
-        uint64_t seed = Engine::Random::IsSeeded()
-                            ? Engine::Random::Seed() ^ 0x9E3779B97F4A7C15ull
-                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        uint64_t seed =
+            Engine::Random::IsSeeded()
+                ? Engine::Random::Seed() ^ 0x9E3779B97F4A7C15ull
+                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         std::seed_seq sequence{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};
         gRng.emplace(sequence);
     }

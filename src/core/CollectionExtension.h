@@ -12,7 +12,9 @@ public:
     template <typename T> static const T& RandomElement(const std::vector<T>& list) {
         return list[RandomIndex(list.size())];
     }
-    template <typename T> static T& RandomElement(std::vector<T>& list) { return list[RandomIndex(list.size())]; }
+    template <typename T> static T& RandomElement(std::vector<T>& list) {
+        return list[RandomIndex(list.size())];
+    }
     template <typename T, size_t N> static const T& RandomElement(const std::array<T, N>& array) {
         return array[RandomIndex(N)];
     }

@@ -16,21 +16,40 @@
 
 namespace Plushko {
 namespace {
-Core* Registered() { return Core::HasInstance() ? Core::Instance() : nullptr; }
+Core* Registered() {
+    return Core::HasInstance() ? Core::Instance() : nullptr;
+}
 } // namespace
 
-UIController* Core::UI() { return Registered() ? Registered()->_ui : nullptr; }
-UpgradeController* Core::Upgrades() { return Registered() ? Registered()->_upgrades : nullptr; }
-ToyController* Core::Toys() { return Registered() ? Registered()->_toys : nullptr; }
-BlockController* Core::Blocks() { return Registered() ? Registered()->_blocks : nullptr; }
-Claw* Core::Calw() { return Registered() ? Registered()->_claw : nullptr; }
-DailyBonus* Core::Bonus() { return Registered() ? Registered()->_dailyBonus : nullptr; }
+UIController* Core::UI() {
+    return Registered() ? Registered()->_ui : nullptr;
+}
+UpgradeController* Core::Upgrades() {
+    return Registered() ? Registered()->_upgrades : nullptr;
+}
+ToyController* Core::Toys() {
+    return Registered() ? Registered()->_toys : nullptr;
+}
+BlockController* Core::Blocks() {
+    return Registered() ? Registered()->_blocks : nullptr;
+}
+Claw* Core::Calw() {
+    return Registered() ? Registered()->_claw : nullptr;
+}
+DailyBonus* Core::Bonus() {
+    return Registered() ? Registered()->_dailyBonus : nullptr;
+}
 
 void Core::Start() {
     // The routine expects every reference; a scene that lacks one is a fault of the scene.
-    const std::pair<const void*, const char*> refs[] = {
-        {_claw, "_claw"}, {_blocks, "_blocks"}, {_toys, "_toys"}, {_upgrades, "_upgrades"}, {_ui, "_ui"},
-        {_notification, "_notification"}, {_toyMachine, "_toyMachine"}, {_dailyBonus, "_dailyBonus"}};
+    const std::pair<const void*, const char*> refs[] = {{_claw, "_claw"},
+                                                        {_blocks, "_blocks"},
+                                                        {_toys, "_toys"},
+                                                        {_upgrades, "_upgrades"},
+                                                        {_ui, "_ui"},
+                                                        {_notification, "_notification"},
+                                                        {_toyMachine, "_toyMachine"},
+                                                        {_dailyBonus, "_dailyBonus"}};
     for (auto& [ref, name] : refs)
         if (!ref) Engine::Debug::LogError(std::string("Core: the scene did not set ") + name);
     StartCoroutine(StartupRoutine());

@@ -4,7 +4,9 @@
 
 namespace Plushko {
 
-void DestroyGameobject::Start() { StartCoroutine(DestroyLater()); }
+void DestroyGameobject::Start() {
+    StartCoroutine(DestroyLater());
+}
 
 Engine::Coroutine DestroyGameobject::DestroyLater() {
     co_await Engine::WaitForSeconds(_destroyTime);

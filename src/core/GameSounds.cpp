@@ -5,7 +5,9 @@
 namespace Plushko {
 using Velvetine::Audio::AudioController;
 
-void GameSounds::Initialize() { AudioController::Initialize(); }
+void GameSounds::Initialize() {
+    AudioController::Initialize();
+}
 
 void GameSounds::PlayFx(std::string_view name) {
     AudioController::PlaySound(name, Velvetine::Audio::StreamGroup::FX, 1, false);

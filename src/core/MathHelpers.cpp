@@ -10,8 +10,10 @@ float MathHelpers::NormalizeValue(float value, float min, float max) {
     return (std::clamp(value, min, max) - min) / (max - min);
 }
 
-float MathHelpers::RescaleValue(float value, float minInput, float maxInput, float minOutput, float maxOutput) {
-    return (maxOutput - minOutput) * (std::clamp(value, minInput, maxInput) - minInput) / (maxInput - minInput) +
+float MathHelpers::RescaleValue(float value, float minInput, float maxInput, float minOutput,
+                                float maxOutput) {
+    return (maxOutput - minOutput) * (std::clamp(value, minInput, maxInput) - minInput) /
+               (maxInput - minInput) +
            minOutput;
 }
 

@@ -163,7 +163,9 @@ void Toy::SpawnFloatingMoney(Engine::Vector3 position, const std::string& text, 
     if (auto* money = go->GetComponent<FloatingMoney>()) money->Init(text, aliveTime, color);
 }
 
-void Toy::DropToy() { StartCoroutine(DropToyCr()); }
+void Toy::DropToy() {
+    StartCoroutine(DropToyCr());
+}
 
 Engine::Coroutine Toy::DropToyCr() {
     _toyStatus = ToyStatus::dropping;
@@ -180,7 +182,8 @@ Engine::Coroutine Toy::DropToyCr() {
         _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Dynamic);
         _rigidbody2D->AddForce({Engine::Random::Range(-7.f, 7.f), Engine::Random::Range(3.f, 7.f)},
                                Engine::ForceMode2D::Impulse);
-        int angle = Engine::Random::Value() > 0.5f ? Engine::Random::Range(40, 180) : Engine::Random::Range(-180, -40);
+        int angle = Engine::Random::Value() > 0.5f ? Engine::Random::Range(40, 180)
+                                                   : Engine::Random::Range(-180, -40);
         Engine::Rigidbody2D* rb = _rigidbody2D;
         Engine::Tweens::To([rb] { return rb->Rotation(); }, [rb](float v) { rb->SetRotation(v); },
                            static_cast<float>(angle), 1.f)
@@ -209,7 +212,8 @@ Engine::Coroutine Toy::CollectToyCr() {
     t->SetLocalPosition({0, 0, 40});
     t->SetLocalScale({1.5f, 1.5f, 1.5f});
     t->SetEulerAngles({0, 0, 0});
-    Engine::Tween up = Engine::Tweens::MoveY(t, t->Position().y + 1.5f, 0.1f / s).SetEase(Engine::Ease::OutExpo);
+    Engine::Tween up =
+        Engine::Tweens::MoveY(t, t->Position().y + 1.5f, 0.1f / s).SetEase(Engine::Ease::OutExpo);
     const float upDuration = up.Duration();
     SpawnFloatingMoney({Engine::Random::Range(-2.f, 2.f), Engine::Random::Range(5.f, 7.f), 40},
                        std::to_string(_price), 0.5f / s, Engine::Color::White(), 2.f);

@@ -30,7 +30,8 @@ void ToyController::Init() {
 void ToyController::InitializeSpawnChances() {
     UpdateSpawnChances();
     auto* remote = VelvetineCore::ServiceProvider::RemoteConfig();
-    if (remote && !remote->FetchCompleted()) remote->FetchComplete.Subscribe([this] { UpdateSpawnChances(); });
+    if (remote && !remote->FetchCompleted())
+        remote->FetchComplete.Subscribe([this] { UpdateSpawnChances(); });
 }
 
 namespace {
@@ -44,8 +45,8 @@ void ParseChance(const char* key, float& chance) {
     float value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        Engine::Debug::LogWarning(std::string("ToyController: remote value of ") + key + " is not a number: \"" +
-                                  text + "\"");
+        Engine::Debug::LogWarning(std::string("ToyController: remote value of ") + key +
+                                  " is not a number: \"" + text + "\"");
         return;
     }
     chance = value;
@@ -60,7 +61,8 @@ void ToyController::UpdateSpawnChances() {
 std::vector<ToyPrefabRef> ToyController::GetToysWithDepth(int depth) const {
     std::vector<ToyPrefabRef> out;
     for (const auto& prefab : _toysPrefabs)
-        if (prefab && prefab->Borders.MinDepth <= depth && depth < prefab->Borders.MaxDepth) out.push_back(prefab);
+        if (prefab && prefab->Borders.MinDepth <= depth && depth < prefab->Borders.MaxDepth)
+            out.push_back(prefab);
     return out;
 }
 
@@ -70,7 +72,8 @@ void ToyController::AssignToysToBlock() {
 
 void ToyController::AssignToysToBlock(BlockController& blocks) {
     for (BackgroundBlock* block : blocks.Blocks()) {
-        for (auto& prefab : GetToysWithDepth(static_cast<int>(block->Depth()))) block->ToysList().push_back(prefab);
+        for (auto& prefab : GetToysWithDepth(static_cast<int>(block->Depth())))
+            block->ToysList().push_back(prefab);
         block->SpawnAssignedToys();
         block->GetGameObject()->SetActive(false);
     }
@@ -92,17 +95,23 @@ void ToyController::DecreaseCaughtToys() {
 
 void ToyController::ResetAllAssignendToys() {
     if (BlockController* blocks = Core::Blocks())
-        for (BackgroundBlock* block : blocks->Blocks()) block->ResetAllToys();
+        for (BackgroundBlock* block : blocks->Blocks())
+            block->ResetAllToys();
 }
 
 void ToyController::ActivateRandomToys() {
     if (BlockController* blocks = Core::Blocks())
-        for (BackgroundBlock* block : blocks->Blocks()) block->ActivateRandomToys();
+        for (BackgroundBlock* block : blocks->Blocks())
+            block->ActivateRandomToys();
 }
 
-void ToyController::CollectToys() { StartCoroutine(CollectAllToysCr()); }
+void ToyController::CollectToys() {
+    StartCoroutine(CollectAllToysCr());
+}
 
-int ToyController::DropToysCount() const { return DropToysCountFor(static_cast<int>(_caughtToys.size())); }
+int ToyController::DropToysCount() const {
+    return DropToysCountFor(static_cast<int>(_caughtToys.size()));
+}
 
 int ToyController::DropToysCountFor(int n) {
     if (n <= 1) return 0;
@@ -119,7 +128,8 @@ Engine::Coroutine ToyController::CollectAllToysCr() {
     UIController* ui = Core::UI();
     ScoreUI* score = ui ? ui->ScoreScreen() : nullptr;
     if (score) score->EnableCollectingStage();
-    for (Toy* toy : _caughtToys) toy->GetGameObject()->SetActive(false);
+    for (Toy* toy : _caughtToys)
+        toy->GetGameObject()->SetActive(false);
     // A copy: the list is only cleared by FinishSession, but a toy's effect must not see it shift.
     std::vector<Engine::Weak<Toy>> toys(_caughtToys.begin(), _caughtToys.end());
     for (auto& toy : toys) {

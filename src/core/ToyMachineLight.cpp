@@ -14,7 +14,8 @@ namespace Plushko {
 void ToyMachineLight::Init() {
     if (_topBar) _yPos = _topBar->LocalPosition().y;
     if (UIController* ui = Core::UI()) {
-        if (ScoreUI* score = ui->ScoreScreen()) score->ShowGroup().Subscribe([this](UIGoup* g) { ShowBar(g); });
+        if (ScoreUI* score = ui->ScoreScreen())
+            score->ShowGroup().Subscribe([this](UIGoup* g) { ShowBar(g); });
         if (MainUI* main = ui->MainScreen()) main->ShowGroup().Subscribe([this](UIGoup* g) { HideBar(g); });
     }
 }
@@ -27,7 +28,9 @@ void ToyMachineLight::HideBar(UIGoup* /*group*/) {
     if (_topBar) Engine::Tweens::LocalMoveY(_topBar, _yPos, 0.3f);
 }
 
-void ToyMachineLight::Start() { StartCoroutine(LightChase()); }
+void ToyMachineLight::Start() {
+    StartCoroutine(LightChase());
+}
 
 Engine::Coroutine ToyMachineLight::LightChase() {
     while (true) {

@@ -17,7 +17,8 @@ void ToysFlyer::Start() {
 
 Engine::Coroutine ToysFlyer::Toss() {
     while (true) {
-        if (_renderer && !_sprites.empty()) _renderer->SetSprite(CollectionExtension::RandomElement(_sprites));
+        if (_renderer && !_sprites.empty())
+            _renderer->SetSprite(CollectionExtension::RandomElement(_sprites));
         if (_rigidbody) {
             _rigidbody->AddTorque(2, Engine::ForceMode2D::Impulse);
             const float a = static_cast<float>(Engine::Random::Range(-2, 2));

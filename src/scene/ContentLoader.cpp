@@ -16,15 +16,23 @@ using Json = nlohmann::json;
 
 std::string TypeName(const Json& j) {
     switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number with a fraction";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    case Json::value_t::number_float:
+        return "a number with a fraction";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "an unsupported value";
     }
 }
 
@@ -38,7 +46,8 @@ template <typename E> bool ParseEnum(const std::string& text, E& out, int count)
 }
 template <typename E> std::string EnumChoices(int count) {
     std::string s;
-    for (int i = 0; i < count; ++i) s += (i ? ", " : "") + EnumExtension::ToTypeString(static_cast<E>(i));
+    for (int i = 0; i < count; ++i)
+        s += (i ? ", " : "") + EnumExtension::ToTypeString(static_cast<E>(i));
     return s;
 }
 
@@ -55,8 +64,10 @@ bool ParseHexColor(const std::string& text, Engine::Color& out) {
         if (digit < 0) return false;
         value = value * 16 + static_cast<unsigned>(digit);
     }
-    if (text.size() == 7) out = Engine::Color::FromHex(value);
-    else out = Engine::Color::FromHex(value >> 8, static_cast<float>(value & 0xff) / 255.f);
+    if (text.size() == 7)
+        out = Engine::Color::FromHex(value);
+    else
+        out = Engine::Color::FromHex(value >> 8, static_cast<float>(value & 0xff) / 255.f);
     return true;
 }
 
@@ -94,7 +105,8 @@ public:
         }
         return j;
     }
-    bool Int(const Json& object, const std::string& entry, const std::string& field, int& out, int min, int max) {
+    bool Int(const Json& object, const std::string& entry, const std::string& field, int& out, int min,
+             int max) {
         const Json* j = Field(object, entry, field);
         if (!j) return false;
         if (!j->is_number_integer()) {
@@ -103,8 +115,9 @@ public:
         }
         long long v = j->get<long long>();
         if (v < min || v > max) {
-            Error(entry, field, "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
-                                    std::to_string(v));
+            Error(entry, field,
+                  "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
+                      std::to_string(v));
             return false;
         }
         out = static_cast<int>(v);
@@ -157,7 +170,8 @@ public:
         for (const char* scheme : schemes)
             if (out.rfind(scheme, 0) == 0 && out.size() > std::string_view(scheme).size()) return true;
         std::string allowed;
-        for (const char* scheme : schemes) allowed += (allowed.empty() ? "" : " or ") + std::string(scheme);
+        for (const char* scheme : schemes)
+            allowed += (allowed.empty() ? "" : " or ") + std::string(scheme);
         Error(entry, field, "must start with " + allowed + ", found \"" + out + "\"");
         return false;
     }
@@ -216,7 +230,8 @@ void ReadToys(Reader& r, const Json& root, const ShaftConfig& shaft, std::vector
         bool maxOk = r.Int(item, entry, "maxDepth", toy.maxDepth, 0, 1000000);
         if (minOk && maxOk) {
             if (toy.minDepth >= toy.maxDepth)
-                r.Error(entry, "maxDepth", "must be greater than minDepth (" + std::to_string(toy.minDepth) + ")");
+                r.Error(entry, "maxDepth",
+                        "must be greater than minDepth (" + std::to_string(toy.minDepth) + ")");
             else if (shaft.blockCount > 0 && toy.minDepth >= shaft.blockCount)
                 r.Error(entry, "minDepth",
                         "no block has a depth from " + std::to_string(toy.minDepth) + " to " +
@@ -228,7 +243,8 @@ void ReadToys(Reader& r, const Json& root, const ShaftConfig& shaft, std::vector
             std::string shape;
             if (r.String(*look, lookEntry, "shape", shape) && !ParseEnum(shape, toy.look.shape, shapeCount))
                 r.Error(lookEntry, "shape",
-                        "unknown shape \"" + shape + "\"; known shapes: " + EnumChoices<ToyShape>(shapeCount));
+                        "unknown shape \"" + shape +
+                            "\"; known shapes: " + EnumChoices<ToyShape>(shapeCount));
             r.Color(*look, lookEntry, "body", toy.look.body);
             r.Color(*look, lookEntry, "accent", toy.look.accent);
         }
@@ -262,7 +278,8 @@ void ReadDailyBonus(Reader& r, const Json& root, std::vector<DailyBonusDayConfig
         std::string type;
         if (r.String(item, entry, "type", type) && !ParseEnum(type, day.type, kindCount))
             r.Error(entry, "type",
-                    "unknown bonus type \"" + type + "\"; known types: " + EnumChoices<DailyBonusKind>(kindCount));
+                    "unknown bonus type \"" + type +
+                        "\"; known types: " + EnumChoices<DailyBonusKind>(kindCount));
         // Upgrade levels stop at 99, so more than 99 levels could never be paid out.
         int maxAmount = day.type == DailyBonusKind::money ? 1000000000 : 99;
         r.Int(item, entry, "amount", day.amount, 1, maxAmount);
@@ -310,9 +327,9 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
                 ++column;
             }
         }
-        result.errors.push_back({fileName, "", "",
-                                 "not valid JSON at line " + std::to_string(line) + ", column " +
-                                     std::to_string(column)});
+        result.errors.push_back(
+            {fileName, "", "",
+             "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column)});
         return result;
     }
     if (!root.is_object()) {
@@ -344,10 +361,12 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
         if (r.String(*links, "links", "storePackageId", config.storePackageId)) {
             bool ok = true;
             for (char c : config.storePackageId)
-                ok &= (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+                ok &= (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '_';
             if (!ok)
                 r.Error("links", "storePackageId",
-                        "may hold only letters, digits, '.' and '_', found \"" + config.storePackageId + "\"");
+                        "may hold only letters, digits, '.' and '_', found \"" + config.storePackageId +
+                            "\"");
         }
     }
 

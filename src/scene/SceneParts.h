@@ -14,8 +14,8 @@ class Claw;
 class ToyMachineLight;
 
 namespace SceneLayout {
-inline constexpr float CameraZ = -40;     // the play plane is z = 0, 40 in front of the camera
-inline constexpr float FieldOfView = 28;  // half the view is 9.97 units high and 5.61 wide there
+inline constexpr float CameraZ = -40;    // the play plane is z = 0, 40 in front of the camera
+inline constexpr float FieldOfView = 28; // half the view is 9.97 units high and 5.61 wide there
 inline constexpr float BlockHeight = 3.42f;
 inline constexpr float ShaftWidth = 12.2f;
 inline constexpr float ClawLocalY = -3.0f; // below the middle of the view: the climb looks ahead

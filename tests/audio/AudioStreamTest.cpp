@@ -72,10 +72,11 @@ TEST_F(AudioStreamTest, AFadeOutIsCutToTheTimeLeft) {
     auto handle = PlayNoted(AudioControllerBase::Play({"long"}));
     Run(1.5f);
     handle->Stop(2.f);
-    Run(0.5f);
-    EXPECT_LT(handle->stream ? handle->stream->GetSource()->Volume() : 0.f, 0.05f);
-    Run(0.02f);
-    EXPECT_EQ(events, (std::vector<std::string>{"stop"})) << "a fade-out ends in a stop";
+    Run(0.25f);
+    EXPECT_NEAR(handle->stream->GetSource()->Volume(), 0.4f, 0.02f) << "halfway down in half the time left";
+    Run(0.27f);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "stop") << "over as the clip runs out";
     EXPECT_FALSE(handle->IsPlaying());
 }
 

@@ -40,9 +40,10 @@ struct Shaft : ::testing::Test {
 
 TEST_F(Shaft, WindowAroundDepthTenWithStepThree) {
     Build(30, 3);
-    controller->Init(); // blocks 0, 1, 2
+    controller->Init();                           // blocks 0, 1, 2
     blocks[13]->GetGameObject()->SetActive(true); // already on, and 3 away: stays
-    blocks[20]->GetGameObject()->SetActive(true); // on but never enabled by the controller: not its to switch off
+    blocks[20]->GetGameObject()->SetActive(
+        true); // on but never enabled by the controller: not its to switch off
     controller->EnableVisibleBlocks(10.0f);
     EXPECT_EQ(Active(), (std::vector<int>{0, 7, 8, 9, 10, 11, 12, 13, 20}));
     // Block 0 is the first entry of the enabled list and is never tested; 1 and 2 went off.
@@ -61,7 +62,8 @@ TEST_F(Shaft, BlocksLeaveTheWindowOnceMoreThanAStepAway) {
     EXPECT_EQ(std::count(active.begin(), active.end(), 15), 1);
     EXPECT_EQ(std::count(active.begin(), active.end(), 16), 0);
     // However deep it goes, only the window and block 0 stay on.
-    for (float d = 13.5f; d < 39; d += 0.37f) controller->EnableVisibleBlocks(d);
+    for (float d = 13.5f; d < 39; d += 0.37f)
+        controller->EnableVisibleBlocks(d);
     EXPECT_LE(controller->EnabledBlocks().size(), 1u + 2 * 3 + 1);
     EXPECT_TRUE(blocks[0]->GetGameObject()->ActiveSelf());
 }
@@ -99,5 +101,6 @@ TEST(DropToysCount, FollowsTheTable) {
     const std::pair<int, int> table[] = {{0, 0},  {1, 0},  {2, 1},  {5, 1},  {6, 2},  {15, 2},
                                          {16, 3}, {20, 3}, {21, 4}, {30, 4}, {31, 5}, {40, 5},
                                          {41, 6}, {60, 6}, {61, 6}, {69, 6}, {70, 7}, {100, 10}};
-    for (auto [n, k] : table) EXPECT_EQ(ToyController::DropToysCountFor(n), k) << n;
+    for (auto [n, k] : table)
+        EXPECT_EQ(ToyController::DropToysCountFor(n), k) << n;
 }

@@ -24,7 +24,8 @@ struct Checker : ::testing::Test {
         InternetChecker::InternetAvailabilityChanged().Subscribe([this](bool v) { announced.push_back(v); });
     }
     void Run(double seconds) {
-        for (double t = 0; t < seconds; t += 0.05) runtime->Frame(0.05f);
+        for (double t = 0; t < seconds; t += 0.05)
+            runtime->Frame(0.05f);
     }
     void TearDown() override { runtime.reset(); }
 };

@@ -28,7 +28,8 @@ TEST(MathHelpers, NormalizeAndRescale) {
 
 TEST(MathHelpers, RandomWithExclusionNeverYieldsTheExcludedValueAndReachesAllOthers) {
     std::set<int> seen;
-    for (int i = 0; i < 2000; ++i) seen.insert(MathHelpers::RandomWithExclusion(0, 5, 2));
+    for (int i = 0; i < 2000; ++i)
+        seen.insert(MathHelpers::RandomWithExclusion(0, 5, 2));
     EXPECT_EQ(seen, (std::set<int>{0, 1, 3, 4}));
 }
 
@@ -42,11 +43,14 @@ TEST(EnumExtension, NamesValuesAsWritten) {
 
 TEST(CollectionExtension, OneElementListAlwaysGivesItAndPicksAreUniform) {
     std::vector<int> one{42};
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(CollectionExtension::RandomElement(one), 42);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(CollectionExtension::RandomElement(one), 42);
     std::vector<int> four{0, 1, 2, 3};
     std::map<int, int> counts;
-    for (int i = 0; i < 4000; ++i) counts[CollectionExtension::RandomElement(four)]++;
-    for (auto& [value, n] : counts) EXPECT_NEAR(n, 1000, 150) << value;
+    for (int i = 0; i < 4000; ++i)
+        counts[CollectionExtension::RandomElement(four)]++;
+    for (auto& [value, n] : counts)
+        EXPECT_NEAR(n, 1000, 150) << value;
     const int array[3] = {7, 8, 9};
     EXPECT_GE(CollectionExtension::RandomElement(array), 7);
 }
@@ -55,7 +59,8 @@ TEST(CollectionExtension, SeededProgramRepeatsItsPicks) {
     std::vector<int> list{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     auto draw = [&] {
         std::vector<int> out;
-        for (int i = 0; i < 16; ++i) out.push_back(CollectionExtension::RandomElement(list));
+        for (int i = 0; i < 16; ++i)
+            out.push_back(CollectionExtension::RandomElement(list));
         return out;
     };
     Engine::Random::InitState(1234);

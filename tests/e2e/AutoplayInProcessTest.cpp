@@ -1,82 +1,110 @@
-// The bot and the recorder on the real authored scene, in process, where a test can look inside.
+// The bot and the recorder on the real authored scene, in process: with a connection (a probe
+// address served on this machine) rewarded videos and revives become possible, so the bot's answers
+// to those offers are exercised too.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <filesystem>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "app/Autoplay.h"
 #include "app/Harness.h"
 #include "app/Report.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
-#include "scene/ContentLoader.h"
-#include "scene/GameScene.h"
+#include "services/InternetChecker.h"
+#include "services/StorageModule.h"
 
 namespace {
 using namespace Plushko::App;
+
+// Answers every request with "200 OK", so the connection probe succeeds without a network.
+class ProbeServer {
+public:
+    ProbeServer() {
+        _fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (bind(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(_fd, 8) != 0) return;
+        socklen_t len = sizeof addr;
+        getsockname(_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        _port = ntohs(addr.sin_port);
+        _thread = std::thread([this] { Serve(); });
+    }
+    ~ProbeServer() {
+        _stop = true;
+        if (_thread.joinable()) _thread.join();
+        close(_fd);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+    bool Listening() const { return _port != 0; }
+
+private:
+    void Serve() {
+        while (!_stop) {
+            pollfd p{_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            int client = accept(_fd, nullptr, nullptr);
+            if (client < 0) continue;
+            char request[4096];
+            (void)recv(client, request, sizeof request, 0);
+            const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            (void)send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
+            close(client);
+        }
+    }
+    int _fd = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
 
 std::string Dir(const std::string& name) {
     auto d = std::filesystem::temp_directory_path() / ("plushko-bot-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(d);
     return d.string();
 }
-
-bool BuildRealScene(Engine::Scene& scene) {
-    auto content = Plushko::ContentLoader::LoadDefault();
-    if (!content.Ok()) return false;
-    Plushko::BuildGameScene(scene, *content.config);
-    return true;
-}
 } // namespace
 
-TEST(AutoplayInProcess, PlaysDivesAndQuits) {
-    Engine::Debug::AddSink(std::make_shared<Engine::ConsoleSink>(false));
+TEST(AutoplayInProcess, WithAConnectionTakesVideosAndRevivesAndQuitsWhenDone) {
+    ProbeServer server;
+    ASSERT_TRUE(server.Listening());
     Harness::Config config;
-    config.dataDir = Dir("plays");
+    config.dataDir = Dir("online");
     config.dt = 1.f / 30;
-    config.seed = 7;
+    config.seed = 11;
     config.clock = Engine::Clock::ParseIso8601("2026-03-02T10:00:00Z");
-    config.build = BuildRealScene;
     Harness h(config);
     ASSERT_TRUE(h.Started());
+    auto* internet = h.Scene().FindObjectOfType<VelvetineCore::InternetChecker>(true);
+    ASSERT_NE(internet, nullptr);
+    internet->SetURL(server.Url());
     RunRecorder* recorder = AttachRecorder(h.Scene());
-    Autoplay* bot = AttachAutoplay(h.Scene(), {3, 0, ""});
-    bool quit = h.RunUntil([&] { return Engine::Application::QuitRequested(); }, 120);
+    Autoplay* bot = AttachAutoplay(h.Scene(), {8, 0, ""});
+
+    ASSERT_TRUE(h.RunUntil([] { return Engine::Application::QuitRequested(); }, 1200));
     h.Quit();
-    RunFacts facts;
-    facts.autoplay = bot->Summary();
-    std::printf("%s\n", BuildReport(*recorder, facts).dump(2).c_str());
-    EXPECT_TRUE(quit);
+    nlohmann::json r = BuildReport(*recorder, {});
+    SCOPED_TRACE(r.dump(2));
     EXPECT_FALSE(bot->SafetyCapHit());
-}
-#include "economy/ToyBox.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiInput.h"
-#include "core/Core.h"
-#include "ui/UIController.h"
-#include "ui/TrophyUI.h"
-TEST(AutoplayInProcess, DebugTrophy) {
-    Harness::Config config;
-    config.dataDir = Dir("dbg");
-    config.dt = 1.f / 30;
-    config.seed = 7;
-    config.build = BuildRealScene;
-    Harness h(config);
-    Autoplay* bot = AttachAutoplay(h.Scene(), {3, 0, ""});
-    ASSERT_TRUE(h.RunUntil([&] { auto* ui = Plushko::Core::UI(); return ui && ui->CurrentGroup() == ui->TrophyScreen(); }, 100));
-    bot->GetGameObject()->SetActive(false);
-    h.RunSeconds(1);
-    for (auto* box : Plushko::Core::UI()->TrophyScreen()->GetGameObject()->GetComponentsInChildren<Plushko::ToyBox>()) {
-        if (box->Status() != Plushko::ToyBoxStatus::newOne) continue;
-        auto* rt = box->_boxButton->GetGameObject()->GetComponent<Engine::RectTransform>();
-        auto p = rt->ScreenPoint();
-        auto* g = Engine::UiInput::RaycastTarget(p);
-        std::printf("entry %d at %f %f top=%s interact=%d\n", box->Id(), p.x, p.y, g ? g->GetGameObject()->Name().c_str() : "none", box->_boxButton->IsInteractable());
-        h.FingerDown(p); h.RunFrames(1); h.FingerUp(p); h.RunFrames(2);
-        std::printf("after tap: %d\n", (int)box->Status());
-        box->_boxButton->Click();
-        h.RunFrames(2);
-        std::printf("after click: %d\n", (int)box->Status());
-    }
+    EXPECT_EQ(r["divesFinished"], 8);
+    EXPECT_EQ(r["screen"], "MainUI");
+    EXPECT_EQ(r["money"], VelvetineCore::StorageModule::GetValue<int64_t>("Money", -1));
+
+    // With a video on offer the bot takes the money through it, except every third time.
+    const auto& videos = r["rewardedVideosByPlacement"];
+    int sessionVideos = videos.value("RV_Double_Session_Coins", 0) + videos.value("RV_Tripple_Session_Coins", 0);
+    EXPECT_GE(sessionVideos, 4);
+    EXPECT_LE(sessionVideos, 6);
+    // Every revive offer shown was accepted and paid.
+    const int offers = r["screensShown"].value("ReviveUI", 0);
+    EXPECT_GE(offers, 1) << "choose a seed whose dives meet a bad toy";
+    EXPECT_EQ(r["revives"], offers);
+    EXPECT_EQ(videos.value("RV_Revive", 0), offers);
 }

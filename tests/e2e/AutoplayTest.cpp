@@ -20,7 +20,7 @@ json Autoplay(const E2e::TempFolder& t, const std::string& name, const std::stri
     return E2e::ReadJson(t / (name + ".json"));
 }
 
-json SaveOf(const E2e::TempFolder& t, const std::string& name) { return E2e::ReadJson(t / (name + "-data/plushko.es3")); }
+json SaveOf(const E2e::TempFolder& t, const std::string& name) { return E2e::ReadSave(t / (name + "-data")); }
 } // namespace
 
 TEST(Autoplay, TwelveDivesAgreeWithTheSaveFileAndRepeatExactly) {
@@ -71,12 +71,11 @@ TEST(Autoplay, TwelveDivesAgreeWithTheSaveFileAndRepeatExactly) {
 
     // The last frame shows the game, not a cover: a picture of many colours at the screen's size.
     auto shot = Engine::Texture::Load(t / "one.png");
-    ASSERT_TRUE(shot) << "no screenshot";
+    ASSERT_TRUE(shot && !shot->IsPlaceholder()) << "no screenshot";
     EXPECT_EQ(shot->Width(), 1080);
     EXPECT_EQ(shot->Height(), 1920);
     std::set<uint32_t> colours;
     const auto& pixels = shot->Pixels();
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4 * 97)
-        colours.insert(pixels[i] | pixels[i + 1] << 8 | pixels[i + 2] << 16);
+    for (size_t i = 0; i < pixels.size(); i += 97) colours.insert(pixels[i] & 0xFFFFFFu);
     EXPECT_GT(colours.size(), 200u);
 }

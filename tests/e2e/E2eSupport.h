@@ -98,7 +98,7 @@ inline nlohmann::json ReadJson(const std::string& path) {
 }
 
 // The save file of a data folder: key -> {"type", "value"}.
-inline nlohmann::json ReadSave(const TempFolder& data) { return ReadJson(data / "plushko.es3"); }
+inline nlohmann::json ReadSave(const std::string& dataDir) { return ReadJson(dataDir + "/plushko.es3"); }
 
 // The stored value of `key`, or `fallback` when the key is absent (the game's default).
 inline nlohmann::json Saved(const nlohmann::json& save, const std::string& key, nlohmann::json fallback = nullptr) {

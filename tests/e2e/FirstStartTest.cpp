@@ -18,7 +18,7 @@ TEST(FirstStart, PaysTheGrantOnceAndOffersEachStreakDayOncePerUtcDay) {
     E2e::TempFolder t("first-start");
 
     json first = StartOnce(t, "2026-03-02T10:00:00Z", "first");
-    json save = E2e::ReadSave(t);
+    json save = E2e::ReadSave(t / "data");
     ASSERT_TRUE(save.is_object()) << "no save file in " << t.Path();
     EXPECT_EQ(E2e::Saved(save, "Money"), 80);
     EXPECT_EQ(E2e::Saved(save, "first_session"), 1);
@@ -31,7 +31,7 @@ TEST(FirstStart, PaysTheGrantOnceAndOffersEachStreakDayOncePerUtcDay) {
 
     // Ten minutes later the same UTC day: nothing is granted or offered (and too little accrued offline).
     json again = StartOnce(t, "2026-03-02T10:10:00Z", "again");
-    save = E2e::ReadSave(t);
+    save = E2e::ReadSave(t / "data");
     EXPECT_EQ(E2e::Saved(save, "Money"), 80);
     EXPECT_EQ(again["money"], 80);
     EXPECT_EQ(again["dailyBonusOffers"], json::array());
@@ -45,7 +45,7 @@ TEST(FirstStart, PaysTheGrantOnceAndOffersEachStreakDayOncePerUtcDay) {
     // The next UTC day (even an hour after midnight) is day 2; a missed day starts again at day 1.
     for (Day day : {Day{"2026-03-03T01:00:00Z", 2}, Day{"2026-03-05T09:00:00Z", 1}}) {
         json r = StartOnce(t, day.clock, day.clock);
-        save = E2e::ReadSave(t);
+        save = E2e::ReadSave(t / "data");
         EXPECT_EQ(r["dailyBonusOffers"], json::array({day.streak})) << day.clock;
         EXPECT_EQ(r["screen"], "DailyBonusUI") << day.clock;
         EXPECT_EQ(E2e::Saved(save, "ConsecutiveDays"), day.streak) << day.clock;

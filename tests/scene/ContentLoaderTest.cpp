@@ -15,11 +15,14 @@ Json ShippedContent() {
     return Json::parse(in);
 }
 
-ContentLoadResult ParseJson(const Json& j) { return ContentLoader::Parse(j.dump(), "content.json"); }
+ContentLoadResult ParseJson(const Json& j) {
+    return ContentLoader::Parse(j.dump(), "content.json");
+}
 
 std::string AllErrors(const ContentLoadResult& r) {
     std::string s;
-    for (auto& e : r.errors) s += e.ToString() + "\n";
+    for (auto& e : r.errors)
+        s += e.ToString() + "\n";
     return s;
 }
 
@@ -32,17 +35,20 @@ TEST(ContentLoader, ShippedContentLoadsWithEverythingTheSceneNeeds) {
     EXPECT_GT(c.shaft.blockCount, DeepestDiveDepth);
     EXPECT_GE(c.dailyBonus.size(), 7u);
     bool hasMoney = false, hasUpgrade = false;
-    for (auto& d : c.dailyBonus) (d.type == DailyBonusKind::money ? hasMoney : hasUpgrade) = true;
+    for (auto& d : c.dailyBonus)
+        (d.type == DailyBonusKind::money ? hasMoney : hasUpgrade) = true;
     EXPECT_TRUE(hasMoney && hasUpgrade);
     // Every block a dive can reach has at least one kind of toy to hang.
     for (int depth = 0; depth <= DeepestDiveDepth; ++depth) {
         bool any = false;
-        for (auto& t : c.toys) any |= t.minDepth <= depth && depth < t.maxDepth;
+        for (auto& t : c.toys)
+            any |= t.minDepth <= depth && depth < t.maxDepth;
         ASSERT_TRUE(any) << "no toy at depth " << depth;
     }
     // Each kind looks different.
     for (size_t i = 0; i < c.toys.size(); ++i)
-        for (size_t j = i + 1; j < c.toys.size(); ++j) EXPECT_NE(c.toys[i].look.shape, c.toys[j].look.shape);
+        for (size_t j = i + 1; j < c.toys.size(); ++j)
+            EXPECT_NE(c.toys[i].look.shape, c.toys[j].look.shape);
     EXPECT_EQ(c.internetProbeUrl.rfind("https://", 0), 0u);
 }
 
@@ -83,10 +89,10 @@ TEST_P(BadContent, IsReportedWithFileEntryAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadContent,
     ::testing::Values(
-        BadContentCase{"MissingPrice", [](Json& j) { j["toys"][2].erase("price"); }, "toys[2] (id 3)", "price",
-                       "missing"},
-        BadContentCase{"PriceAsText", [](Json& j) { j["toys"][0]["price"] = "five"; }, "toys[0] (id 1)", "price",
-                       "expected an integer, found a string"},
+        BadContentCase{"MissingPrice", [](Json& j) { j["toys"][2].erase("price"); }, "toys[2] (id 3)",
+                       "price", "missing"},
+        BadContentCase{"PriceAsText", [](Json& j) { j["toys"][0]["price"] = "five"; }, "toys[0] (id 1)",
+                       "price", "expected an integer, found a string"},
         BadContentCase{"DuplicateId", [](Json& j) { j["toys"][4]["id"] = 2; }, "toys[4] (id 2)", "id",
                        "duplicate id 2, already used by toys[1]"},
         BadContentCase{"RangeBelowNoBlock",
@@ -95,19 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
                            j["toys"][11]["maxDepth"] = 5010;
                        },
                        "toys[11] (id 12)", "minDepth", "no block has a depth from 5000 to 5009"},
-        BadContentCase{"EmptyRange", [](Json& j) { j["toys"][0]["maxDepth"] = 0; }, "toys[0] (id 1)", "maxDepth",
-                       "must be greater than minDepth"},
+        BadContentCase{"EmptyRange", [](Json& j) { j["toys"][0]["maxDepth"] = 0; }, "toys[0] (id 1)",
+                       "maxDepth", "must be greater than minDepth"},
         BadContentCase{"UnknownShape", [](Json& j) { j["toys"][0]["look"]["shape"] = "robot"; },
                        "toys[0] (id 1).look", "shape", "unknown shape \"robot\""},
-        BadContentCase{"BadColour", [](Json& j) { j["toys"][0]["look"]["body"] = "brown"; }, "toys[0] (id 1).look",
-                       "body", "expected a colour"},
-        BadContentCase{"ShaftTooShort", [](Json& j) { j["shaft"]["blockCount"] = 1000; }, "shaft", "blockCount",
-                       "must be from 1001"},
+        BadContentCase{"BadColour", [](Json& j) { j["toys"][0]["look"]["body"] = "brown"; },
+                       "toys[0] (id 1).look", "body", "expected a colour"},
+        BadContentCase{"ShaftTooShort", [](Json& j) { j["shaft"]["blockCount"] = 1000; }, "shaft",
+                       "blockCount", "must be from 1001"},
         BadContentCase{"MissingShaft", [](Json& j) { j.erase("shaft"); }, "shaft", "shaft", "missing"},
         BadContentCase{"UnsortedStops", [](Json& j) { j["shaft"]["colorStops"][1]["depth"] = 0; },
                        "shaft.colorStops[1]", "depth", "greater than the depth of the stop before"},
-        BadContentCase{"BonusType", [](Json& j) { j["dailyBonus"][3]["type"] = "gems"; }, "dailyBonus[3]", "type",
-                       "unknown bonus type \"gems\""},
+        BadContentCase{"BonusType", [](Json& j) { j["dailyBonus"][3]["type"] = "gems"; }, "dailyBonus[3]",
+                       "type", "unknown bonus type \"gems\""},
         BadContentCase{"DuplicateDay", [](Json& j) { j["dailyBonus"][2]["day"] = 1; }, "dailyBonus[2]", "day",
                        "duplicate day 1"},
         BadContentCase{"ChanceOver100", [](Json& j) { j["chances"]["freeUpgradeChance"] = 140; }, "chances",
@@ -116,9 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "reviveTimerDuration", "expected a number"},
         BadContentCase{"PlainProbe", [](Json& j) { j["links"]["internetProbeUrl"] = "http://example.org"; },
                        "links", "internetProbeUrl", "must start with https://"},
-        BadContentCase{"PackageIdWithQuery", [](Json& j) { j["links"]["storePackageId"] = "com.x&ref=1"; }, "links",
-                       "storePackageId", "may hold only letters"},
-        BadContentCase{"ToyNotObject", [](Json& j) { j["toys"][3] = 7; }, "toys[3]", "", "expected an object"}),
+        BadContentCase{"PackageIdWithQuery", [](Json& j) { j["links"]["storePackageId"] = "com.x&ref=1"; },
+                       "links", "storePackageId", "may hold only letters"},
+        BadContentCase{"ToyNotObject", [](Json& j) { j["toys"][3] = 7; }, "toys[3]", "",
+                       "expected an object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentLoader, ReportsEveryProblemNotJustTheFirst) {

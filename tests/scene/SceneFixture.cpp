@@ -14,7 +14,9 @@ void SceneFixture::ToMainScreen() {
     Frame();
 }
 
-void SceneFixture::SkipTutorial() { VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false); }
+void SceneFixture::SkipTutorial() {
+    VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
+}
 
 Plushko::Toy* SceneFixture::PlaceToyAboveClaw(Plushko::ToyType type, int metresAbove) {
     const Engine::Vector3 claw = objects.claw->GetTransform()->Position();
@@ -25,7 +27,8 @@ Plushko::Toy* SceneFixture::PlaceToyAboveClaw(Plushko::ToyType type, int metresA
     for (; depth >= 0 && !toy; --depth) {
         block = objects.blocks->Blocks().at(static_cast<size_t>(depth));
         for (Plushko::Toy* candidate : block->SpawnedToysList())
-            if (candidate->Status() == Plushko::ToyStatus::waiting || candidate->Status() == Plushko::ToyStatus::moving) {
+            if (candidate->Status() == Plushko::ToyStatus::waiting ||
+                candidate->Status() == Plushko::ToyStatus::moving) {
                 toy = candidate;
                 break;
             }

@@ -10,13 +10,13 @@
 #include "core/Claw.h"
 #include "core/Core.h"
 #include "core/SessionController.h"
+#include "core/Toy.h"
 #include "core/ToyController.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
-#include "core/Toy.h"
 
 namespace PlushkoTest {
 
@@ -44,11 +44,13 @@ protected:
         Engine::Application::SetHeadless(true);
         Engine::Random::InitState(seed);
         runtime = std::make_unique<Engine::Runtime>();
-        auto loaded = Plushko::ContentLoader::LoadFile(std::string(PLUSHKO_SOURCE_DIR) + "/assets/content/plushko.json");
+        auto loaded = Plushko::ContentLoader::LoadFile(std::string(PLUSHKO_SOURCE_DIR) +
+                                                       "/assets/content/plushko.json");
         ASSERT_TRUE(loaded.Ok());
         content = *loaded.config;
         objects = Plushko::BuildGameScene(runtime->GetScene(), content);
-        for (int i = 0; i < 30 && !objects.core->IsStarted(); ++i) Frame();
+        for (int i = 0; i < 30 && !objects.core->IsStarted(); ++i)
+            Frame();
         ASSERT_TRUE(objects.core->IsStarted());
         RunSeconds(0.3); // the launch cover fades out
     }
@@ -64,7 +66,8 @@ protected:
 
     void Frame() { runtime->Frame(Dt); }
     void RunSeconds(double seconds) {
-        for (double t = 0; t < seconds; t += Dt) Frame();
+        for (double t = 0; t < seconds; t += Dt)
+            Frame();
     }
     // Runs until the predicate holds or the time is up; answers whether it held.
     template <typename Pred> bool RunUntil(Pred pred, double maxSeconds) {

@@ -2,9 +2,12 @@
 // A multicast event: listeners run synchronously, in the order they subscribed.
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace Engine {
 
@@ -58,7 +61,15 @@ public:
         for (size_t i = 0; i < count && i < _listeners.size(); ++i) {
             // Entries live in a deque and are only erased outside an invoke, so a listener may
             // subscribe or unsubscribe (even itself) while it runs.
-            if (_listeners[i].alive) _listeners[i].listener(args...);
+            if (!_listeners[i].alive) continue;
+            // One listener's failure must not silence the ones after it.
+            try {
+                _listeners[i].listener(args...);
+            } catch (const std::exception& e) {
+                Debug::LogException(e, "Event listener");
+            } catch (...) {
+                Debug::LogExceptionText("Event listener threw a non-standard exception");
+            }
         }
     }
     void operator()(Args... args) { Invoke(args...); }
