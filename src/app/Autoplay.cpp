@@ -56,14 +56,24 @@ constexpr int MaxDragsPerVisit = 6;
 constexpr float ClawCatchOffset = -0.25f;
 constexpr float PredictStep = 0.05f;
 
-double Now() { return Engine::Time::UnscaledTimeSinceStart(); }
+double Now() {
+    return Engine::Time::UnscaledTimeSinceStart();
+}
 
-bool Active(const Engine::Component* c) { return c && c->GetGameObject() && c->GetGameObject()->ActiveInHierarchy(); }
-bool Active(const Engine::GameObject* go) { return go && go->ActiveInHierarchy(); }
+bool Active(const Engine::Component* c) {
+    return c && c->GetGameObject() && c->GetGameObject()->ActiveInHierarchy();
+}
+bool Active(const Engine::GameObject* go) {
+    return go && go->ActiveInHierarchy();
+}
 
-SessionController* Session() { return SessionController::HasInstance() ? SessionController::Instance() : nullptr; }
+SessionController* Session() {
+    return SessionController::HasInstance() ? SessionController::Instance() : nullptr;
+}
 
-Core* TheCore() { return Core::HasInstance() ? Core::Instance() : nullptr; }
+Core* TheCore() {
+    return Core::HasInstance() ? Core::Instance() : nullptr;
+}
 
 Engine::Button* FindChildButton(Engine::Component* owner, std::string_view name) {
     if (!owner) return nullptr;
@@ -93,14 +103,18 @@ float PredictToyX(const Toy& toy, float border, float seconds) {
 }
 } // namespace
 
-void Autoplay::Configure(AutoplaySettings settings) { _settings = std::move(settings); }
+void Autoplay::Configure(AutoplaySettings settings) {
+    _settings = std::move(settings);
+}
 
 double Autoplay::CapSeconds() const {
     if (_settings.safetyCapSeconds > 0) return _settings.safetyCapSeconds;
     return CapBaseSeconds + CapPerDiveSeconds * std::max(0, _settings.dives);
 }
 
-void Autoplay::Awake() { Hook(); }
+void Autoplay::Awake() {
+    Hook();
+}
 
 void Autoplay::Hook() {
     if (_session) return;
@@ -183,7 +197,7 @@ bool Autoplay::HandleScreen() {
     if (current == ui->OfflineScreen()) {
         FingerUp();
         OfflineUI* offline = ui->OfflineScreen();
-        Engine::Button* video = Active(offline->_doubleCoins) ? offline->_doubleCoins
+        Engine::Button* video = Active(offline->_doubleCoins)   ? offline->_doubleCoins
                                 : Active(offline->_tripleCoins) ? offline->_tripleCoins
                                                                 : nullptr;
         if (video && video->IsInteractable()) return TryTap(video, "OfflineUI");
@@ -199,7 +213,7 @@ bool Autoplay::HandleScreen() {
     if (current == ui->FinishScreen()) {
         FingerUp();
         FinishUI* finish = ui->FinishScreen();
-        Engine::Button* video = Active(finish->_doubleCoins) ? finish->_doubleCoins
+        Engine::Button* video = Active(finish->_doubleCoins)   ? finish->_doubleCoins
                                 : Active(finish->_tripleCoins) ? finish->_tripleCoins
                                                                : nullptr;
         bool plain = _finishesSeen % PlainClaimEvery == PlainClaimEvery - 1;
@@ -239,8 +253,8 @@ bool Autoplay::HandleMain() {
     }
     if (Active(main->_tutorialBackround)) return TryTap(main->_toysButton, "CollectionTutorial");
 
-    const bool settled = now - _idleSince >= ReactionSeconds &&
-                         (!main->_mainGroup || main->_mainGroup->Alpha() >= 0.999f);
+    const bool settled =
+        now - _idleSince >= ReactionSeconds && (!main->_mainGroup || main->_mainGroup->Alpha() >= 0.999f);
     if (!settled) return false;
     if (_divesFinished >= _settings.dives) {
         if (now - _idleSince >= QuitSettleSeconds) Quit(false);
@@ -288,8 +302,8 @@ bool Autoplay::HandleDive() {
     }
     ScoreUI* score = ui->ScoreScreen();
     const bool collecting = score && Active(score->_tapToSpeedUp);
-    const bool atTop = claw->NewClawPosY() >= claw->ClawStartPosY() - 0.01f &&
-                       claw->State() != Claw::ClawState::rolling;
+    const bool atTop =
+        claw->NewClawPosY() >= claw->ClawStartPosY() - 0.01f && claw->State() != Claw::ClawState::rolling;
     if (collecting || atTop || claw->State() == Claw::ClawState::rollingUpFast ||
         claw->State() == Claw::ClawState::idle) {
         FingerUp();
@@ -317,7 +331,8 @@ bool Autoplay::HandleTrophy() {
     std::vector<ToyBox*> entries = trophy->GetGameObject()->GetComponentsInChildren<ToyBox>();
     ToyBox* hidden = nullptr;
     for (ToyBox* entry : entries) {
-        if (entry->Status() != ToyBoxStatus::newOne || !entry->_boxButton || !entry->_boxButton->IsInteractable())
+        if (entry->Status() != ToyBoxStatus::newOne || !entry->_boxButton ||
+            !entry->_boxButton->IsInteractable())
             continue;
         Vector2 point;
         if (Ready(entry->_boxButton, point)) {
@@ -327,13 +342,15 @@ bool Autoplay::HandleTrophy() {
         if (!hidden) hidden = entry;
     }
     // An entry outside the list's window is scrolled to, as a finger would (the tutorial locks the list).
-    if (hidden && trophy->_scrollRect && _dragsThisVisit < MaxDragsPerVisit && !Active(trophy->_tutorialBackground)) {
+    if (hidden && trophy->_scrollRect && _dragsThisVisit < MaxDragsPerVisit &&
+        !Active(trophy->_tutorialBackground)) {
         auto* view = trophy->_scrollRect->GetGameObject()->GetComponent<Engine::RectTransform>();
         auto* rect = hidden->_boxButton->GetGameObject()->GetComponent<Engine::RectTransform>();
         if (view && rect) {
             Vector2 centre = view->ScreenPoint();
             bool below = rect->ScreenPoint().y < centre.y;
-            Vector2 to{centre.x, centre.y + (below ? DragDistance : -DragDistance) * Engine::Screen::Height() / 1920.f};
+            Vector2 to{centre.x,
+                       centre.y + (below ? DragDistance : -DragDistance) * Engine::Screen::Height() / 1920.f};
             ++_dragsThisVisit;
             return Drag(centre, to);
         }
@@ -347,8 +364,9 @@ void Autoplay::Quit(bool capHit) {
     _capHit = capHit;
     if (capHit) {
         char text[160];
-        std::snprintf(text, sizeof text, "Autoplay: gave up after %.0f simulated seconds with %d of %d dives done",
-                      CapSeconds(), _divesFinished, _settings.dives);
+        std::snprintf(text, sizeof text,
+                      "Autoplay: gave up after %.0f simulated seconds with %d of %d dives done", CapSeconds(),
+                      _divesFinished, _settings.dives);
         Engine::Debug::LogWarning(text);
     }
     Engine::Application::Quit();
@@ -359,7 +377,8 @@ bool Autoplay::Ready(Engine::Button* button, Vector2& point) {
     auto* rect = button->GetGameObject()->GetComponent<Engine::RectTransform>();
     if (!rect) return false;
     point = rect->ScreenPoint();
-    if (point.x < 0 || point.y < 0 || point.x >= Engine::Screen::Width() || point.y >= Engine::Screen::Height())
+    if (point.x < 0 || point.y < 0 || point.x >= Engine::Screen::Width() ||
+        point.y >= Engine::Screen::Height())
         return false;
     // Something drawn over the button (a dim layer, a panel still sliding) takes the tap instead.
     Engine::Graphic* top = Engine::UiInput::RaycastTarget(point);
@@ -375,7 +394,8 @@ bool Autoplay::TryTap(Engine::Button* button, const std::string& action) {
         return false;
     }
     const bool same = _candidate == button && _candidateFrame + 1 >= frame &&
-                      std::fabs(point.x - _candidatePoint.x) < 1 && std::fabs(point.y - _candidatePoint.y) < 1;
+                      std::fabs(point.x - _candidatePoint.x) < 1 &&
+                      std::fabs(point.y - _candidatePoint.y) < 1;
     if (!same) {
         _candidate = button;
         _candidatePoint = point;
@@ -403,7 +423,9 @@ void Autoplay::StartTap(Vector2 point, const std::string& action) {
     Note(action);
 }
 
-bool Autoplay::OverUi(Vector2 point) { return Engine::UiInput::IsPointerOverRaycastTarget(point); }
+bool Autoplay::OverUi(Vector2 point) {
+    return Engine::UiInput::IsPointerOverRaycastTarget(point);
+}
 
 std::optional<Vector2> Autoplay::PlayFieldPoint() const {
     const float w = static_cast<float>(Engine::Screen::Width());
@@ -493,10 +515,13 @@ void Autoplay::Shoot(const std::string& situation) {
     std::filesystem::create_directories(_settings.screenshotDir, ec);
     char name[32];
     std::snprintf(name, sizeof name, "%02d-", ++_shotCount);
-    Engine::Screenshot::Request((std::filesystem::path(_settings.screenshotDir) / (name + situation + ".png")).string());
+    Engine::Screenshot::Request(
+        (std::filesystem::path(_settings.screenshotDir) / (name + situation + ".png")).string());
 }
 
-void Autoplay::Note(const std::string& action) { ++_actions[action]; }
+void Autoplay::Note(const std::string& action) {
+    ++_actions[action];
+}
 
 nlohmann::json Autoplay::Summary() const {
     return {{"dives", _settings.dives},

@@ -15,12 +15,15 @@ namespace {
 std::string gContentPath;
 } // namespace
 
-void SetContentPath(std::string path) { gContentPath = std::move(path); }
+void SetContentPath(std::string path) {
+    gContentPath = std::move(path);
+}
 
 bool BuildGame(Engine::Scene& scene) {
     auto result = gContentPath.empty() ? ContentLoader::LoadDefault() : ContentLoader::LoadFile(gContentPath);
     if (!result.Ok()) {
-        for (const auto& error : result.errors) std::fprintf(stderr, "plushko: %s\n", error.ToString().c_str());
+        for (const auto& error : result.errors)
+            std::fprintf(stderr, "plushko: %s\n", error.ToString().c_str());
         if (result.errors.empty()) std::fprintf(stderr, "plushko: the content file could not be read\n");
         return false;
     }
@@ -65,8 +68,10 @@ bool ApplyOptions(const Options& options, std::string& error) {
     Engine::Application::SetHeadless(options.headless);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
-    if (options.clock) Engine::Clock::SetStart(*options.clock);
-    else Engine::Clock::ClearStart();
+    if (options.clock)
+        Engine::Clock::SetStart(*options.clock);
+    else
+        Engine::Clock::ClearStart();
     return true;
 }
 

@@ -14,9 +14,13 @@
 namespace Plushko::App {
 namespace {
 std::atomic<bool> gSignal{false};
-extern "C" void OnSignal(int) { gSignal = true; }
+extern "C" void OnSignal(int) {
+    gSignal = true;
+}
 
-bool ShouldEnd(const StopCondition& stop) { return gSignal || Engine::Application::QuitRequested() || (stop && stop()); }
+bool ShouldEnd(const StopCondition& stop) {
+    return gSignal || Engine::Application::QuitRequested() || (stop && stop());
+}
 } // namespace
 
 void InstallSignalHandlers() {
@@ -26,10 +30,13 @@ void InstallSignalHandlers() {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 }
-bool SignalReceived() { return gSignal; }
+bool SignalReceived() {
+    return gSignal;
+}
 
 void RunHeadless(Engine::Runtime& runtime, const Options& options, const StopCondition& stop) {
-    while (!ShouldEnd(stop)) runtime.Frame(options.dt);
+    while (!ShouldEnd(stop))
+        runtime.Frame(options.dt);
 }
 
 namespace {
@@ -51,10 +58,11 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCon
     }
     SDL_DisplayMode mode{};
     int height = 960;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) height = std::min(1280, static_cast<int>(mode.h * 0.85));
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0)
+        height = std::min(1280, static_cast<int>(mode.h * 0.85));
     int width = height * 9 / 16;
-    SDL_Window* window = SDL_CreateWindow("Plushko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("Plushko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Engine::Debug::LogWarning(std::string("No window could be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -78,11 +86,17 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCon
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: Engine::Application::Quit(); break;
+            case SDL_QUIT:
+                Engine::Application::Quit();
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.NotifyFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: runtime.NotifyFocus(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    runtime.NotifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    runtime.NotifyFocus(false);
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!minimized) runtime.NotifyPause(true);
                     minimized = true;
@@ -92,8 +106,11 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCon
                     if (minimized) runtime.NotifyPause(false);
                     minimized = false;
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: updateSize(); break;
-                default: break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateSize();
+                    break;
+                default:
+                    break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -109,28 +126,42 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCon
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) Engine::Input::MovePointer(ToScreen(window, e.motion.x, e.motion.y));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Engine::Input::MovePointer(ToScreen(window, e.motion.x, e.motion.y));
                 break;
-            case SDL_TEXTINPUT: Engine::UiInput::TypeText(e.text.text); break;
+            case SDL_TEXTINPUT:
+                Engine::UiInput::TypeText(e.text.text);
+                break;
             case SDL_KEYDOWN:
                 switch (e.key.keysym.sym) {
-                case SDLK_BACKSPACE: Engine::UiInput::PressKey(Engine::UiKey::Backspace); break;
+                case SDLK_BACKSPACE:
+                    Engine::UiInput::PressKey(Engine::UiKey::Backspace);
+                    break;
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER: Engine::UiInput::PressKey(Engine::UiKey::Return); break;
-                case SDLK_ESCAPE: Engine::UiInput::PressKey(Engine::UiKey::Escape); break;
-                default: break;
+                case SDLK_KP_ENTER:
+                    Engine::UiInput::PressKey(Engine::UiKey::Return);
+                    break;
+                case SDLK_ESCAPE:
+                    Engine::UiInput::PressKey(Engine::UiKey::Escape);
+                    break;
+                default:
+                    break;
                 }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                Engine::Vector2 p{e.tfinger.x * Engine::Screen::Width(), (1 - e.tfinger.y) * Engine::Screen::Height()};
-                if (e.type == SDL_FINGERMOTION) Engine::Input::MovePointer(p);
-                else Engine::Input::SetPointer(e.type == SDL_FINGERDOWN, p);
+                Engine::Vector2 p{e.tfinger.x * Engine::Screen::Width(),
+                                  (1 - e.tfinger.y) * Engine::Screen::Height()};
+                if (e.type == SDL_FINGERMOTION)
+                    Engine::Input::MovePointer(p);
+                else
+                    Engine::Input::SetPointer(e.type == SDL_FINGERDOWN, p);
                 pointerDown = e.type != SDL_FINGERUP;
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         (void)pointerDown;

@@ -6,6 +6,7 @@
 #include "app/Boot.h"
 #include "app/Drivers.h"
 #include "app/Report.h"
+#include "app/Showcase.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -27,10 +28,13 @@ int GameMain(int argc, const char* const* argv) {
     InstallSignalHandlers();
 
     Engine::Runtime runtime;
-    if (!DefaultSceneBuilder()(runtime.GetScene())) return 2;
+    const SceneBuilder& build =
+        options.scene == "showcase" ? SceneBuilder(BuildShowcase) : DefaultSceneBuilder();
+    if (!build(runtime.GetScene())) return 2;
     RunRecorder* recorder = options.report.empty() ? nullptr : AttachRecorder(runtime.GetScene());
     Autoplay* bot = nullptr;
-    if (options.autoplay) bot = AttachAutoplay(runtime.GetScene(), {*options.autoplay, 0, options.screenshotDir});
+    if (options.autoplay)
+        bot = AttachAutoplay(runtime.GetScene(), {*options.autoplay, 0, options.screenshotDir});
 
     uint64_t startFrame = Engine::Time::FrameCount();
     StopCondition stop = [&] {

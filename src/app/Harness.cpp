@@ -5,7 +5,9 @@
 
 namespace Plushko::App {
 
-Harness::Harness(Config config) : _config(std::move(config)) { Start(); }
+Harness::Harness(Config config) : _config(std::move(config)) {
+    Start();
+}
 
 Harness::~Harness() {
     Quit();
@@ -29,7 +31,8 @@ void Harness::Start() {
 }
 
 void Harness::RunFrames(int count) {
-    for (int i = 0; i < count; ++i) _runtime->Frame(_config.dt);
+    for (int i = 0; i < count; ++i)
+        _runtime->Frame(_config.dt);
 }
 
 void Harness::RunSeconds(double seconds) {
@@ -46,9 +49,15 @@ bool Harness::RunUntil(const std::function<bool()>& predicate, double maxSeconds
     return true;
 }
 
-void Harness::FingerDown(Engine::Vector2 screen) { Engine::Input::SetPointer(true, screen); }
-void Harness::FingerMove(Engine::Vector2 screen) { Engine::Input::MovePointer(screen); }
-void Harness::FingerUp(Engine::Vector2 screen) { Engine::Input::SetPointer(false, screen); }
+void Harness::FingerDown(Engine::Vector2 screen) {
+    Engine::Input::SetPointer(true, screen);
+}
+void Harness::FingerMove(Engine::Vector2 screen) {
+    Engine::Input::MovePointer(screen);
+}
+void Harness::FingerUp(Engine::Vector2 screen) {
+    Engine::Input::SetPointer(false, screen);
+}
 void Harness::Tap(Engine::Vector2 screen) {
     FingerDown(screen);
     RunFrames(1);

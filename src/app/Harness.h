@@ -16,11 +16,11 @@ namespace Plushko::App {
 class Harness {
 public:
     struct Config {
-        std::string dataDir;                 // required: the program's data folder
+        std::string dataDir; // required: the program's data folder
         float dt = 1.f / 60.f;
         std::optional<uint64_t> seed;
         std::optional<Engine::Clock::TimePoint> clock;
-        SceneBuilder build;                  // empty: the game's default scene
+        SceneBuilder build; // empty: the game's default scene
     };
 
     explicit Harness(Config config);

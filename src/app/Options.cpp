@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace Plushko::App {
 
@@ -16,20 +16,30 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string seed;
     std::string autoplay;
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, with a fixed frame step");
-    cli.add_option("--data-dir", o.dataDir, "Folder for the save file and downloads (default: XDG data home)");
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder for the save file and downloads (default: XDG data home)");
     cli.add_option("--seed", seed, "Seed of the program's one random source, for repeatable runs");
     cli.add_option("--dt", dt, "Frame step in seconds of a headless run (default 1/60)");
     auto* frames = cli.add_option("--frames", o.frames, "Quit after this many frames");
-    auto* seconds = cli.add_option("--seconds", o.seconds, "Quit after this many seconds of run time (simulated when headless)");
+    auto* seconds = cli.add_option("--seconds", o.seconds,
+                                   "Quit after this many seconds of run time (simulated when headless)");
     frames->excludes(seconds);
     cli.add_option("--clock", clock, "Start the game's UTC clock at this instant (YYYY-MM-DDTHH:MM:SSZ)");
-    cli.add_option("--content", o.content, "Read the game's content (toys, shaft, bonuses) from this JSON file");
-    cli.add_option("--screenshot", o.screenshot, "At the end of the run, write the last frame to this PNG file");
-    auto* autoplayOption = cli.add_option("--autoplay", autoplay, "Let a bot play this many dives, then quit (headless: runs until they are done)");
+    cli.add_option("--content", o.content,
+                   "Read the game's content (toys, shaft, bonuses) from this JSON file");
+    cli.add_option("--scene", o.scene, "What to run: the game, or a showcase of everything the engine draws")
+        ->check(CLI::IsMember({"game", "showcase"}));
+    cli.add_option("--screenshot", o.screenshot,
+                   "At the end of the run, write the last frame to this PNG file");
+    auto* autoplayOption =
+        cli.add_option("--autoplay", autoplay,
+                       "Let a bot play this many dives, then quit (headless: runs until they are done)");
     cli.add_option("--report", o.report, "At exit, write the run's figures to this JSON file");
-    cli.add_option("--screenshot-dir", o.screenshotDir,
-                   "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
-    cli.add_flag("-v,--verbose", o.verbose, "Print information lines of the log, not only warnings and errors");
+    cli.add_option(
+        "--screenshot-dir", o.screenshotDir,
+        "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
+    cli.add_flag("-v,--verbose", o.verbose,
+                 "Print information lines of the log, not only warnings and errors");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -46,16 +56,19 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         errno = 0;
         unsigned long long value = digits ? std::strtoull(seed.c_str(), nullptr, 10) : 0;
         if (!digits || errno == ERANGE) {
-            std::fprintf(stderr, "plushko: --seed must be a whole number from 0 to 18446744073709551615, not '%s'\n",
+            std::fprintf(stderr,
+                         "plushko: --seed must be a whole number from 0 to 18446744073709551615, not '%s'\n",
                          seed.c_str());
             return 2;
         }
         o.seed = value;
     }
     if (autoplayOption->count() > 0) {
-        bool digits = !autoplay.empty() && autoplay.size() <= 7 && autoplay.find_first_not_of("0123456789") == std::string::npos;
+        bool digits = !autoplay.empty() && autoplay.size() <= 7 &&
+                      autoplay.find_first_not_of("0123456789") == std::string::npos;
         if (!digits) {
-            std::fprintf(stderr, "plushko: --autoplay must be a whole number of dives from 0 to 9999999, not '%s'\n",
+            std::fprintf(stderr,
+                         "plushko: --autoplay must be a whole number of dives from 0 to 9999999, not '%s'\n",
                          autoplay.c_str());
             return 2;
         }
@@ -69,7 +82,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         char* end = nullptr;
         double value = std::strtod(dt.c_str(), &end);
         if (!end || *end != '\0' || !std::isfinite(value) || value <= 0 || value > 1) {
-            std::fprintf(stderr, "plushko: --dt must be a number of seconds above 0 and at most 1, not '%s'\n",
+            std::fprintf(stderr,
+                         "plushko: --dt must be a number of seconds above 0 and at most 1, not '%s'\n",
                          dt.c_str());
             return 2;
         }
@@ -82,8 +96,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!clock.empty()) {
         o.clock = Engine::Clock::ParseIso8601(clock);
         if (!o.clock) {
-            std::fprintf(stderr, "plushko: --clock must be an ISO-8601 UTC instant such as 2026-12-23T10:00:00Z, not '%s'\n",
-                         clock.c_str());
+            std::fprintf(
+                stderr,
+                "plushko: --clock must be an ISO-8601 UTC instant such as 2026-12-23T10:00:00Z, not '%s'\n",
+                clock.c_str());
             return 2;
         }
     }

@@ -11,16 +11,18 @@ namespace Plushko::App {
 
 struct Options {
     bool headless = false;
-    std::string dataDir;                 // empty: the XDG data folder
+    std::string dataDir; // empty: the XDG data folder
     std::optional<uint64_t> seed;
-    float dt = 1.f / 60.f;               // the fixed frame step of a headless run
+    float dt = 1.f / 60.f; // the fixed frame step of a headless run
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
     std::optional<Engine::Clock::TimePoint> clock;
     std::string screenshot;
-    std::string content;                 // empty: the content file in the assets
+    std::string content;
+    std::string scene =
+        "game"; // "game" or "showcase"                 // empty: the content file in the assets
     std::string report;
-    std::string screenshotDir;           // with --autoplay: a PNG of each screen the bot meets
+    std::string screenshotDir; // with --autoplay: a PNG of each screen the bot meets
     std::optional<int> autoplay;
     bool verbose = false;
 };

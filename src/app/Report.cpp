@@ -32,11 +32,16 @@ using State = SessionController::SessionState;
 
 const char* StateName(State state) {
     switch (state) {
-    case State::NotStarted: return "NotStarted";
-    case State::Running: return "Running";
-    case State::Finished: return "Finished";
-    case State::Paused: return "Paused";
-    case State::Idle: return "Idle";
+    case State::NotStarted:
+        return "NotStarted";
+    case State::Running:
+        return "Running";
+    case State::Finished:
+        return "Finished";
+    case State::Paused:
+        return "Paused";
+    case State::Idle:
+        return "Idle";
     }
     return "Unknown";
 }
@@ -52,17 +57,21 @@ std::function<void()> Listen(Owner* owner, Engine::Event<Args...> Owner::*event,
 }
 } // namespace
 
-void RunRecorder::Awake() { Hook(); }
+void RunRecorder::Awake() {
+    Hook();
+}
 
 void RunRecorder::Hook() {
     Engine::Scene& scene = GetGameObject()->GetScene();
     if (!_session) {
         if (auto* session = scene.FindObjectOfType<SessionController>(true)) {
             _session = session;
-            _unhook.push_back(Listen(session, &SessionController::SessionStarted, [this] { ++_count.dives; }));
+            _unhook.push_back(
+                Listen(session, &SessionController::SessionStarted, [this] { ++_count.dives; }));
             _unhook.push_back(
                 Listen(session, &SessionController::SessionFinished, [this] { ++_count.divesFinished; }));
-            _unhook.push_back(Listen(session, &SessionController::SessionRevived, [this] { ++_count.revives; }));
+            _unhook.push_back(
+                Listen(session, &SessionController::SessionRevived, [this] { ++_count.revives; }));
             _unhook.push_back(
                 Listen(session, &SessionController::SessionReviveFail, [this] { ++_count.reviveFails; }));
         }
@@ -102,7 +111,8 @@ void RunRecorder::HookScreens() {
             UIController* controller = _ui.Get();
             if (!controller || !shown) return;
             ++_screens[ScreenName(shown)];
-            if (shown == controller->OfflineScreen()) _offlineOffers.push_back(MoneyController::OfflineMoney());
+            if (shown == controller->OfflineScreen())
+                _offlineOffers.push_back(MoneyController::OfflineMoney());
             // The screen picks its entry right after announcing itself.
             if (shown == controller->DailyBonusUI()) _dailyPending = true;
         });
@@ -117,7 +127,8 @@ void RunRecorder::LateUpdate() {
     if (!_session || !_ads || !_screensHooked) Hook();
     if (_dailyPending) {
         _dailyPending = false;
-        int day = VelvetineCore::StorageModule::GetValue<int32_t>(VelvetineCore::GlobalConstants::ExConsecutiveDays, -1);
+        int day = VelvetineCore::StorageModule::GetValue<int32_t>(
+            VelvetineCore::GlobalConstants::ExConsecutiveDays, -1);
         if (UIController* ui = _ui.Get())
             if (DailyBonusButton* entry = ui->DailyBonusUI()->CurrentBonus()) day = entry->Day();
         _dailyOffers.push_back(day);
@@ -151,7 +162,8 @@ void RunRecorder::WatchToys() {
 }
 
 void RunRecorder::OnDestroy() {
-    for (auto& unhook : _unhook) unhook();
+    for (auto& unhook : _unhook)
+        unhook();
     _unhook.clear();
 }
 

@@ -98,8 +98,8 @@ struct RunFacts {
     uint64_t frames = 0;
     double simulatedSeconds = 0;
     std::optional<uint64_t> seed;
-    std::string clock;            // the --clock start, ISO-8601, empty when the system clock ran
-    nlohmann::json autoplay;      // the bot's summary, null without one
+    std::string clock;       // the --clock start, ISO-8601, empty when the system clock ran
+    nlohmann::json autoplay; // the bot's summary, null without one
 };
 
 nlohmann::json BuildReport(const RunRecorder& recorder, const RunFacts& facts);
