@@ -28,7 +28,9 @@ int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile
 
 namespace {
 std::atomic<uint64_t> gSanitizerMallocs{0};
-void CountMalloc(const volatile void*, size_t) { gSanitizerMallocs.fetch_add(1, std::memory_order_relaxed); }
+void CountMalloc(const volatile void*, size_t) {
+    gSanitizerMallocs.fetch_add(1, std::memory_order_relaxed);
+}
 void IgnoreFree(const volatile void*) {}
 
 // Allocations so far, or -1 when this build offers no way to count them.
@@ -46,7 +48,8 @@ std::shared_ptr<Engine::AudioClip> Tone(float seconds, float frequency, int chan
     std::vector<float> samples(frames * channels);
     for (size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            samples[i * channels + c] = 0.1f * std::sin(6.2831853f * frequency * i / Engine::kMixerSampleRate);
+            samples[i * channels + c] =
+                0.1f * std::sin(6.2831853f * frequency * i / Engine::kMixerSampleRate);
     return Engine::AudioClip::Create("tone", std::move(samples), channels, Engine::kMixerSampleRate);
 }
 
@@ -71,8 +74,9 @@ void BM_Mix32Voices(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / Engine::kMixerSampleRate;
-    state.counters["audio_share_%"] =
-        benchmark::Counter(100.0 / audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Shown as elapsed / (audio seconds / 100): the percent of one core that real time needs.
+    state.counters["core_%"] =
+        benchmark::Counter(audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 BENCHMARK(BM_Mix32Voices)->Unit(benchmark::kMicrosecond);
@@ -84,7 +88,8 @@ struct AudioWorld {
     AudioWorld() {
         Engine::ProcessState::ResetAll();
         Engine::Debug::ClearSinks();
-        std::string pattern = (std::filesystem::temp_directory_path() / "plushko-audio-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "plushko-audio-bench-XXXXXX").string();
         data = mkdtemp(pattern.data());
         Engine::Application::SetHeadless(true);
         Engine::Application::SetPersistentDataPath(data.string());
@@ -105,6 +110,10 @@ struct AudioWorld {
 void BM_PlaySoundByName(benchmark::State& state) {
     using namespace Velvetine::Audio;
     AudioWorld world;
+    if (!AudioControllerBase::GetSound("collect_common")) {
+        state.SkipWithError("no sounds: build the plushko_assets target first");
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         AudioController::PlaySound("collect_common")->Stop();
         world.runtime->Frame(1.f / 60);
@@ -138,11 +147,15 @@ BENCHMARK(BM_PlaySoundByName)->Unit(benchmark::kMicrosecond);
 void BM_AudioFrame(benchmark::State& state) {
     using namespace Velvetine::Audio;
     AudioWorld world;
-    AudioControllerBase::PlayMusic("music", 0.6f);
+    if (!AudioControllerBase::PlayMusic("music", 0.6f)->IsPlaying()) {
+        state.SkipWithError("no sounds: build the plushko_assets target first");
+        return;
+    }
     const char* effects[] = {"collect_common", "collect_good", "collect_money", "go_down",
                              "bonus",          "toy_fall",     "button_click",  "button_upgrade"};
     std::vector<std::shared_ptr<PlayingSound>> playing;
-    for (const char* name : effects) playing.push_back(AudioController::PlaySound(name));
+    for (const char* name : effects)
+        playing.push_back(AudioController::PlaySound(name));
     const int64_t before = Allocations();
     for (auto _ : state) {
         world.runtime->Frame(1.f / 60);
@@ -150,8 +163,8 @@ void BM_AudioFrame(benchmark::State& state) {
             if (!playing[i]->IsPlaying()) playing[i] = AudioController::PlaySound(effects[i]);
     }
     if (before >= 0)
-        state.counters["allocs_per_frame"] =
-            benchmark::Counter(static_cast<double>(Allocations() - before), benchmark::Counter::kAvgIterations);
+        state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(Allocations() - before),
+                                                                benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AudioFrame)->Unit(benchmark::kMicrosecond);
 

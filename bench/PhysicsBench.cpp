@@ -51,10 +51,10 @@ struct Shaft {
         return go;
     }
 
-    explicit Shaft(int disabled) {
+    explicit Shaft(int disabled, int claws = Claws, int drifting = Drifting) {
         uint32_t seed = 12345;
         auto random = [&seed] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.f; };
-        for (int c = 0; c < Claws; ++c) {
+        for (int c = 0; c < claws; ++c) {
             float y = -42.5f * static_cast<float>(c) - 2;
             GameObject* claw = Toy("Claw", 0, y, RigidbodyType2D::Kinematic, true);
             clawEntries.push_back(claw->AddComponent<Entries>());
@@ -68,7 +68,7 @@ struct Shaft {
             }
         }
         // Toys hang in lanes 0.85 apart, about four to a block of the shaft.
-        for (int i = 0; i < Drifting; ++i) {
+        for (int i = 0; i < drifting; ++i) {
             float y = -0.85f * static_cast<float>(i) + 0.5f;
             toys.push_back(Toy("Drifting", (random() * 2 - 1) * Border, y, RigidbodyType2D::Kinematic, true)
                                ->GetTransform());
@@ -125,5 +125,23 @@ void BM_PhysicsStep(benchmark::State& state) {
         static_cast<double>(entries) / static_cast<double>(shaft.step > 0 ? shaft.step : 1);
 }
 BENCHMARK(BM_PhysicsStep)->ArgName("disabled")->Arg(400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same kinds of bodies, few of them switched on: what is left is the cost of those that are off.
+void BM_SwitchedOffCost(benchmark::State& state) {
+    Shaft shaft(static_cast<int>(state.range(0)), 1, 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        shaft.Move();
+        state.ResumeTiming();
+        shaft.physics->OnFixedStep(Dt);
+    }
+    state.counters["bodies"] = static_cast<double>(shaft.physics->BodyCount());
+}
+BENCHMARK(BM_SwitchedOffCost)
+    ->ArgName("disabled")
+    ->Arg(0)
+    ->Arg(400)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

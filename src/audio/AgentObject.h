@@ -63,7 +63,8 @@ template <typename T> void AgentObject<T>::Destroy(Engine::Component* obj, float
         return;
     }
     CheckAgent();
-    if (T* runner = Agent()) runner->StartCoroutine(DestroyLater(Engine::Weak<Engine::Component>(obj), delay));
+    if (T* runner = Agent())
+        runner->StartCoroutine(DestroyLater(Engine::Weak<Engine::Component>(obj), delay));
 }
 
 } // namespace Velvetine::Audio

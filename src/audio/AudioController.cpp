@@ -4,10 +4,12 @@
 
 namespace Velvetine::Audio {
 
-void AudioController::Initialize() { Localization::LocalizationManager::StaticAwake(); }
+void AudioController::Initialize() {
+    Localization::LocalizationManager::StaticAwake();
+}
 
-std::shared_ptr<PlayingSound> AudioController::Finish(const std::shared_ptr<AudioHandler>& handler, StreamGroup group,
-                                                      float volume_override, bool loop) {
+std::shared_ptr<PlayingSound> AudioController::Finish(const std::shared_ptr<AudioHandler>& handler,
+                                                      StreamGroup group, float volume_override, bool loop) {
     handler->Group(static_cast<int>(group)).Volume(volume_override).Loop(loop);
     return handler->Start();
 }
@@ -19,8 +21,8 @@ std::shared_ptr<PlayingSound> AudioController::PlaySound(std::string_view snd_na
     return Finish(PlayNames(names), group, volume_override, loop);
 }
 
-std::shared_ptr<PlayingSound> AudioController::PlaySound(ClipPtr clip, StreamGroup group, float volume_override,
-                                                         bool loop) {
+std::shared_ptr<PlayingSound> AudioController::PlaySound(ClipPtr clip, StreamGroup group,
+                                                         float volume_override, bool loop) {
     const ClipPtr clips[1] = {std::move(clip)};
     return Finish(Play(std::span<const ClipPtr>(clips)), group, volume_override, loop);
 }
@@ -34,8 +36,9 @@ std::shared_ptr<PlayingSound> AudioController::PlaySound(std::span<const ClipPtr
     return handler->Start();
 }
 
-std::shared_ptr<PlayingSound> AudioController::PlaySound(std::span<const std::string_view> snd_name, StreamGroup group,
-                                                         float interval, float volume_override, bool loop) {
+std::shared_ptr<PlayingSound> AudioController::PlaySound(std::span<const std::string_view> snd_name,
+                                                         StreamGroup group, float interval,
+                                                         float volume_override, bool loop) {
     auto handler = Play(snd_name);
     handler->Group(static_cast<int>(group)).Volume(volume_override).Loop(loop);
     if (interval > 0) {
@@ -46,14 +49,15 @@ std::shared_ptr<PlayingSound> AudioController::PlaySound(std::span<const std::st
 }
 
 std::shared_ptr<PlayingSound> AudioController::PlaySound(std::initializer_list<std::string_view> snd_name,
-                                                         StreamGroup group, float interval, float volume_override,
-                                                         bool loop) {
+                                                         StreamGroup group, float interval,
+                                                         float volume_override, bool loop) {
     return PlaySound(std::span<const std::string_view>(snd_name.begin(), snd_name.size()), group, interval,
                      volume_override, loop);
 }
 
-std::shared_ptr<PlayingSound> AudioController::PlaySound(const std::vector<std::string>& snd_name, StreamGroup group,
-                                                         float interval, float volume_override, bool loop) {
+std::shared_ptr<PlayingSound> AudioController::PlaySound(const std::vector<std::string>& snd_name,
+                                                         StreamGroup group, float interval,
+                                                         float volume_override, bool loop) {
     const std::vector<std::string_view> names(snd_name.begin(), snd_name.end());
     return PlaySound(std::span<const std::string_view>(names), group, interval, volume_override, loop);
 }

@@ -21,11 +21,13 @@ public:
     // Start-up: loads the localized sound catalogue. Called once, before any sound is played.
     static void Initialize();
 
-    static std::shared_ptr<PlayingSound> PlaySound(std::string_view snd_name, StreamGroup group = StreamGroup::FX,
+    static std::shared_ptr<PlayingSound> PlaySound(std::string_view snd_name,
+                                                   StreamGroup group = StreamGroup::FX,
                                                    float volume_override = 1, bool loop = false);
     static std::shared_ptr<PlayingSound> PlaySound(ClipPtr clip, StreamGroup group = StreamGroup::FX,
                                                    float volume_override = 1, bool loop = false);
-    static std::shared_ptr<PlayingSound> PlaySound(std::span<const ClipPtr> clips, StreamGroup group = StreamGroup::FX,
+    static std::shared_ptr<PlayingSound> PlaySound(std::span<const ClipPtr> clips,
+                                                   StreamGroup group = StreamGroup::FX,
                                                    std::optional<std::vector<float>> intervals = std::nullopt,
                                                    float volume_override = 1, bool loop = false);
     static std::shared_ptr<PlayingSound> PlaySound(std::span<const std::string_view> snd_name,
@@ -48,8 +50,8 @@ public:
     static bool IsSoundPlaying(std::string_view snd_name, StreamGroup group);
 
 private:
-    static std::shared_ptr<PlayingSound> Finish(const std::shared_ptr<AudioHandler>& handler, StreamGroup group,
-                                                float volume_override, bool loop);
+    static std::shared_ptr<PlayingSound> Finish(const std::shared_ptr<AudioHandler>& handler,
+                                                StreamGroup group, float volume_override, bool loop);
 };
 
 } // namespace Velvetine::Audio

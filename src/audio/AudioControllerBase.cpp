@@ -27,8 +27,10 @@ Engine::ProcessReset gReset([] { AudioControllerReset::Reset(); });
 
 // The seconds of a pause token; false when they do not parse.
 bool ParsePause(std::string_view text, float& seconds) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     float value = 0;
@@ -78,7 +80,8 @@ std::shared_ptr<AudioHandler> AudioControllerBase::PlayNames(std::span<const std
     }
     if (sound.size() == 1) {
         ClipPtr clip = GetSound(sound[0]);
-        return clip ? std::make_shared<AudioHandler>(ClipArray(std::move(clip))) : std::make_shared<AudioHandler>();
+        return clip ? std::make_shared<AudioHandler>(ClipArray(std::move(clip)))
+                    : std::make_shared<AudioHandler>();
     }
     ClipArray clips;
     std::vector<float> intervals;
@@ -156,7 +159,8 @@ std::shared_ptr<PlayingSound> AudioControllerBase::PlayMusic(std::string_view na
 std::shared_ptr<PlayingSound> AudioControllerBase::PlayMusic(ClipPtr clip, float volume, bool loop) {
     EnsureInitialized();
     // A missing clip is still a request: a handler with no clips, which plays nothing.
-    auto handler = clip ? std::make_shared<AudioHandler>(ClipArray(std::move(clip))) : std::make_shared<AudioHandler>();
+    auto handler =
+        clip ? std::make_shared<AudioHandler>(ClipArray(std::move(clip))) : std::make_shared<AudioHandler>();
     handler->Group(AudioGroupSettings::MUSIC).Volume(volume).AllowDuplicate(false).Loop(loop);
     return handler->Start();
 }
@@ -189,10 +193,13 @@ void AudioControllerBase::SetMusicVolume(float volume, bool save_settings) {
 
 void AudioControllerBase::MuteAllStreams(bool param, bool save_settings) {
     EnsureInitialized();
-    for (auto& group : groups) group->Mute(param, save_settings);
+    for (auto& group : groups)
+        group->Mute(param, save_settings);
 }
 
-void AudioControllerBase::EnableSounds(bool param, bool save_settings) { MuteAllStreams(!param, save_settings); }
+void AudioControllerBase::EnableSounds(bool param, bool save_settings) {
+    MuteAllStreams(!param, save_settings);
+}
 
 bool AudioControllerBase::IsEnabledSounds() {
     EnsureInitialized();
@@ -214,7 +221,8 @@ bool AudioControllerBase::IsPaused() {
 int AudioControllerBase::StopSound(std::string_view snd_name) {
     EnsureInitialized();
     int total = 0;
-    for (auto& group : groups) total += group->StopSound(snd_name);
+    for (auto& group : groups)
+        total += group->StopSound(snd_name);
     return total;
 }
 
@@ -231,7 +239,8 @@ void AudioControllerBase::Release(bool leave_music) {
         ReleaseLeaveMusic();
         return;
     }
-    for (auto& group : groups) group->Release();
+    for (auto& group : groups)
+        group->Release();
 }
 
 void AudioControllerBase::ReleaseLeaveMusic() {
@@ -240,13 +249,16 @@ void AudioControllerBase::ReleaseLeaveMusic() {
         if (!group->IsMusicLike()) group->Release();
 }
 
-void AudioControllerBase::OnSceneTransitionStart() { ReleaseLeaveMusic(); }
+void AudioControllerBase::OnSceneTransitionStart() {
+    ReleaseLeaveMusic();
+}
 
 std::shared_ptr<AudioStreamContainer> AudioControllerBase::GetGroup(int index) {
     EnsureInitialized();
     try {
         if (index < 0 || index >= GroupCount || !groups[static_cast<size_t>(index)])
-            throw std::out_of_range("Index " + std::to_string(index) + " was outside the bounds of the group array.");
+            throw std::out_of_range("Index " + std::to_string(index) +
+                                    " was outside the bounds of the group array.");
         return groups[static_cast<size_t>(index)];
     } catch (const std::out_of_range& e) {
         Utils::LogException(e, GroupsNotInitialized);

@@ -24,7 +24,9 @@ void RunGuarded(const ActionList& actions, const char* prefix) {
 }
 } // namespace
 
-bool AudioHandler::isSoundStarted() const { return playingSound && playingSound->IsPlaying(); }
+bool AudioHandler::isSoundStarted() const {
+    return playingSound && playingSound->IsPlaying();
+}
 
 bool AudioHandler::RefuseAfterStart(const char* label) const {
     if (!isSoundStarted()) return false;
@@ -47,7 +49,8 @@ AudioHandler& AudioHandler::Intervals(std::optional<std::vector<float>> values) 
 AudioHandler& AudioHandler::AddIntervals(std::span<const float> values) {
     if (RefuseAfterStart("Intervals") || values.empty()) return *this;
     if (intervals) {
-        for (size_t i = 0; i < intervals->size() && i < values.size(); ++i) (*intervals)[i] += values[i];
+        for (size_t i = 0; i < intervals->size() && i < values.size(); ++i)
+            (*intervals)[i] += values[i];
     } else {
         intervals = std::vector<float>(values.begin(), values.end());
     }
@@ -123,8 +126,10 @@ std::shared_ptr<PlayingSound> AudioHandler::Start(Engine::AudioSource* source) {
             const ClipPtr& clip = audio_clips[i];
             if (!clip) continue;
             if (auto running = group->GetPlaying(clip->Name())) {
-                for (const Action& a : complete_action.Items()) running->OnComplete(a);
-                for (const Action& a : stop_action.Items()) running->OnStop(a);
+                for (const Action& a : complete_action.Items())
+                    running->OnComplete(a);
+                for (const Action& a : stop_action.Items())
+                    running->OnStop(a);
                 playingSound = running;
                 return running;
             }
@@ -144,11 +149,14 @@ std::shared_ptr<PlayingSound> AudioHandler::Start(Engine::AudioSource* source) {
     return playingSound;
 }
 
-std::shared_ptr<PlayingSound> AudioHandler::Playing() { return isSoundStarted() ? playingSound : Start(); }
+std::shared_ptr<PlayingSound> AudioHandler::Playing() {
+    return isSoundStarted() ? playingSound : Start();
+}
 
 std::shared_ptr<PlayingSound> AudioHandler::StartPhrase(std::function<void(bool)> animation_action) {
     if (!isSoundStarted()) stream_group_id = AudioGroupSettings::VOICE;
-    if (auto group = AudioControllerBase::GetGroup(stream_group_id); group && group->IsMuted()) return nullptr;
+    if (auto group = AudioControllerBase::GetGroup(stream_group_id); group && group->IsMuted())
+        return nullptr;
     if (animation_action) {
         animation_action(true);
         OnComplete([animation_action] { animation_action(false); });
@@ -181,12 +189,24 @@ float AudioHandler::Seconds() {
 }
 
 namespace AudioHandlerExtensions {
-AudioHandler& SetGroup(AudioHandler& handler, StreamGroup group) { return handler.Group(static_cast<int>(group)); }
-AudioHandler& Group(AudioHandler& handler, StreamGroup group) { return handler.Group(static_cast<int>(group)); }
-AudioHandler& SetVolume(AudioHandler& handler, float volume) { return handler.Volume(volume); }
-AudioHandler& SetLoop(AudioHandler& handler, bool loop) { return handler.Loop(loop); }
-AudioHandler& SetPitch(AudioHandler& handler, float pitch) { return handler.Pitch(pitch); }
-AudioHandler& SetIgnorePause(AudioHandler& handler, bool ignore_pause) { return handler.IgnorePause(ignore_pause); }
+AudioHandler& SetGroup(AudioHandler& handler, StreamGroup group) {
+    return handler.Group(static_cast<int>(group));
+}
+AudioHandler& Group(AudioHandler& handler, StreamGroup group) {
+    return handler.Group(static_cast<int>(group));
+}
+AudioHandler& SetVolume(AudioHandler& handler, float volume) {
+    return handler.Volume(volume);
+}
+AudioHandler& SetLoop(AudioHandler& handler, bool loop) {
+    return handler.Loop(loop);
+}
+AudioHandler& SetPitch(AudioHandler& handler, float pitch) {
+    return handler.Pitch(pitch);
+}
+AudioHandler& SetIgnorePause(AudioHandler& handler, bool ignore_pause) {
+    return handler.IgnorePause(ignore_pause);
+}
 AudioHandler& SetIntervals(AudioHandler& handler, std::optional<std::vector<float>> intervals) {
     return handler.Intervals(std::move(intervals));
 }

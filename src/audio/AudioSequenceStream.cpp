@@ -37,7 +37,8 @@ AudioSequenceStream::Step AudioSequenceStream::Next() {
             delayNow = false;
             // A silence of 0 is no wait: the clip starts at once.
             if (silence > 0)
-                return {source && source->IgnoreListenerPause() ? WaitKind::SecondsRealtime : WaitKind::Seconds,
+                return {source && source->IgnoreListenerPause() ? WaitKind::SecondsRealtime
+                                                                : WaitKind::Seconds,
                         silence};
             continue;
         }
@@ -73,7 +74,8 @@ Engine::Coroutine AudioSequenceStream::Run(std::shared_ptr<AudioSequenceStream> 
         else if (step.kind == WaitKind::SecondsRealtime)
             co_await Engine::WaitForSecondsRealtime(step.seconds);
         else if (step.kind == WaitKind::Source)
-            co_await Engine::WaitUntil([sequence] { return !WaitForEndAudioSource::IsPlaying(sequence->_watched.Get()); });
+            co_await Engine::WaitUntil(
+                [sequence] { return !WaitForEndAudioSource::IsPlaying(sequence->_watched.Get()); });
         else
             co_await Engine::WaitForNextFrame{};
     }

@@ -285,18 +285,22 @@ void AudioStream::StartSoundStopMonitor() {
     if (_monitorArmed) return;
     _monitorArmed = true;
     // One watcher routine per voice, armed for each sound, so starting a sound allocates none.
-    if (!sound_stop_monitor.IsRunning()) sound_stop_monitor = CoroutineHandler::Start(MonitorLoop(weak_from_this(), this));
+    if (!sound_stop_monitor.IsRunning())
+        sound_stop_monitor = CoroutineHandler::Start(MonitorLoop(weak_from_this(), this));
 }
 
-void AudioStream::KillSoundStopMonitor() { _monitorArmed = false; }
+void AudioStream::KillSoundStopMonitor() {
+    _monitorArmed = false;
+}
 
 Engine::Coroutine AudioStream::MonitorLoop(std::weak_ptr<AudioStream> weak, AudioStream* stream) {
     // The first look is on the next frame, as for every later sound of this voice.
     co_await Engine::WaitForNextFrame{};
     for (;;) {
         // `stream` is alive whenever this routine runs: its destructor stops the routine.
-        co_await Engine::WaitUntil(
-            [stream] { return stream->_monitorArmed && !WaitForEndAudioSource::IsPlaying(stream->src.Get()); });
+        co_await Engine::WaitUntil([stream] {
+            return stream->_monitorArmed && !WaitForEndAudioSource::IsPlaying(stream->src.Get());
+        });
         auto self = weak.lock();
         if (!self) co_return;
         stream->_monitorArmed = false;
@@ -306,8 +310,8 @@ Engine::Coroutine AudioStream::MonitorLoop(std::weak_ptr<AudioStream> weak, Audi
     }
 }
 
-Engine::Coroutine AudioStream::SmoothVolumeAction(std::weak_ptr<AudioStream> weak, float duration, float target,
-                                                  Action callback) {
+Engine::Coroutine AudioStream::SmoothVolumeAction(std::weak_ptr<AudioStream> weak, float duration,
+                                                  float target, Action callback) {
     {
         auto stream = weak.lock();
         if (!stream) co_return;
@@ -338,7 +342,8 @@ Engine::Coroutine AudioStream::SmoothVolumeAction(std::weak_ptr<AudioStream> wea
                 if (callback) callback();
                 co_return;
             }
-            const float dt = source->IgnoreListenerPause() ? Engine::Time::UnscaledDeltaTime() : Engine::Time::DeltaTime();
+            const float dt =
+                source->IgnoreListenerPause() ? Engine::Time::UnscaledDeltaTime() : Engine::Time::DeltaTime();
             source->SetVolume(MoveTowards(source->Volume(), target, rate * dt));
         }
         co_await Engine::WaitForNextFrame{};

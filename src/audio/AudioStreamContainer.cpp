@@ -61,7 +61,8 @@ void AudioStreamContainer::EnsureHolder() {
 
 std::shared_ptr<AudioStream> AudioStreamContainer::GetEmpty() {
     // A pooled voice whose source was destroyed can never play again.
-    std::erase_if(elements, [](const std::shared_ptr<AudioStream>& s) { return !s->custom_source && !s->IsValid(); });
+    std::erase_if(elements,
+                  [](const std::shared_ptr<AudioStream>& s) { return !s->custom_source && !s->IsValid(); });
     for (const auto& stream : elements)
         if (!stream->custom_source && !stream->busy) return stream;
     AudioControllerBase::LogMessage(CreatingStream, stream_type_name, false);
@@ -75,7 +76,8 @@ std::shared_ptr<AudioStream> AudioStreamContainer::GetEmpty() {
 std::shared_ptr<PlayingSound> AudioStreamContainer::GetPlaying(std::string_view snd_name) {
     if (snd_name.empty()) return nullptr;
     for (const auto& stream : elements)
-        if (stream->busy && SameName(stream->GetClipName(), snd_name)) return std::make_shared<PlayingSound>(stream);
+        if (stream->busy && SameName(stream->GetClipName(), snd_name))
+            return std::make_shared<PlayingSound>(stream);
     return nullptr;
 }
 
@@ -83,7 +85,8 @@ std::shared_ptr<PlayingSound> AudioStreamContainer::PlayingRange::Iterator::oper
     return std::make_shared<PlayingSound>(_owner->elements[_index]);
 }
 void AudioStreamContainer::PlayingRange::Iterator::Skip() {
-    while (_index < _owner->elements.size() && !_owner->elements[_index]->busy) ++_index;
+    while (_index < _owner->elements.size() && !_owner->elements[_index]->busy)
+        ++_index;
 }
 AudioStreamContainer::PlayingRange::Iterator AudioStreamContainer::PlayingRange::end() const {
     return Iterator(_owner, _owner->elements.size());
@@ -145,25 +148,30 @@ void AudioStreamContainer::BindStream(std::shared_ptr<AudioStream> stream) {
 }
 
 void AudioStreamContainer::UnbindStream(const AudioStream* stream) {
-    auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& s) { return s.get() == stream; });
+    auto it =
+        std::find_if(elements.begin(), elements.end(), [&](const auto& s) { return s.get() == stream; });
     if (it != elements.end()) elements.erase(it);
 }
 
 void AudioStreamContainer::Mute(bool param, bool save_settings) {
     mute = param;
     if (save_settings)
-        VelvetineCore::StorageModule::SetValue<int32_t>(settings_muted_pref + stream_type_name, param ? 1 : 0);
-    for (const auto& stream : elements) stream->OnGroupMute(param);
+        VelvetineCore::StorageModule::SetValue<int32_t>(settings_muted_pref + stream_type_name,
+                                                        param ? 1 : 0);
+    for (const auto& stream : elements)
+        stream->OnGroupMute(param);
     OnGroupMuted.Invoke(param);
 }
 
 void AudioStreamContainer::ApplyVolume(float factor) {
-    for (const auto& stream : elements) stream->OnGroupVolume(factor);
+    for (const auto& stream : elements)
+        stream->OnGroupVolume(factor);
     OnGroupVolumeChanged.Invoke(factor);
 }
 
 void AudioStreamContainer::SetVolume(float value, bool save_settings) {
-    if (save_settings) VelvetineCore::StorageModule::SetValue<float>(settings_volume_pref + stream_type_name, value);
+    if (save_settings)
+        VelvetineCore::StorageModule::SetValue<float>(settings_volume_pref + stream_type_name, value);
     ApplyVolume(value * group_settings.volume_multiplier);
     volume = value;
 }
@@ -173,14 +181,15 @@ void AudioStreamContainer::SetVolume(float value, float duration, bool save_sett
         SetVolume(value, save_settings);
         return;
     }
-    if (save_settings) VelvetineCore::StorageModule::SetValue<float>(settings_volume_pref + stream_type_name, value);
+    if (save_settings)
+        VelvetineCore::StorageModule::SetValue<float>(settings_volume_pref + stream_type_name, value);
     CoroutineHandler::Stop(fadeVolumeAction);
     fadeVolumeAction = {};
     fadeVolumeAction = CoroutineHandler::Start(FadeGropupVolume(weak_from_this(), value, duration));
 }
 
-Engine::Coroutine AudioStreamContainer::FadeGropupVolume(std::weak_ptr<AudioStreamContainer> weak, float target,
-                                                         float duration) {
+Engine::Coroutine AudioStreamContainer::FadeGropupVolume(std::weak_ptr<AudioStreamContainer> weak,
+                                                         float target, float duration) {
     float step = 0;
     {
         auto group = weak.lock();
@@ -206,7 +215,8 @@ Engine::Coroutine AudioStreamContainer::FadeGropupVolume(std::weak_ptr<AudioStre
 void AudioStreamContainer::Abandon() {
     CoroutineHandler::Stop(fadeVolumeAction);
     auto streams = elements;
-    for (const auto& stream : streams) stream->Abandon();
+    for (const auto& stream : streams)
+        stream->Abandon();
     elements.clear();
 }
 

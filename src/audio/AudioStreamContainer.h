@@ -41,7 +41,9 @@ public:
     public:
         class Iterator {
         public:
-            Iterator(const AudioStreamContainer* owner, size_t index) : _owner(owner), _index(index) { Skip(); }
+            Iterator(const AudioStreamContainer* owner, size_t index) : _owner(owner), _index(index) {
+                Skip();
+            }
             std::shared_ptr<PlayingSound> operator*() const;
             Iterator& operator++() {
                 ++_index;
@@ -104,7 +106,8 @@ private:
     void ApplyVolume(float factor);
     // Stops the voices `matches` picks, visiting every voice even when some leave the pool meanwhile.
     int StopWhere(std::string_view snd_name, bool all);
-    static Engine::Coroutine FadeGropupVolume(std::weak_ptr<AudioStreamContainer> weak, float target, float duration);
+    static Engine::Coroutine FadeGropupVolume(std::weak_ptr<AudioStreamContainer> weak, float target,
+                                              float duration);
 
     std::vector<std::shared_ptr<AudioStream>> _visit; // reused by StopWhere
     int _visitDepth = 0;

@@ -35,7 +35,9 @@ class ClipArray {
 public:
     ClipArray() = default;
     ClipArray(std::span<const ClipPtr> clips) { Assign(clips); }
-    ClipArray(std::initializer_list<ClipPtr> clips) { Assign(std::span<const ClipPtr>(clips.begin(), clips.size())); }
+    ClipArray(std::initializer_list<ClipPtr> clips) {
+        Assign(std::span<const ClipPtr>(clips.begin(), clips.size()));
+    }
     explicit ClipArray(ClipPtr clip) : _first(std::move(clip)), _count(1) {}
 
     size_t Size() const { return _count; }
@@ -51,13 +53,15 @@ public:
     std::vector<ClipPtr> ToVector() const {
         std::vector<ClipPtr> out;
         out.reserve(_count);
-        for (size_t i = 0; i < _count; ++i) out.push_back((*this)[i]);
+        for (size_t i = 0; i < _count; ++i)
+            out.push_back((*this)[i]);
         return out;
     }
 
 private:
     void Assign(std::span<const ClipPtr> clips) {
-        for (const ClipPtr& c : clips) PushBack(c);
+        for (const ClipPtr& c : clips)
+            PushBack(c);
     }
     ClipPtr _first;
     std::vector<ClipPtr> _rest;

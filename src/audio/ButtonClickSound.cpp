@@ -5,7 +5,9 @@
 
 namespace Velvetine::Audio {
 
-void ButtonClickSound::Play() { AudioController::PlaySound(ClickSound, StreamGroup::FX, 1, false); }
+void ButtonClickSound::Play() {
+    AudioController::PlaySound(ClickSound, StreamGroup::FX, 1, false);
+}
 
 void ButtonClickSound::Hook() {
     if (_button) return;
@@ -16,9 +18,13 @@ void ButtonClickSound::Hook() {
     _token = button->OnClick().Subscribe([this] { Play(); });
 }
 
-// The button may be added after this component, so the first frame tries again.
-void ButtonClickSound::Awake() { Hook(); }
-void ButtonClickSound::Start() { Hook(); }
+// The button may be added after this component, so its first frame (Start) tries again.
+void ButtonClickSound::Awake() {
+    Hook();
+}
+void ButtonClickSound::Start() {
+    Hook();
+}
 
 void ButtonClickSound::OnDestroy() {
     if (Engine::Button* button = _button.Get()) button->OnClick().Unsubscribe(_token);

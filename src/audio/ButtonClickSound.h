@@ -19,7 +19,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    bool ReceivesUpdates() const override { return false; }
 
 private:
     void Hook();

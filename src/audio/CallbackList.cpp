@@ -14,7 +14,8 @@ CallbackList::Token CallbackList::Add(Action action, bool handle) {
 }
 
 bool CallbackList::Remove(Token token) {
-    auto it = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.token == token; });
+    auto it =
+        std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.token == token; });
     if (it == _entries.end()) return false;
     _entries.erase(it);
     return true;
@@ -22,7 +23,8 @@ bool CallbackList::Remove(Token token) {
 
 void CallbackList::Assign(const ActionList& actions) {
     _entries.clear();
-    for (const Action& a : actions.Items()) Add(a);
+    for (const Action& a : actions.Items())
+        Add(a);
 }
 
 void CallbackList::TakeInto(CallbackList& out) {

@@ -126,8 +126,8 @@ void CoroutineHandler::StopAllOnScene() {
     if (ForThisScene* runner = _sceneRunner.Get()) runner->StopAllCoroutines();
 }
 
-std::shared_ptr<CoroutineHandler::Wait> CoroutineHandler::InstructionCallback(Instruction instruction,
-                                                                              Action callback, bool repeating) {
+std::shared_ptr<CoroutineHandler::Wait>
+CoroutineHandler::InstructionCallback(Instruction instruction, Action callback, bool repeating) {
     return std::make_shared<Wait>(std::move(instruction), std::move(callback), repeating);
 }
 

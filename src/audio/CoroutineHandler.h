@@ -70,7 +70,8 @@ public:
     static Engine::CoroutineHandle StartOnScene(Engine::Coroutine routine);
     static void Stop(const Engine::CoroutineHandle& routine);
     static void StopAllOnScene();
-    static std::shared_ptr<Wait> InstructionCallback(Instruction instruction, Action callback, bool repeating);
+    static std::shared_ptr<Wait> InstructionCallback(Instruction instruction, Action callback,
+                                                     bool repeating);
 
     // The scene-bound runner, when one exists.
     static ForThisScene* SceneRunner() { return _sceneRunner.Get(); }

@@ -14,7 +14,9 @@ PlayingSound::PlayingSound(const std::shared_ptr<AudioStream>& voice) {
     _subscription = voice->OnStop().Add([this] { Dispose(); }, true);
 }
 
-PlayingSound::~PlayingSound() { Dispose(); }
+PlayingSound::~PlayingSound() {
+    Dispose();
+}
 
 void PlayingSound::Dispose() {
     if (stream && _subscription) stream->OnStop().Remove(_subscription);
@@ -30,19 +32,37 @@ bool PlayingSound::Allowed() const {
     return false;
 }
 
-bool PlayingSound::IsSequence() const { return isPlaying && stream && stream->IsSequence(); }
-bool PlayingSound::IsPaused() const { return Allowed() && stream->IsPaused(); }
-float PlayingSound::Volume() const { return Allowed() ? stream->Volume() : 1.f; }
-bool PlayingSound::Mute() const { return Allowed() && stream->Mute(); }
-bool PlayingSound::Loop() const { return Allowed() && stream->Loop(); }
-bool PlayingSound::IgnoreListenerPause() const { return Allowed() && stream->IgnoreListenerPause(); }
-float PlayingSound::Time() const { return Allowed() ? stream->Time() : 0.f; }
+bool PlayingSound::IsSequence() const {
+    return isPlaying && stream && stream->IsSequence();
+}
+bool PlayingSound::IsPaused() const {
+    return Allowed() && stream->IsPaused();
+}
+float PlayingSound::Volume() const {
+    return Allowed() ? stream->Volume() : 1.f;
+}
+bool PlayingSound::Mute() const {
+    return Allowed() && stream->Mute();
+}
+bool PlayingSound::Loop() const {
+    return Allowed() && stream->Loop();
+}
+bool PlayingSound::IgnoreListenerPause() const {
+    return Allowed() && stream->IgnoreListenerPause();
+}
+float PlayingSound::Time() const {
+    return Allowed() ? stream->Time() : 0.f;
+}
 float PlayingSound::TimeLeft() const {
     if (!Allowed()) return 0.f;
     return stream->IsSequence() ? stream->Length() : stream->TimeLeft();
 }
-float PlayingSound::Length() const { return stream ? stream->Length() : 0.f; }
-ClipPtr PlayingSound::Clip() const { return isPlaying && stream ? stream->GetClip() : nullptr; }
+float PlayingSound::Length() const {
+    return stream ? stream->Length() : 0.f;
+}
+ClipPtr PlayingSound::Clip() const {
+    return isPlaying && stream ? stream->GetClip() : nullptr;
+}
 
 PlayingSound& PlayingSound::Volume(float volume) {
     if (Allowed()) stream->SetVolume(volume < 0 ? 1.f : volume);

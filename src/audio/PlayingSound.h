@@ -18,7 +18,8 @@ class AudioStream;
 class PlayingSound : public WaitCondition {
 public:
     static constexpr const char* log_prefix = "AudioController: ";
-    static constexpr const char* AlreadyCompleted = "Can not access the stream because it is already completed!";
+    static constexpr const char* AlreadyCompleted =
+        "Can not access the stream because it is already completed!";
 
     // Not playing, with no voice.
     PlayingSound() = default;

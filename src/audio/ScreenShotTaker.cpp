@@ -4,6 +4,8 @@
 
 namespace Velvetine::Utilities {
 
-void ScreenShotTaker::Awake() { GetGameObject()->GetScene().Destroy(this); }
+void ScreenShotTaker::Awake() {
+    GetGameObject()->GetScene().Destroy(this);
+}
 
 } // namespace Velvetine::Utilities

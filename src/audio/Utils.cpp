@@ -35,7 +35,9 @@ float Utils::GetAspectDelta(float min_aspect, float max_aspect) {
     return (aspect / hi - lo / hi) / (1.f - lo / hi);
 }
 
-bool Utils::RandomBool() { return Engine::Random::Value() > 0.5f; }
+bool Utils::RandomBool() {
+    return Engine::Random::Value() > 0.5f;
+}
 
 float Utils::GetClipLength(const Engine::Animator* animator, std::string_view clipName) {
     if (animator)

@@ -11,21 +11,41 @@
 namespace Velvetine::Localization {
 namespace {
 constexpr std::array<std::pair<Language, const char*>, 30> kNames{{
-    {Language::None, "None"},         {Language::Arabic, "Arabic"},       {Language::Belarusian, "Belarusian"},
-    {Language::Catalan, "Catalan"},   {Language::Chinese, "Chinese"},     {Language::Czech, "Czech"},
-    {Language::Danish, "Danish"},     {Language::Dutch, "Dutch"},         {Language::English, "English"},
-    {Language::Finnish, "Finnish"},   {Language::French, "French"},       {Language::German, "German"},
-    {Language::Greek, "Greek"},       {Language::Hebrew, "Hebrew"},       {Language::Indonesian, "Indonesian"},
-    {Language::Italian, "Italian"},   {Language::Japanese, "Japanese"},   {Language::Korean, "Korean"},
-    {Language::Norwegian, "Norwegian"}, {Language::Polish, "Polish"},     {Language::Portuguese, "Portuguese"},
-    {Language::Romanian, "Romanian"}, {Language::Russian, "Russian"},     {Language::Spanish, "Spanish"},
-    {Language::Swedish, "Swedish"},   {Language::Thai, "Thai"},           {Language::Turkish, "Turkish"},
-    {Language::Ukrainian, "Ukrainian"}, {Language::Vietnamese, "Vietnamese"}, {Language::Hindi, "Hindi"},
+    {Language::None, "None"},
+    {Language::Arabic, "Arabic"},
+    {Language::Belarusian, "Belarusian"},
+    {Language::Catalan, "Catalan"},
+    {Language::Chinese, "Chinese"},
+    {Language::Czech, "Czech"},
+    {Language::Danish, "Danish"},
+    {Language::Dutch, "Dutch"},
+    {Language::English, "English"},
+    {Language::Finnish, "Finnish"},
+    {Language::French, "French"},
+    {Language::German, "German"},
+    {Language::Greek, "Greek"},
+    {Language::Hebrew, "Hebrew"},
+    {Language::Indonesian, "Indonesian"},
+    {Language::Italian, "Italian"},
+    {Language::Japanese, "Japanese"},
+    {Language::Korean, "Korean"},
+    {Language::Norwegian, "Norwegian"},
+    {Language::Polish, "Polish"},
+    {Language::Portuguese, "Portuguese"},
+    {Language::Romanian, "Romanian"},
+    {Language::Russian, "Russian"},
+    {Language::Spanish, "Spanish"},
+    {Language::Swedish, "Swedish"},
+    {Language::Thai, "Thai"},
+    {Language::Turkish, "Turkish"},
+    {Language::Ukrainian, "Ukrainian"},
+    {Language::Vietnamese, "Vietnamese"},
+    {Language::Hindi, "Hindi"},
 }};
 
 // Device languages whose players the game treats as a group of its own.
 constexpr std::array<const char*, 8> kMuslimLanguages{"Kazakh",  "Albanian",   "Kyrgyz", "Sinhala",
-                                                       "Turkish", "Indonesian", "Arabic", "Bengali"};
+                                                      "Turkish", "Indonesian", "Arabic", "Bengali"};
 } // namespace
 
 std::string Languages::Name(Language lang) {
@@ -34,7 +54,9 @@ std::string Languages::Name(Language lang) {
     return std::to_string(static_cast<int32_t>(lang));
 }
 
-Engine::Event<Language>& Languages::OnLangChange() { return LocalizationStorage::OnLanguageLoaded(); }
+Engine::Event<Language>& Languages::OnLangChange() {
+    return LocalizationStorage::OnLanguageLoaded();
+}
 
 Language Languages::DetectLanguage(bool /*checkAvailable*/) {
     const int32_t stored = VelvetineCore::StorageModule::GetValue<int32_t>(settings_lang_pref, 0);
@@ -49,7 +71,9 @@ Language Languages::GetSystemLanguage() {
     return Language::English;
 }
 
-std::string Languages::GetOSLanguage() { return Engine::Application::SystemLanguage(); }
+std::string Languages::GetOSLanguage() {
+    return Engine::Application::SystemLanguage();
+}
 
 void Languages::SaveSetting(Language lang) {
     VelvetineCore::StorageModule::SetValue<int32_t>(settings_lang_pref, static_cast<int32_t>(lang));
@@ -60,18 +84,29 @@ void Languages::SetLanguage(Language lang) {
     LocalizationManager::SetLanguage(lang);
 }
 
-Language Languages::GetLanguage() { return LocalizationManager::GetLanguage(); }
-std::string Languages::GetLanguageName() { return Name(GetLanguage()); }
-bool Languages::IsAvailable(Language /*lang*/) { return false; }
-int Languages::IndexOfLocalStorage(Language /*lang*/) { return -1; }
+Language Languages::GetLanguage() {
+    return LocalizationManager::GetLanguage();
+}
+std::string Languages::GetLanguageName() {
+    return Name(GetLanguage());
+}
+bool Languages::IsAvailable(Language /*lang*/) {
+    return false;
+}
+int Languages::IndexOfLocalStorage(Language /*lang*/) {
+    return -1;
+}
 void Languages::SetLanguageByName(std::string_view /*lname*/) {}
 
 Language Languages::GetOverrideLanguage(Language target) {
     switch (target) {
     case Language::Belarusian:
-    case Language::Ukrainian: return Language::Russian;
-    case Language::Catalan: return Language::Spanish;
-    default: return target;
+    case Language::Ukrainian:
+        return Language::Russian;
+    case Language::Catalan:
+        return Language::Spanish;
+    default:
+        return target;
     }
 }
 

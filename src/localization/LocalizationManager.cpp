@@ -9,7 +9,9 @@ namespace {
 Engine::ProcessReset gReset([] { LocalizationManager::SetStorage(nullptr); });
 } // namespace
 
-void LocalizationManager::StaticAwake() { Initialize(std::make_shared<LocalizationResources>(), Language::None); }
+void LocalizationManager::StaticAwake() {
+    Initialize(std::make_shared<LocalizationResources>(), Language::None);
+}
 
 void LocalizationManager::Initialize(std::shared_ptr<LocalizationStorage> storage_handler, Language target) {
     _storage = std::move(storage_handler);
@@ -35,7 +37,8 @@ ClipPtr LocalizationManager::GetSound(std::string_view name) {
     }
     ClipPtr clip;
     if (_storage->TryGetSoundLang(name, clip) || _storage->TryGetSoundNonLang(name, clip)) return clip;
-    Engine::Debug::LogError(std::string(log_prefix) + SoundNotFoundStart + std::string(name) + SoundNotFoundEnd);
+    Engine::Debug::LogError(std::string(log_prefix) + SoundNotFoundStart + std::string(name) +
+                            SoundNotFoundEnd);
     return nullptr;
 }
 

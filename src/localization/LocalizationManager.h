@@ -17,15 +17,16 @@ public:
     static constexpr const char* SoundNotFoundEnd = "] not found!";
 
     static void StaticAwake();
-    static void Initialize(std::shared_ptr<LocalizationStorage> storage_handler, Language target = Language::None);
+    static void Initialize(std::shared_ptr<LocalizationStorage> storage_handler,
+                           Language target = Language::None);
     static void SetLanguage(Language lang);
     static Language GetLanguage();
     static ClipPtr GetSound(std::string_view name);
     static void AddSound(const ClipPtr& clip, bool multilanguage);
     static Engine::Event<Language>& OnLanguageLoaded() { return LocalizationStorage::OnLanguageLoaded(); }
     // Loading single sounds on demand is not offered; everything is loaded at start.
-    static void LoadSoundByName(std::string_view /*name*/, bool /*multilanguage*/, std::string_view /*folder*/,
-                                std::string_view /*path*/ = "Sounds/") {}
+    static void LoadSoundByName(std::string_view /*name*/, bool /*multilanguage*/,
+                                std::string_view /*folder*/, std::string_view /*path*/ = "Sounds/") {}
 
     static const std::shared_ptr<LocalizationStorage>& storage() { return _storage; }
     static void SetStorage(std::shared_ptr<LocalizationStorage> storage) { _storage = std::move(storage); }

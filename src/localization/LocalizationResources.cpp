@@ -6,10 +6,13 @@
 namespace Velvetine::Localization {
 
 LocalizationResources::LocalizationResources() {
-    for (const ClipPtr& clip : Engine::Resources::LoadAllClips(nonlanguage_path)) AddSound(clip, nonlanguage_sounds);
+    for (const ClipPtr& clip : Engine::Resources::LoadAllClips(nonlanguage_path))
+        AddSound(clip, nonlanguage_sounds);
 }
 
-void LocalizationResources::InitLanguage() { InitLanguageSounds(Languages::DetectLanguage(true)); }
+void LocalizationResources::InitLanguage() {
+    InitLanguageSounds(Languages::DetectLanguage(true));
+}
 
 void LocalizationResources::InitLanguage(Language required_lang) {
     if (required_lang == loaded_lang) return;
@@ -25,7 +28,8 @@ void LocalizationResources::InitLanguageSounds(Language required_lang) {
     const std::string name = Languages::Name(required_lang);
     auto clips = Engine::Resources::LoadAllClips(std::string(multilanguage_path) + name + "/");
     Engine::Debug::DevLog(std::string(log_prefix) + InitializationLine + name);
-    for (const ClipPtr& clip : clips) AddSound(clip, language_sounds);
+    for (const ClipPtr& clip : clips)
+        AddSound(clip, language_sounds);
     SetReadyLanguage(required_lang);
 }
 

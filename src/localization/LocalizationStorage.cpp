@@ -18,7 +18,9 @@ std::string ToLowerName(std::string_view name) {
     return out;
 }
 
-Engine::Event<Language>& LocalizationStorage::OnLanguageLoaded() { return gLanguageLoaded; }
+Engine::Event<Language>& LocalizationStorage::OnLanguageLoaded() {
+    return gLanguageLoaded;
+}
 
 Language LocalizationStorage::GetLoadedLang() const {
     return loaded_lang != Language::None ? loaded_lang : Languages::DetectLanguage(false);
@@ -60,7 +62,8 @@ void LocalizationStorage::AddSound(const ClipPtr& clip, SoundDictionary& diction
     if (!clip) return;
     std::string key = ToLowerName(clip->Name());
     if (dictionary.contains(key)) {
-        const std::invalid_argument duplicate("An item with the same key has already been added. Key: " + key);
+        const std::invalid_argument duplicate("An item with the same key has already been added. Key: " +
+                                              key);
         Audio::Utils::LogException(duplicate, std::string(log_prefix) + CantAddSound + clip->Name() + "]");
         return;
     }

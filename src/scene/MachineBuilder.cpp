@@ -9,7 +9,6 @@
 #include "engine/render/Animator.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/WorldText.h"
 #include "scene/SceneParts.h"
 
 namespace Plushko {
@@ -123,15 +122,6 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
 
     auto* bar =
         AddSprite(scene, "TopBar", root, {0, TopBarY, 0}, art.topBar, SortingOrder::TopBar, {11.4f, 2.6f});
-    auto* title = scene.CreateGameObject("Title", bar->GetTransform());
-    title->GetTransform()->SetLocalPosition({0, 0.05f, 0});
-    auto* text = title->AddComponent<Engine::WorldText>();
-    text->SetText("PLUSHKO");
-    text->SetFontSize(9);
-    text->SetBold(true);
-    text->SetColor(Engine::Color::FromHex(0xFFE36E));
-    text->SetSortingOrder(SortingOrder::TopBar + 2);
-
     auto* marquee = bar->GetGameObject()->AddComponent<Engine::Animator>();
     Engine::AnimationClip light;
     light.name = ToyMachineLight::LightTrigger;

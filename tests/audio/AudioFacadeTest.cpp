@@ -12,7 +12,8 @@ class AudioFacadeTest : public AudioTest::AudioWorld {
 protected:
     static int BusyVoices(StreamGroup group) {
         int n = 0;
-        for (auto& s : AudioController::GetGroup(group)->elements) n += s->busy ? 1 : 0;
+        for (auto& s : AudioController::GetGroup(group)->elements)
+            n += s->busy ? 1 : 0;
         return n;
     }
     static std::vector<float> Intervals(const std::shared_ptr<AudioHandler>& h) {
@@ -20,7 +21,8 @@ protected:
     }
     static std::vector<std::string> ClipNames(const std::shared_ptr<AudioHandler>& h) {
         std::vector<std::string> names;
-        for (size_t i = 0; i < h->audio_clips.Size(); ++i) names.push_back(h->audio_clips[i]->Name());
+        for (size_t i = 0; i < h->audio_clips.Size(); ++i)
+            names.push_back(h->audio_clips[i]->Name());
         return names;
     }
 };
@@ -36,7 +38,8 @@ TEST_F(AudioFacadeTest, GroupsStartAtTheirDefaultsAndLoudnessIsVolumeTimesGroupT
         auto group = AudioControllerBase::GetGroup(i);
         EXPECT_EQ(group->Volume(), 1.f);
         EXPECT_FALSE(group->IsMuted());
-        EXPECT_EQ(group->src_parent->Name(), "[" + AudioGroupSettings::GetDefaultNameGroup(i) + "] AudioSources");
+        EXPECT_EQ(group->src_parent->Name(),
+                  "[" + AudioGroupSettings::GetDefaultNameGroup(i) + "] AudioSources");
         EXPECT_TRUE(runtime->GetScene().IsPersistent(group->src_parent.Get()));
     }
     EXPECT_FALSE(AudioController::GetGroupSoloMode(StreamGroup::FX));
@@ -152,7 +155,8 @@ TEST_F(AudioFacadeTest, NameSequencesTurnPauseTokensIntoIntervals) {
     log->Clear();
     auto none = AudioControllerBase::Play({"||1", "||2"});
     EXPECT_TRUE(none->audio_clips.Empty());
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "AudioController: No sound was found for a queue! Sound Names: ||1, ||2"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error,
+                              "AudioController: No sound was found for a queue! Sound Names: ||1, ||2"));
 
     // One name is looked up as it is, pause prefix and all.
     log->Clear();
@@ -172,10 +176,17 @@ TEST_F(AudioFacadeTest, AnIntervalIsAddedToTheTokensOfANameSequence) {
 TEST_F(AudioFacadeTest, EmptyRequestsLogAndFinishAtOnce) {
     int completed = 0, stopped = 0;
     auto names = AudioControllerBase::Play(std::span<const std::string_view>{});
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "AudioController: ArgumentNull - Audio clip names can not be empty!"));
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Error, "AudioController: ArgumentNull - Audio clip names can not be empty!"));
     auto clips = AudioControllerBase::Play(std::span<const ClipPtr>{});
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "AudioController: ArgumentNull - AudioClips can not be empty!"));
-    names->OnComplete([&] { EXPECT_EQ(stopped, 0) << "completion first"; ++completed; }).OnStop([&] { ++stopped; });
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Error, "AudioController: ArgumentNull - AudioClips can not be empty!"));
+    names
+        ->OnComplete([&] {
+            EXPECT_EQ(stopped, 0) << "completion first";
+            ++completed;
+        })
+        .OnStop([&] { ++stopped; });
     auto handle = names->Start();
     EXPECT_FALSE(handle->IsPlaying());
     EXPECT_EQ(completed, 1);
@@ -249,7 +260,8 @@ TEST_F(AudioFacadeTest, TheMixerPlaysAnEffectAtItsVolumeTimesTheGroupMultiplier)
     Run(0.1f);
     const auto out = audio.TakeCapture();
     ASSERT_EQ(out.size(), 4800u * 2);
-    for (size_t i = 0; i < 4800; ++i) ASSERT_NEAR(out[2 * i], clip->Data()[i] * 0.5f * 0.8f, 1e-6f) << i;
+    for (size_t i = 0; i < 4800; ++i)
+        ASSERT_NEAR(out[2 * i], clip->Data()[i] * 0.5f * 0.8f, 1e-6f) << i;
     EXPECT_NEAR(out[100], 0.5f * 0.4f, 1e-4f) << "the clip's level is 0.5";
 }
 

@@ -65,7 +65,8 @@ TEST_F(AudioGroupTest, AGroupFadeStepsEveryFifthOfASecondOfRealTime) {
     EXPECT_EQ(fx->Volume(), 0.f);
     EXPECT_FALSE(fx->fadeVolumeAction.IsRunning()) << "ends 0.2 s after reaching the target";
     ASSERT_EQ(events.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(events[i], expected[i] * 0.8f, 1e-6f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(events[i], expected[i] * 0.8f, 1e-6f);
 }
 
 TEST_F(AudioGroupTest, AFadeStoresWhatWasAskedButFadesOnlyToOne) {

@@ -28,8 +28,8 @@ TEST_F(AudioHandlerTest, BeforeStartOptionsWarnAfterStartAndKeepTheirValue) {
     for (const Case& c : cases) {
         log->Clear();
         c.change(*handler);
-        EXPECT_TRUE(log->Contains(LogLevel::Warning, std::string("AudioController: Can't be changed ") + c.label +
-                                                         " after start"))
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, std::string("AudioController: Can't be changed ") +
+                                                         c.label + " after start"))
             << c.label;
     }
     EXPECT_EQ(handler->stream_group_id, 0);
@@ -143,7 +143,8 @@ TEST_F(AudioHandlerTest, APhraseAnimatesUntilItCompletesByItself) {
 
     AudioController::MuteStreams(StreamGroup::VOICE, true);
     talking.clear();
-    EXPECT_EQ(AudioControllerBase::Play({"b"})->StartPhrase([&](bool on) { talking.push_back(on); }), nullptr);
+    EXPECT_EQ(AudioControllerBase::Play({"b"})->StartPhrase([&](bool on) { talking.push_back(on); }),
+              nullptr);
     EXPECT_TRUE(talking.empty());
 }
 
@@ -153,8 +154,10 @@ TEST_F(AudioHandlerTest, WaitConditionsEndWithTheSound) {
     auto idle = std::make_shared<WaitForEndAudio>(nullptr);
     EXPECT_FALSE(idle->KeepWaiting());
     int woke = 0;
-    CoroutineHandler::Start(Instruction::Condition(untilEnd), [&] { ++woke; }, false);
-    CoroutineHandler::Start(Instruction::Condition(handle), [&] { ++woke; }, false);
+    CoroutineHandler::Start(
+        Instruction::Condition(untilEnd), [&] { ++woke; }, false);
+    CoroutineHandler::Start(
+        Instruction::Condition(handle), [&] { ++woke; }, false);
     Run(0.2f);
     EXPECT_EQ(woke, 0);
     EXPECT_TRUE(untilEnd->KeepWaiting());

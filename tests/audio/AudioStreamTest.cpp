@@ -1,6 +1,6 @@
+#include "audio/AudioStream.h"
 #include "AudioWorld.h"
 #include "audio/AudioSequenceStream.h"
-#include "audio/AudioStream.h"
 
 namespace {
 using namespace Velvetine::Audio;
@@ -15,7 +15,9 @@ protected:
     std::shared_ptr<PlayingSound> PlayNoted(AudioHandler& handler) {
         return handler.OnComplete(Note("complete")).OnStop(Note("stop")).Start();
     }
-    std::shared_ptr<PlayingSound> PlayNoted(const std::shared_ptr<AudioHandler>& handler) { return PlayNoted(*handler); }
+    std::shared_ptr<PlayingSound> PlayNoted(const std::shared_ptr<AudioHandler>& handler) {
+        return PlayNoted(*handler);
+    }
 };
 
 TEST_F(AudioStreamTest, ANonLoopingClipCompletesThenStopsOnce) {
@@ -188,7 +190,8 @@ TEST_F(AudioStreamTest, CallbackExceptionsAreLoggedAndGoNoFurther) {
 
 TEST_F(AudioStreamTest, AStopCallbackMayStartASoundOnTheSameVoice) {
     std::shared_ptr<PlayingSound> next;
-    auto first = AudioControllerBase::Play({"b"})->OnStop([&] { next = AudioController::PlaySound("a"); }).Start();
+    auto first =
+        AudioControllerBase::Play({"b"})->OnStop([&] { next = AudioController::PlaySound("a"); }).Start();
     auto voice = first->stream;
     first->Stop();
     ASSERT_TRUE(next && next->IsPlaying());

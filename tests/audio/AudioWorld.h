@@ -12,10 +12,10 @@
 #include "audio/AudioStream.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavFiles.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/audio/WavFiles.h"
 #include "services/StorageModule.h"
 
 namespace AudioTest {
@@ -80,14 +80,15 @@ protected:
     }
     void Run(float seconds) {
         const int frames = static_cast<int>(std::lround(seconds / dt));
-        for (int i = 0; i < frames; ++i) runtime->Frame(dt);
+        for (int i = 0; i < frames; ++i)
+            runtime->Frame(dt);
     }
     void Frame() { runtime->Frame(dt); }
 
     // A clip made in memory, at a steady level.
     static Velvetine::Audio::ClipPtr AudioClip(const std::string& name, float seconds, float level = 0.1f) {
-        return Engine::AudioClip::Create(name, std::vector<float>(static_cast<size_t>(seconds * 48000), level), 1,
-                                         48000);
+        return Engine::AudioClip::Create(
+            name, std::vector<float>(static_cast<size_t>(seconds * 48000), level), 1, 48000);
     }
     static std::filesystem::path MakeTemp(const char* name) {
         std::string pattern = (std::filesystem::temp_directory_path() / name).string();

@@ -9,9 +9,9 @@
 #include "audio/Utils.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Animator.h"
-#include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 
 namespace {
@@ -33,11 +33,13 @@ protected:
         Engine::ProcessState::ResetAll();
     }
     void Frames(int n, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) runtime->Frame(dt);
+        for (int i = 0; i < n; ++i)
+            runtime->Frame(dt);
     }
     size_t Named(const char* name) {
         size_t n = 0;
-        for (auto* root : runtime->GetScene().RootObjects()) n += root->Name() == name ? 1 : 0;
+        for (auto* root : runtime->GetScene().RootObjects())
+            n += root->Name() == name ? 1 : 0;
         return n;
     }
     static Engine::Coroutine Count(int* counter) {
@@ -92,7 +94,8 @@ TEST_F(RunnersTest, StopReachesOnlyTheRunnerThatOwnsTheRoutine) {
     int persistent = 0, scene = 0, other = 0;
     auto onAgent = CoroutineHandler::Start(Count(&persistent));
     auto onScene = CoroutineHandler::StartOnScene(Count(&scene));
-    auto* stranger = runtime->GetScene().CreateGameObject("Stranger")->AddComponent<CoroutineHandler::ForThisScene>();
+    auto* stranger =
+        runtime->GetScene().CreateGameObject("Stranger")->AddComponent<CoroutineHandler::ForThisScene>();
     auto foreign = stranger->StartCoroutine(Count(&other));
 
     CoroutineHandler::Stop(Engine::CoroutineHandle{});
@@ -115,9 +118,10 @@ TEST_F(RunnersTest, StopReachesOnlyTheRunnerThatOwnsTheRoutine) {
 TEST_F(RunnersTest, AWaitCallsBackOnceOrEveryTimeUntilStopped) {
     bool ready = false;
     int once = 0, repeated = 0;
-    CoroutineHandler::Start(Instruction::Until([&] { return ready; }), [&] { ++once; }, false, false);
-    auto repeating =
-        CoroutineHandler::Start(Instruction::Until([&] { return ready; }), [&] { ++repeated; }, true, true);
+    CoroutineHandler::Start(
+        Instruction::Until([&] { return ready; }), [&] { ++once; }, false, false);
+    auto repeating = CoroutineHandler::Start(
+        Instruction::Until([&] { return ready; }), [&] { ++repeated; }, true, true);
     Frames(3);
     EXPECT_EQ(once + repeated, 0);
     ready = true;
@@ -129,11 +133,13 @@ TEST_F(RunnersTest, AWaitCallsBackOnceOrEveryTimeUntilStopped) {
     EXPECT_EQ(repeated, 3);
 
     int timed = 0;
-    CoroutineHandler::Start(Instruction::SecondsRealtime(0.25), [&] { ++timed; }, false, true);
+    CoroutineHandler::Start(
+        Instruction::SecondsRealtime(0.25), [&] { ++timed; }, false, true);
     Frames(10);
     EXPECT_EQ(timed, 3) << "every 0.3 s of 0.1 s frames";
 
-    auto wait = CoroutineHandler::InstructionCallback(Instruction::NextFrame(), [] {}, false);
+    auto wait = CoroutineHandler::InstructionCallback(
+        Instruction::NextFrame(), [] {}, false);
     EXPECT_FALSE(wait->callAction) << "not started";
     CoroutineHandler::Start(CoroutineHandler::Wait::Run(wait));
     EXPECT_TRUE(wait->callAction);
@@ -184,7 +190,8 @@ TEST_F(RunnersTest, CaughtExceptionsCarryWhereTheyWereCaught) {
     EXPECT_EQ(twice.Data().at("file"), "a.wav");
 
     Utils::LogException(inner, "Somewhere");
-    EXPECT_TRUE(log->Contains(LogLevel::Exception, "CatchedException - Somewhere invalid_argument - bad value"));
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Exception, "CatchedException - Somewhere invalid_argument - bad value"));
 }
 
 TEST_F(RunnersTest, TheAspectDeltaBlendsBetweenFourThirdsAndSixteenNinths) {
@@ -213,7 +220,8 @@ TEST_F(RunnersTest, SmallUtilities) {
 
     Engine::Random::InitState(3);
     int trues = 0;
-    for (int i = 0; i < 1000; ++i) trues += Utils::RandomBool() ? 1 : 0;
+    for (int i = 0; i < 1000; ++i)
+        trues += Utils::RandomBool() ? 1 : 0;
     EXPECT_GT(trues, 400);
     EXPECT_LT(trues, 600);
 

@@ -54,7 +54,8 @@ TEST_F(LocalizationTest, OnlyTheLoadedLanguageCanBeChosenDuringARun) {
     Languages::SetLanguage(Language::English);
     EXPECT_EQ(log->Entries().size(), 0u) << "the loaded language: nothing to do";
     Languages::SetLanguage(Language::Russian);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "LocalizationManager: Language are not available for project Russian"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error,
+                              "LocalizationManager: Language are not available for project Russian"));
     EXPECT_EQ(Languages::GetLanguage(), Language::English);
     EXPECT_TRUE(LocalizationManager::GetSound("hello"));
 }
@@ -128,7 +129,8 @@ TEST_F(NoSoundsFolderTest, TheGameRunsSilentAndEveryLookupSaysWhatIsMissing) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, "LocalizationManager: Sound [button_click] not found!"));
     Run(0.5f);
     EXPECT_EQ(Engine::AudioSystem::Get().Mixer()->PlayingCount(), 0u);
-    EXPECT_EQ(StorageModule::GetValue<int32_t>("CurrentLanguage", 0), 10) << "the language still counts as loaded";
+    EXPECT_EQ(StorageModule::GetValue<int32_t>("CurrentLanguage", 0), 10)
+        << "the language still counts as loaded";
 }
 
 } // namespace

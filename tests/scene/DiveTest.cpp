@@ -78,7 +78,9 @@ TEST_F(SceneFixture, OnlyBlocksNearTheDepthAreActiveDuringADive) {
     for (auto* block : objects.blocks->Blocks()) {
         if (!block->GetGameObject()->ActiveSelf()) continue;
         ++active;
-        if (block->Depth() != 0) EXPECT_LE(std::fabs(block->Depth() - objects.core->Depth()), step + 1);
+        if (block->Depth() != 0) {
+            EXPECT_LE(std::fabs(block->Depth() - objects.core->Depth()), step + 1);
+        }
     }
     EXPECT_LE(active, 2 * step + 2);
     EXPECT_GE(active, step);

@@ -30,8 +30,9 @@ protected:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
-        Start();
+        if (StartsInSetUp()) Start();
     }
+    virtual bool StartsInSetUp() const { return true; }
     void TearDown() override {
         Stop();
         std::filesystem::remove_all(dataDir);
@@ -39,6 +40,13 @@ protected:
 
     // A program start on the same data folder.
     void Start(uint64_t seed = 7) {
+        Build(seed);
+        for (int i = 0; i < 30 && !objects.core->IsStarted(); ++i) Frame();
+        ASSERT_TRUE(objects.core->IsStarted());
+        RunSeconds(0.3); // the launch cover fades out
+    }
+    // The scene as the program builds it, before its first frame.
+    void Build(uint64_t seed = 7) {
         Engine::ProcessState::ResetAll();
         Engine::Application::SetPersistentDataPath(dataDir.string());
         Engine::Application::SetHeadless(true);

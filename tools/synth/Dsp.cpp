@@ -7,14 +7,16 @@ namespace Synth {
 
 double Buffer::Peak() const {
     double peak = 0;
-    for (double v : data) peak = std::max(peak, std::abs(v));
+    for (double v : data)
+        peak = std::max(peak, std::abs(v));
     return peak;
 }
 
 void Buffer::Normalize(double peak) {
     const double current = Peak();
     if (current <= 0) return;
-    for (double& v : data) v *= peak / current;
+    for (double& v : data)
+        v *= peak / current;
 }
 
 void Buffer::FadeEdges(double seconds) {

@@ -11,7 +11,9 @@ namespace Synth {
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kTwoPi = 2 * kPi;
 
-inline double MidiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+inline double MidiToHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // Deterministic noise, so every build writes the same files.
 class Noise {
@@ -29,7 +31,8 @@ private:
 };
 
 // A band-limited saw-like tone from a few partials with a soft roll-off.
-inline double SoftSaw(double phase, double freq, double sampleRate, int maxPartials = 10, double rolloff = 0.8) {
+inline double SoftSaw(double phase, double freq, double sampleRate, int maxPartials = 10,
+                      double rolloff = 0.8) {
     double sum = 0, weight = 1;
     for (int k = 1; k <= maxPartials && k * freq < sampleRate * 0.45; ++k) {
         sum += std::sin(kTwoPi * k * phase) * weight / k;
@@ -39,7 +42,8 @@ inline double SoftSaw(double phase, double freq, double sampleRate, int maxParti
 }
 
 // Odd partials only: a square-like tone, band-limited the same way.
-inline double SoftSquare(double phase, double freq, double sampleRate, int maxPartials = 9, double rolloff = 0.85) {
+inline double SoftSquare(double phase, double freq, double sampleRate, int maxPartials = 9,
+                         double rolloff = 0.85) {
     double sum = 0, weight = 1;
     for (int k = 1; k <= maxPartials && k * freq < sampleRate * 0.45; k += 2) {
         sum += std::sin(kTwoPi * k * phase) * weight / k;

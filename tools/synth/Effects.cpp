@@ -3,7 +3,9 @@
 
 namespace Synth {
 namespace {
-Buffer Mono(int sampleRate, double seconds) { return Buffer(sampleRate, 1, seconds, false); }
+Buffer Mono(int sampleRate, double seconds) {
+    return Buffer(sampleRate, 1, seconds, false);
+}
 
 Buffer Finish(Buffer out, double peak) {
     out.Normalize(peak);
@@ -55,7 +57,8 @@ Buffer MakeToyFall(int sampleRate) {
         const double t = i / sr;
         const double f = 760 * std::pow(0.3, t / 0.5) * (1 + 0.02 * std::sin(kTwoPi * 14 * t));
         phase += f / sr;
-        out.Add(static_cast<long long>(i), 0, SoftSquare(phase, f, sr, 5, 0.6) * 0.5 * Envelope(t, 0.01, 1.5));
+        out.Add(static_cast<long long>(i), 0,
+                SoftSquare(phase, f, sr, 5, 0.6) * 0.5 * Envelope(t, 0.01, 1.5));
     }
     Kick(out, 0.48, 0.9);
     return Finish(out, 0.7);
@@ -118,7 +121,8 @@ Buffer MakeBonusForToy(int sampleRate) {
     // A quick rising sparkle over a held chord.
     Buffer out = Mono(sampleRate, 1.0);
     const int notes[] = {84, 88, 91, 96, 100};
-    for (int i = 0; i < 5; ++i) Bell(out, i * 0.055, 0.1, notes[i], 0.45, 0, 1.3);
+    for (int i = 0; i < 5; ++i)
+        Bell(out, i * 0.055, 0.1, notes[i], 0.45, 0, 1.3);
     Bell(out, 0.28, 0.35, 96, 0.35, 0, 0.8);
     Bell(out, 0.28, 0.35, 91, 0.3, 0, 0.8);
     return Finish(out, 0.65);
@@ -133,7 +137,8 @@ Buffer MakeButtonUpgrade(int sampleRate) {
         const double t = i / sr;
         const double f = 400 * std::pow(4.0, t / 0.16);
         phase += f / sr;
-        out.Add(static_cast<long long>(i), 0, SoftSquare(phase, f, sr, 5, 0.5) * 0.35 * std::sin(kPi * t / 0.16));
+        out.Add(static_cast<long long>(i), 0,
+                SoftSquare(phase, f, sr, 5, 0.5) * 0.35 * std::sin(kPi * t / 0.16));
     }
     Bell(out, 0.14, 0.12, 91, 0.5, 0, 1.0);
     Bell(out, 0.14, 0.12, 96, 0.4, 0, 1.0);
@@ -147,7 +152,8 @@ Buffer MakeBonus(int sampleRate) {
     Brass(out, 0 * step, 0.09, 67, 0.4);
     Brass(out, 1 * step, 0.09, 67, 0.4);
     Brass(out, 2 * step, 0.09, 67, 0.4);
-    for (int note : {72, 76, 79}) Brass(out, 3 * step, 0.9, note, 0.3);
+    for (int note : {72, 76, 79})
+        Brass(out, 3 * step, 0.9, note, 0.3);
     Bell(out, 3 * step, 0.6, 84, 0.25, 0, 1.2);
     return Finish(out, 0.7);
 }
@@ -156,8 +162,10 @@ Buffer MakeEndGame(int sampleRate) {
     // A climbing arpeggio that resolves onto a wide chord, longer than the daily bonus call.
     Buffer out = Mono(sampleRate, 2.1);
     const int climb[] = {60, 64, 67, 72, 76};
-    for (int i = 0; i < 5; ++i) Brass(out, i * 0.11, 0.1, climb[i], 0.35);
-    for (int note : {67, 72, 76, 79}) Brass(out, 0.6, 1.1, note, 0.26);
+    for (int i = 0; i < 5; ++i)
+        Brass(out, i * 0.11, 0.1, climb[i], 0.35);
+    for (int note : {67, 72, 76, 79})
+        Brass(out, 0.6, 1.1, note, 0.26);
     Bell(out, 0.6, 0.8, 84, 0.25, 0, 1.2);
     Bell(out, 0.6, 0.8, 91, 0.15, 0, 1.2);
     return Finish(out, 0.7);

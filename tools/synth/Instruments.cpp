@@ -4,10 +4,13 @@
 
 namespace Synth {
 namespace {
-long long FrameOf(const Buffer& out, double seconds) { return std::llround(seconds * out.sampleRate); }
+long long FrameOf(const Buffer& out, double seconds) {
+    return std::llround(seconds * out.sampleRate);
+}
 } // namespace
 
-void Bell(Buffer& out, double start, double duration, double note, double gain, double pan, double brightness) {
+void Bell(Buffer& out, double start, double duration, double note, double gain, double pan,
+          double brightness) {
     const double f = MidiToHz(note);
     const double sr = out.sampleRate;
     const double tail = duration + 0.6;

@@ -16,9 +16,17 @@ ProcessReset gReset([] {
 });
 } // namespace
 
-float AudioListener::Volume() { return gVolume.load(std::memory_order_relaxed); }
-void AudioListener::SetVolume(float volume) { gVolume.store(volume < 0 ? 0 : volume, std::memory_order_relaxed); }
-bool AudioListener::Pause() { return gPause.load(std::memory_order_relaxed); }
-void AudioListener::SetPause(bool paused) { gPause.store(paused, std::memory_order_relaxed); }
+float AudioListener::Volume() {
+    return gVolume.load(std::memory_order_relaxed);
+}
+void AudioListener::SetVolume(float volume) {
+    gVolume.store(volume < 0 ? 0 : volume, std::memory_order_relaxed);
+}
+bool AudioListener::Pause() {
+    return gPause.load(std::memory_order_relaxed);
+}
+void AudioListener::SetPause(bool paused) {
+    gPause.store(paused, std::memory_order_relaxed);
+}
 
 } // namespace Engine

@@ -112,8 +112,8 @@ size_t AudioMixer::VoiceCount() const {
 
 size_t AudioMixer::PlayingCount() const {
     std::lock_guard lock(_mutex);
-    return static_cast<size_t>(std::count_if(_voices.begin(), _voices.end(),
-                                             [](const Voice& v) { return v.inUse && v.playing && !v.paused; }));
+    return static_cast<size_t>(std::count_if(
+        _voices.begin(), _voices.end(), [](const Voice& v) { return v.inUse && v.playing && !v.paused; }));
 }
 
 void AudioMixer::Render(float* out, int frames) {
@@ -124,7 +124,8 @@ void AudioMixer::Render(float* out, int frames) {
     std::lock_guard lock(_mutex);
     for (Voice& v : _voices)
         if (v.inUse && v.playing && !v.paused) MixVoice(v, out, frames, master, listenerPaused);
-    for (int i = 0; i < frames * kMixerChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+    for (int i = 0; i < frames * kMixerChannels; ++i)
+        out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
 void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool listenerPaused) {

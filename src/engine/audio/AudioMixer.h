@@ -47,7 +47,7 @@ public:
     struct State {
         bool playing = false; // started, not stopped and not at its end (paused voices included)
         bool paused = false;
-        double time = 0;      // playback position in clip seconds
+        double time = 0; // playback position in clip seconds
     };
     State GetState(VoiceId id) const;
 

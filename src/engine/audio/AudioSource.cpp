@@ -8,9 +8,13 @@ namespace Engine {
 
 AudioSource::AudioSource() : _mixer(AudioSystem::SharedMixer()), _voice(_mixer->CreateVoice()) {}
 
-AudioSource::~AudioSource() { _mixer->DestroyVoice(_voice); }
+AudioSource::~AudioSource() {
+    _mixer->DestroyVoice(_voice);
+}
 
-void AudioSource::PushSettings() { _mixer->SetSettings(_voice, _settings); }
+void AudioSource::PushSettings() {
+    _mixer->SetSettings(_voice, _settings);
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     if (clip == _clip) return;
@@ -30,8 +34,12 @@ void AudioSource::Stop() {
     _pendingTime = 0;
 }
 
-void AudioSource::Pause() { _mixer->SetPaused(_voice, true); }
-void AudioSource::UnPause() { _mixer->SetPaused(_voice, false); }
+void AudioSource::Pause() {
+    _mixer->SetPaused(_voice, true);
+}
+void AudioSource::UnPause() {
+    _mixer->SetPaused(_voice, false);
+}
 
 bool AudioSource::IsPlaying() const {
     auto state = _mixer->GetState(_voice);
@@ -85,6 +93,8 @@ void AudioSource::OnEnable() {
     if (_playOnAwake && _clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 } // namespace Engine

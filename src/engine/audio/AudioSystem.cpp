@@ -51,7 +51,9 @@ AudioSystem::~AudioSystem() {
     if (_sdlAudioInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-AudioSystem& AudioSystem::Get() { return Runtime::Current()->GetOrAddSystem<AudioSystem>(); }
+AudioSystem& AudioSystem::Get() {
+    return Runtime::Current()->GetOrAddSystem<AudioSystem>();
+}
 
 std::shared_ptr<AudioMixer> AudioSystem::SharedMixer() {
     if (Runtime::Current()) return Get().Mixer();
@@ -69,7 +71,8 @@ void AudioSystem::OnRealTime(float unscaledDeltaTime) {
     while (frames > 0) {
         const int block = static_cast<int>(std::min<long long>(frames, kVirtualBlockFrames));
         _mixer->Render(_scratch.data(), block);
-        if (_capturing) _capture.insert(_capture.end(), _scratch.begin(), _scratch.begin() + block * kMixerChannels);
+        if (_capturing)
+            _capture.insert(_capture.end(), _scratch.begin(), _scratch.begin() + block * kMixerChannels);
         frames -= block;
     }
 }

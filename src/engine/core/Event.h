@@ -4,6 +4,8 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,7 +51,9 @@ public:
     }
 
     // Listeners added during an invoke wait for the next one; removed ones are skipped at once.
-    void Invoke(Args... args) {
+    void Invoke(Args... args) { InvokeLogged("Event listener", args...); }
+    // The same, naming the owner in the log line of a listener that throws.
+    void InvokeLogged(std::string_view logPrefix, Args... args) {
         const size_t count = _listeners.size();
         ++_depth;
         struct DepthGuard {
@@ -66,9 +70,9 @@ public:
             try {
                 _listeners[i].listener(args...);
             } catch (const std::exception& e) {
-                Debug::LogException(e, "Event listener");
+                Debug::LogException(e, logPrefix);
             } catch (...) {
-                Debug::LogExceptionText("Event listener threw a non-standard exception");
+                Debug::LogExceptionText(std::string(logPrefix) + " threw a non-standard exception");
             }
         }
     }

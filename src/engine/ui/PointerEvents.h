@@ -49,7 +49,7 @@ inline constexpr const char* UiListenerLogPrefix = "UI listener";
 // Runs a widget's event so that a throwing listener is logged and the pointer dispatch goes on.
 template <typename... Args> void InvokeGuarded(Event<Args...>& event, std::string_view owner, Args... args) {
     try {
-        event.Invoke(args...);
+        event.InvokeLogged(std::string(UiListenerLogPrefix) + " (" + std::string(owner) + ")", args...);
     } catch (const std::exception& e) {
         Debug::LogException(e, std::string(UiListenerLogPrefix) + " (" + std::string(owner) + ")");
     } catch (...) {

@@ -43,8 +43,8 @@ struct Encoding {
 
 TEST_F(AudioClipTest, EveryEncodingDecodesToTheMixerFormatWithItsLength) {
     const Encoding encodings[] = {
-        {"u8 mono 11025", 1, 11025, 8, false, 0.01f},   {"s16 stereo 44100", 2, 44100, 16, false, 0.001f},
-        {"s24 mono 22050", 1, 22050, 24, false, 0.003f}, {"f32 mono 48000", 1, 48000, 32, true, 1e-6f},
+        {"u8 mono 11025", 1, 11025, 8, false, 0.01f},     {"s16 stereo 44100", 2, 44100, 16, false, 0.001f},
+        {"s24 mono 22050", 1, 22050, 24, false, 0.003f},  {"f32 mono 48000", 1, 48000, 32, true, 1e-6f},
         {"s16 stereo 48000", 2, 48000, 16, false, 1e-4f},
     };
     for (const Encoding& e : encodings) {
@@ -57,8 +57,8 @@ TEST_F(AudioClipTest, EveryEncodingDecodesToTheMixerFormatWithItsLength) {
             if (e.channels == 2) samples.push_back(-0.25f);
         }
         std::string error;
-        auto clip = AudioClip::LoadWav(Write("clip.wav", AudioTest::MakeWav(samples, e.channels, e.rate, e.bits, e.isFloat)),
-                                       &error);
+        auto clip = AudioClip::LoadWav(
+            Write("clip.wav", AudioTest::MakeWav(samples, e.channels, e.rate, e.bits, e.isFloat)), &error);
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->Name(), "clip");
         EXPECT_EQ(clip->Channels(), e.channels);
@@ -79,13 +79,15 @@ TEST_F(AudioClipTest, AResampledLoopHasNoSeam) {
     // step over the seam must be no larger than any other step.
     const int rate = 22050;
     std::vector<float> sine(rate);
-    for (int i = 0; i < rate; ++i) sine[i] = std::sin(2 * 3.14159265358979 * 441 * i / rate) * 0.8f;
+    for (int i = 0; i < rate; ++i)
+        sine[i] = std::sin(2 * 3.14159265358979 * 441 * i / rate) * 0.8f;
     auto clip = AudioClip::Create("loop", sine, 1, rate);
     ASSERT_TRUE(clip);
     ASSERT_EQ(clip->Samples(), 48000u);
     const float* d = clip->Data();
     float largest = 0;
-    for (size_t i = 1; i < clip->Samples(); ++i) largest = std::max(largest, std::abs(d[i] - d[i - 1]));
+    for (size_t i = 1; i < clip->Samples(); ++i)
+        largest = std::max(largest, std::abs(d[i] - d[i - 1]));
     EXPECT_LE(std::abs(d[0] - d[clip->Samples() - 1]), largest * 1.05f);
 }
 
@@ -123,9 +125,11 @@ TEST_F(AudioClipTest, TheShippedSoundsAllLoad) {
     Engine::Application::SetAssetsPath(PLUSHKO_ASSETS_DIR);
     auto clips = Engine::Resources::LoadAllClips("Sounds/");
     std::vector<std::string> names;
-    for (auto& c : clips) names.push_back(c->Name());
-    for (const char* expected : {"music", "button_click", "go_down", "toy_fall", "collect_common", "collect_good",
-                                 "collect_bad", "collect_money", "bonus_for_toy", "button_upgrade", "bonus"})
+    for (auto& c : clips)
+        names.push_back(c->Name());
+    for (const char* expected :
+         {"music", "button_click", "go_down", "toy_fall", "collect_common", "collect_good", "collect_bad",
+          "collect_money", "bonus_for_toy", "button_upgrade", "bonus"})
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
     auto english = Engine::Resources::LoadAllClips("Sounds/MultiLanguage/English/");
     ASSERT_EQ(english.size(), 1u);

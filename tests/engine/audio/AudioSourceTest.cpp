@@ -33,11 +33,13 @@ protected:
     static std::shared_ptr<AudioClip> Ramp(float seconds) {
         const size_t n = static_cast<size_t>(seconds * Engine::kMixerSampleRate);
         std::vector<float> s(n);
-        for (size_t i = 0; i < n; ++i) s[i] = static_cast<float>(i % 1000) / 1000.f;
+        for (size_t i = 0; i < n; ++i)
+            s[i] = static_cast<float>(i % 1000) / 1000.f;
         return AudioClip::Create("ramp", std::move(s), 1, Engine::kMixerSampleRate);
     }
     void Run(float seconds, float dt = 0.01f) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / dt)); ++i) runtime->Frame(dt);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / dt)); ++i)
+            runtime->Frame(dt);
     }
 };
 
@@ -164,4 +166,29 @@ TEST_F(AudioSourceTest, ADestroyedSourceFreesItsVoice) {
     EXPECT_EQ(mixer->VoiceCount(), before);
 }
 
+} // namespace
+
+namespace {
+TEST(AudioDeviceTest, AWindowWithoutAnAudioDeviceRunsSilentAndSaysSoOnce) {
+    Engine::ProcessState::ResetAll();
+    Engine::ScopedLogCapture log;
+    Engine::Application::SetHeadless(false);
+    setenv("SDL_AUDIODRIVER", "no_such_audio_driver", 1);
+    for (int run = 0; run < 2; ++run) {
+        Engine::Runtime runtime;
+        auto* source = runtime.GetScene().CreateGameObject("Speaker")->AddComponent<Engine::AudioSource>();
+        EXPECT_FALSE(Engine::AudioSystem::Get().HasDevice());
+        source->SetClip(
+            AudioClip::Create("beep", std::vector<float>(4800, 0.1f), 1, Engine::kMixerSampleRate));
+        source->Play();
+        for (int i = 0; i < 10; ++i)
+            runtime.Frame(0.01f);
+        EXPECT_FALSE(source->IsPlaying()) << "the virtual device still moves the sound on";
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(log->Count("Audio: no audio device"), 1u);
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "running silent"));
+    Engine::Application::SetHeadless(true);
+    Engine::ProcessState::ResetAll();
+}
 } // namespace

@@ -10,12 +10,13 @@
 namespace AudioTest {
 
 inline void PutLe(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
 // `samples` are interleaved values in [-1, 1]; `bits` 8, 16 or 24 for PCM, 32 with `isFloat` for float.
-inline std::string MakeWav(const std::vector<float>& samples, int channels, int rate, int bits, bool isFloat = false,
-                           uint16_t formatTag = 0) {
+inline std::string MakeWav(const std::vector<float>& samples, int channels, int rate, int bits,
+                           bool isFloat = false, uint16_t formatTag = 0) {
     const int bytesPerSample = bits / 8;
     std::string data;
     for (float s : samples) {
@@ -51,6 +52,8 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 // A constant-level mono clip: easy to find again in mixed output.
-inline std::vector<float> Level(float value, size_t frames) { return std::vector<float>(frames, value); }
+inline std::vector<float> Level(float value, size_t frames) {
+    return std::vector<float>(frames, value);
+}
 
 } // namespace AudioTest

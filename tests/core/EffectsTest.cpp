@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "core/FloatingMoney.h"
+#include "core/ToyMachineLight.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Animator.h"
+#include "engine/render/WorldText.h"
+
+using namespace Plushko;
+
+namespace {
+struct Effects : ::testing::Test {
+    Engine::Runtime runtime;
+    void Run(double seconds, float dt = 0.01f) {
+        for (double t = 0; t < seconds - 1e-6; t += dt) runtime.Frame(dt);
+    }
+};
+} // namespace
+
+TEST_F(Effects, FloatingMoneyGrowsShrinksAndIsGoneAfterItsAliveTime) {
+    auto* root = runtime.GetScene().CreateGameObject("FloatingMoney");
+    auto* labelObject = runtime.GetScene().CreateGameObject("Label", root->GetTransform());
+    labelObject->GetTransform()->SetLocalScale({0, 0, 0});
+    auto* label = labelObject->AddComponent<Engine::WorldText>();
+    auto* money = root->AddComponent<FloatingMoney>();
+    money->SetMoney(label);
+    Engine::Weak<Engine::GameObject> handle(root);
+    money->Init("12", 2, {1, 0, 0, 1});
+    EXPECT_EQ(label->GetText(), "12");
+    EXPECT_EQ(label->GetColor(), Engine::Color(1, 0, 0, 1));
+    Run(1.0);
+    EXPECT_NEAR(labelObject->GetTransform()->LocalScale().x, 1.f, 0.05f);
+    Run(0.9);
+    ASSERT_TRUE(handle);
+    EXPECT_LT(labelObject->GetTransform()->LocalScale().x, 0.3f);
+    Run(0.15);
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(Effects, LightsChaseDownTheColumnsOnePairAtATimeThenTheTopLights) {
+    auto& scene = runtime.GetScene();
+    auto* machine = scene.CreateGameObject("Machine");
+    std::vector<Engine::GameObject*> left, right;
+    for (int i = 0; i < 4; ++i) {
+        left.push_back(scene.CreateGameObject("L" + std::to_string(i), machine->GetTransform()));
+        right.push_back(scene.CreateGameObject("R" + std::to_string(i), machine->GetTransform()));
+        left.back()->SetActive(false);
+        right.back()->SetActive(false);
+    }
+    auto* topLights = machine->AddComponent<Engine::Animator>();
+    auto* lights = machine->AddComponent<ToyMachineLight>();
+    lights->SetLights(left, right);
+    lights->SetTopLights(topLights);
+
+    auto lit = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(left[i]->ActiveSelf(), right[i]->ActiveSelf());
+            if (left[i]->ActiveSelf()) on.push_back(i);
+        }
+        return on;
+    };
+    runtime.Frame(0.01f); // the chase starts on the first frame
+    EXPECT_EQ(lit(), std::vector<int>{3});
+    Run(0.05); // checks halfway through each 0.1 s step
+    Run(0.1);
+    EXPECT_EQ(lit(), std::vector<int>{2});
+    Run(0.1);
+    EXPECT_EQ(lit(), std::vector<int>{1});
+    Run(0.1);
+    EXPECT_EQ(lit(), std::vector<int>{0});
+    Run(0.1);
+    EXPECT_TRUE(lit().empty());
+    EXPECT_TRUE(topLights->IsTriggerSet(ToyMachineLight::LightTrigger));
+    Run(1.9);
+    EXPECT_TRUE(lit().empty());
+    Run(0.1);
+    EXPECT_EQ(lit(), std::vector<int>{3});
+}

@@ -1,0 +1,57 @@
+#include <vector>
+
+#include "core/Claw.h"
+#include "economy/UpgradeController.h"
+#include "engine/render/Camera.h"
+#include "scene/SceneFixture.h"
+#include "ui/UIController.h"
+
+using namespace Plushko;
+
+class Startup : public PlushkoTest::SceneFixture {
+protected:
+    bool StartsInSetUp() const override { return false; }
+};
+
+TEST_F(Startup, AccessorsAreNullWithoutCore) {
+    Engine::ProcessState::ResetAll();
+    Engine::Runtime runtime;
+    EXPECT_EQ(Core::UI(), nullptr);
+    EXPECT_EQ(Core::Upgrades(), nullptr);
+    EXPECT_EQ(Core::Toys(), nullptr);
+    EXPECT_EQ(Core::Blocks(), nullptr);
+    EXPECT_EQ(Core::Calw(), nullptr);
+    EXPECT_EQ(Core::Bonus(), nullptr);
+}
+
+TEST_F(Startup, StepsRunInOrderOnePerFrameAndTheFirstIdleFollowsTheClaw) {
+    Build();
+    std::vector<std::pair<int, uint64_t>> steps;
+    objects.core->StartupStepDone.Subscribe([&](int step) { steps.push_back({step, Engine::Time::FrameCount()}); });
+    // The session's first idle needs the claw's Init and comes before the machine's lights start.
+    bool clawReadyAtIdle = false;
+    objects.session->SessionIdle.Subscribe([&] { clawReadyAtIdle = objects.claw->Collider() != nullptr; });
+    for (int i = 0; i < 12; ++i) Frame();
+    ASSERT_EQ(steps.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(steps[static_cast<size_t>(i)].first, i);
+        // Step 0 and step 1 share the first frame (step 1 at its end); one step per frame after that.
+        EXPECT_EQ(steps[static_cast<size_t>(i)].second, static_cast<uint64_t>(i == 0 ? 1 : i));
+    }
+    EXPECT_TRUE(clawReadyAtIdle);
+    EXPECT_TRUE(objects.upgrades->IsInitialized());
+    EXPECT_EQ(Core::Calw(), objects.claw);
+    EXPECT_EQ(Core::UI(), objects.ui);
+    EXPECT_EQ(Engine::Application::TargetFrameRate(), Core::TargetFrameRate);
+}
+
+TEST_F(Startup, PhysicsStepsBeforeAnyDiveKeepDepthAndCameraAtTheTop) {
+    Build();
+    for (int i = 0; i < 5; ++i) Frame(); // still starting up, physics already stepping
+    EXPECT_FLOAT_EQ(objects.core->Depth(), 0);
+    EXPECT_FLOAT_EQ(objects.camera->GetTransform()->Position().y, 0);
+    objects.claw->CalculateClawPos(-34.2f);
+    Frame();
+    EXPECT_NEAR(objects.core->Depth(), 10, 1e-5);
+    EXPECT_FLOAT_EQ(objects.camera->GetTransform()->Position().y, -34.2f);
+}
