@@ -51,10 +51,10 @@ struct Shaft {
         return go;
     }
 
-    explicit Shaft(int disabled, int claws = Claws, int drifting = Drifting) {
+    explicit Shaft(int disabled, int clawCount = Claws, int drifting = Drifting) {
         uint32_t seed = 12345;
         auto random = [&seed] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.f; };
-        for (int c = 0; c < claws; ++c) {
+        for (int c = 0; c < clawCount; ++c) {
             float y = -42.5f * static_cast<float>(c) - 2;
             GameObject* claw = Toy("Claw", 0, y, RigidbodyType2D::Kinematic, true);
             clawEntries.push_back(claw->AddComponent<Entries>());

@@ -2,6 +2,7 @@
 // The run's report: what the game did, counted from the game's own events and read from its state,
 // written as JSON at exit once the quit handlers have run.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>

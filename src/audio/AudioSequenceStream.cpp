@@ -23,7 +23,7 @@ void AudioSequenceStream::Start(const std::shared_ptr<AudioSequenceStream>& self
 }
 
 void AudioSequenceStream::StopCoroutine() {
-    CoroutineHandler::Stop(_run);
+    CoroutineHandler::Kill(_run);
     _run = {};
 }
 

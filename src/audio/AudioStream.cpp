@@ -40,8 +40,8 @@ std::shared_ptr<AudioStream> AudioStream::Create(Engine::AudioSource* src,
 
 AudioStream::~AudioStream() {
     // Routines that point at this voice must not outlive it.
-    CoroutineHandler::Stop(sound_stop_monitor);
-    CoroutineHandler::Stop(smooth_voume_change_action);
+    CoroutineHandler::Kill(sound_stop_monitor);
+    CoroutineHandler::Kill(smooth_voume_change_action);
     if (sequence_playing) sequence_playing->StopCoroutine();
 }
 
@@ -96,7 +96,7 @@ void AudioStream::Stop() {
     if (!busy) return;
     auto self = shared_from_this();
     if (!smooth_voume_change_action.Empty()) {
-        CoroutineHandler::Stop(smooth_voume_change_action);
+        CoroutineHandler::Kill(smooth_voume_change_action);
         smooth_voume_change_action = {};
     }
     if (sequence_playing) {
@@ -136,7 +136,7 @@ void AudioStream::Stop(float fade_duration) {
         return;
     }
     if (!busy) return;
-    CoroutineHandler::Stop(smooth_voume_change_action);
+    CoroutineHandler::Kill(smooth_voume_change_action);
     std::weak_ptr<AudioStream> weak = weak_from_this();
     smooth_voume_change_action = CoroutineHandler::Start(SmoothVolumeAction(weak, fade_duration, 0.f, [weak] {
         if (auto stream = weak.lock()) stream->Stop();
@@ -365,8 +365,8 @@ void AudioStream::Abandon() {
     CallbackList handles;
     _onStop.TakeInto(handles);
     KillSoundStopMonitor();
-    CoroutineHandler::Stop(sound_stop_monitor);
-    CoroutineHandler::Stop(smooth_voume_change_action);
+    CoroutineHandler::Kill(sound_stop_monitor);
+    CoroutineHandler::Kill(smooth_voume_change_action);
     if (sequence_playing) {
         sequence_playing->StopCoroutine();
         sequence_playing.reset();

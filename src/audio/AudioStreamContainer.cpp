@@ -183,7 +183,7 @@ void AudioStreamContainer::SetVolume(float value, float duration, bool save_sett
     }
     if (save_settings)
         VelvetineCore::StorageModule::SetValue<float>(settings_volume_pref + stream_type_name, value);
-    CoroutineHandler::Stop(fadeVolumeAction);
+    CoroutineHandler::Kill(fadeVolumeAction);
     fadeVolumeAction = {};
     fadeVolumeAction = CoroutineHandler::Start(FadeGropupVolume(weak_from_this(), value, duration));
 }
@@ -213,7 +213,7 @@ Engine::Coroutine AudioStreamContainer::FadeGropupVolume(std::weak_ptr<AudioStre
 }
 
 void AudioStreamContainer::Abandon() {
-    CoroutineHandler::Stop(fadeVolumeAction);
+    CoroutineHandler::Kill(fadeVolumeAction);
     auto streams = elements;
     for (const auto& stream : streams)
         stream->Abandon();

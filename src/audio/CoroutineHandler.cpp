@@ -1,6 +1,7 @@
 #include "audio/CoroutineHandler.h"
 
 #include "audio/Utils.h"
+#include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Runtime.h"
 
 namespace Velvetine::Audio {
@@ -120,6 +121,12 @@ void CoroutineHandler::Stop(const Engine::CoroutineHandle& routine) {
     if (routine.Empty()) return;
     StopOn(Agent(), routine);
     StopOn(_sceneRunner.Get(), routine);
+}
+
+void CoroutineHandler::Kill(const Engine::CoroutineHandle& routine) {
+    auto state = routine.State();
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (state && runtime) runtime->Coroutines().Stop(state.get());
 }
 
 void CoroutineHandler::StopAllOnScene() {

@@ -70,6 +70,9 @@ public:
     static Engine::CoroutineHandle StartOnScene(Engine::Coroutine routine);
     static void Stop(const Engine::CoroutineHandle& routine);
     static void StopAllOnScene();
+    // Stops a routine the framework started itself, on whichever runner it runs, without asking for
+    // the runners (safe while they are being torn down).
+    static void Kill(const Engine::CoroutineHandle& routine);
     static std::shared_ptr<Wait> InstructionCallback(Instruction instruction, Action callback,
                                                      bool repeating);
 

@@ -1,5 +1,6 @@
 #include "ui/GameServices.h"
 
+#include "audio/AudioController.h"
 #include "engine/core/Log.h"
 #include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
@@ -24,8 +25,6 @@ Subscription SubscribeAds(Engine::Event<Args...> BaseAdsProvider::*event,
     }};
 }
 
-bool gSoundsEnabled = true;
-Engine::ProcessReset gReset([] { gSoundsEnabled = true; });
 } // namespace
 
 bool RewardedVideoAvailable() {
@@ -82,15 +81,14 @@ void SendEvent(const std::string& name, const std::string& payloadKey, const std
                              sendToAttribution);
 }
 
-// Until the audio framework is part of the build, a sound request is one log line per name.
 void PlaySound(const std::string& name) {
-    Engine::Debug::Log("Sound: " + name);
+    Velvetine::Audio::AudioController::PlaySound(name, Velvetine::Audio::StreamGroup::FX, 1, false);
 }
 bool IsEnabledSounds() {
-    return gSoundsEnabled;
+    return Velvetine::Audio::AudioControllerBase::IsEnabledSounds();
 }
-void MuteAllStreams(bool mute, bool /*saveSettings*/) {
-    gSoundsEnabled = !mute;
+void MuteAllStreams(bool mute, bool saveSettings) {
+    Velvetine::Audio::AudioControllerBase::MuteAllStreams(mute, saveSettings);
 }
 
 } // namespace Plushko::GameServices

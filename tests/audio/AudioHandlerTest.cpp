@@ -43,6 +43,10 @@ TEST_F(AudioHandlerTest, BeforeStartOptionsWarnAfterStartAndKeepTheirValue) {
     EXPECT_TRUE(handler->playingSound->Loop());
     EXPECT_EQ(handler->playingSound->stream->Pitch(), 2.f);
     EXPECT_NEAR(static_cast<float>(*handler), 1.f, 1e-3f) << "a 2 s clip at pitch 2";
+    Run(0.5f);
+    EXPECT_NEAR(handler->playingSound->Time(), 1.f, 1e-3f);
+    EXPECT_NEAR(handler->playingSound->TimeLeft(), 0.5f, 1e-3f)
+        << "the second left of the clip, played twice as fast";
 }
 
 TEST_F(AudioHandlerTest, AddIntervalsAddsWhereBothHaveEntries) {

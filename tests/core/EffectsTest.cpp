@@ -12,7 +12,8 @@ namespace {
 struct Effects : ::testing::Test {
     Engine::Runtime runtime;
     void Run(double seconds, float dt = 0.01f) {
-        for (double t = 0; t < seconds - 1e-6; t += dt) runtime.Frame(dt);
+        for (double t = 0; t < seconds - 1e-6; t += dt)
+            runtime.Frame(dt);
     }
 };
 } // namespace

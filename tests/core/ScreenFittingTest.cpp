@@ -4,8 +4,10 @@
 
 #include "core/GetScreenBorder.h"
 #include "core/ObjectToCameraBorder.h"
+#include "core/SpriteToScreenWidth.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 
 using namespace Plushko;
 
@@ -52,4 +54,15 @@ TEST_F(CameraFixture, ObjectsStickToTheirEdgeAtTheirOwnDepth) {
 TEST(ScreenBorder, WithoutACameraIsZero) {
     Engine::Runtime runtime;
     EXPECT_EQ(GetScreenBorder::GetScreenBorderAt(0), 0);
+}
+
+TEST_F(CameraFixture, SpriteStretchesToFourOrthographicSizesTimesTheAspect) {
+    camera->SetOrthographicSize(5);
+    auto* go = runtime.GetScene().CreateGameObject("Background");
+    auto* renderer = go->AddComponent<Engine::SpriteRenderer>();
+    renderer->SetSize({1, 3});
+    go->AddComponent<SpriteToScreenWidth>();
+    runtime.Frame(0.02f);
+    EXPECT_NEAR(renderer->Size().x, 4 * 5 * 1080.f / 1920.f, 1e-4);
+    EXPECT_FLOAT_EQ(renderer->Size().y, 3);
 }

@@ -21,7 +21,8 @@ TEST(ToyController, TemplatesQualifyFromMinDepthUpToButNotIncludingMaxDepth) {
     toys->SetToysPrefabs({Prefab(1, 3, 7), Prefab(2, 0, 4), Prefab(3, 6, 100)});
     auto ids = [&](int depth) {
         std::vector<int> out;
-        for (auto& p : toys->GetToysWithDepth(depth)) out.push_back(p->Id);
+        for (auto& p : toys->GetToysWithDepth(depth))
+            out.push_back(p->Id);
         return out;
     };
     EXPECT_EQ(ids(2), (std::vector<int>{2}));

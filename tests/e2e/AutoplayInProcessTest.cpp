@@ -66,7 +66,8 @@ private:
 };
 
 std::string Dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("plushko-bot-" + name + "-" + std::to_string(::getpid()));
+    auto d =
+        std::filesystem::temp_directory_path() / ("plushko-bot-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(d);
     return d.string();
 }
@@ -99,7 +100,8 @@ TEST(AutoplayInProcess, WithAConnectionTakesVideosAndRevivesAndQuitsWhenDone) {
 
     // With a video on offer the bot takes the money through it, except every third time.
     const auto& videos = r["rewardedVideosByPlacement"];
-    int sessionVideos = videos.value("RV_Double_Session_Coins", 0) + videos.value("RV_Tripple_Session_Coins", 0);
+    int sessionVideos =
+        videos.value("RV_Double_Session_Coins", 0) + videos.value("RV_Tripple_Session_Coins", 0);
     EXPECT_GE(sessionVideos, 4);
     EXPECT_LE(sessionVideos, 6);
     // Every revive offer shown was accepted and paid.

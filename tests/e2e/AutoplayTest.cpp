@@ -12,15 +12,17 @@ namespace {
 const std::string Clock = "2026-03-02T10:00:00Z";
 
 json Autoplay(const E2e::TempFolder& t, const std::string& name, const std::string& seed) {
-    E2e::Run r = E2e::RunGame({"--headless", "--autoplay", "12", "--seed", seed, "--clock", Clock, "--data-dir",
-                               t / (name + "-data"), "--report", t / (name + ".json"), "--screenshot",
-                               t / (name + ".png")},
+    E2e::Run r = E2e::RunGame({"--headless", "--autoplay", "12", "--seed", seed, "--clock", Clock,
+                               "--data-dir", t / (name + "-data"), "--report", t / (name + ".json"),
+                               "--screenshot", t / (name + ".png")},
                               t / (name + ".log"));
     EXPECT_EQ(r.status, 0) << name << ":\n" << r.output;
     return E2e::ReadJson(t / (name + ".json"));
 }
 
-json SaveOf(const E2e::TempFolder& t, const std::string& name) { return E2e::ReadSave(t / (name + "-data")); }
+json SaveOf(const E2e::TempFolder& t, const std::string& name) {
+    return E2e::ReadSave(t / (name + "-data"));
+}
 } // namespace
 
 TEST(Autoplay, TwelveDivesAgreeWithTheSaveFileAndRepeatExactly) {
@@ -76,6 +78,7 @@ TEST(Autoplay, TwelveDivesAgreeWithTheSaveFileAndRepeatExactly) {
     EXPECT_EQ(shot->Height(), 1920);
     std::set<uint32_t> colours;
     const auto& pixels = shot->Pixels();
-    for (size_t i = 0; i < pixels.size(); i += 97) colours.insert(pixels[i] & 0xFFFFFFu);
+    for (size_t i = 0; i < pixels.size(); i += 97)
+        colours.insert(pixels[i] & 0xFFFFFFu);
     EXPECT_GT(colours.size(), 200u);
 }

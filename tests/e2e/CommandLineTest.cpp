@@ -21,9 +21,9 @@ TEST(AutoplayCommandLine, BadValuesAreOneLineErrorsWithStatusTwo) {
 
 TEST(AutoplayCommandLine, AReportThatCannotBeWrittenFailsTheRunAfterSaving) {
     E2e::TempFolder t("cli-report");
-    E2e::Run r = E2e::RunGame(
-        {"--headless", "--frames", "30", "--data-dir", t / "data", "--report", t / "no-such-folder/report.json"},
-        t / "run.log");
+    E2e::Run r = E2e::RunGame({"--headless", "--frames", "30", "--data-dir", t / "data", "--report",
+                               t / "no-such-folder/report.json"},
+                              t / "run.log");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("report"), std::string::npos) << r.output;
     EXPECT_TRUE(E2e::fs::exists(t.Path() / "data" / "plushko.es3")) << "the quit handlers ran first";

@@ -53,11 +53,13 @@ private:
 
 // The binary with these arguments, output captured; killed after `timeoutSeconds` of wall time so a
 // stuck run fails the test instead of hanging it.
-inline Run RunGame(const std::vector<std::string>& args, const std::string& outputFile, int timeoutSeconds = 600) {
+inline Run RunGame(const std::vector<std::string>& args, const std::string& outputFile,
+                   int timeoutSeconds = 600) {
     std::vector<std::string> all{PLUSHKO_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
+    for (auto& a : all)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -98,10 +100,13 @@ inline nlohmann::json ReadJson(const std::string& path) {
 }
 
 // The save file of a data folder: key -> {"type", "value"}.
-inline nlohmann::json ReadSave(const std::string& dataDir) { return ReadJson(dataDir + "/plushko.es3"); }
+inline nlohmann::json ReadSave(const std::string& dataDir) {
+    return ReadJson(dataDir + "/plushko.es3");
+}
 
 // The stored value of `key`, or `fallback` when the key is absent (the game's default).
-inline nlohmann::json Saved(const nlohmann::json& save, const std::string& key, nlohmann::json fallback = nullptr) {
+inline nlohmann::json Saved(const nlohmann::json& save, const std::string& key,
+                            nlohmann::json fallback = nullptr) {
     if (!save.is_object() || !save.contains(key)) return fallback;
     return save.at(key).at("value");
 }

@@ -6,8 +6,8 @@ using nlohmann::json;
 namespace {
 // A short headless run without the bot: whatever the first idle opens stays open.
 json StartOnce(const E2e::TempFolder& t, const std::string& clock, const std::string& name) {
-    E2e::Run r = E2e::RunGame({"--headless", "--seconds", "5", "--data-dir", t / "data", "--clock", clock, "--report",
-                               t / (name + ".json")},
+    E2e::Run r = E2e::RunGame({"--headless", "--seconds", "5", "--data-dir", t / "data", "--clock", clock,
+                               "--report", t / (name + ".json")},
                               t / (name + ".log"));
     EXPECT_EQ(r.status, 0) << name << ":\n" << r.output;
     return E2e::ReadJson(t / (name + ".json"));
@@ -49,7 +49,8 @@ TEST(FirstStart, PaysTheGrantOnceAndOffersEachStreakDayOncePerUtcDay) {
         EXPECT_EQ(r["dailyBonusOffers"], json::array({day.streak})) << day.clock;
         EXPECT_EQ(r["screen"], "DailyBonusUI") << day.clock;
         EXPECT_EQ(E2e::Saved(save, "ConsecutiveDays"), day.streak) << day.clock;
-        EXPECT_EQ(E2e::Saved(save, "Money"), 80) << day.clock << ": nothing is paid until the player collects";
+        EXPECT_EQ(E2e::Saved(save, "Money"), 80)
+            << day.clock << ": nothing is paid until the player collects";
         EXPECT_EQ(E2e::Saved(save, "first_session"), 1);
     }
 }

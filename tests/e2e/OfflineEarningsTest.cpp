@@ -19,8 +19,9 @@ TEST(OfflineEarnings, AnHourAwayOffersTwoHundredFortyAndPaysItOnce) {
     E2e::TempFolder t("offline");
     const std::string data = t / "data";
 
-    E2e::Run first = E2e::RunGame(
-        {"--headless", "--seconds", "2", "--data-dir", data, "--clock", "2026-03-02T10:00:00Z"}, t / "first.log");
+    E2e::Run first =
+        E2e::RunGame({"--headless", "--seconds", "2", "--data-dir", data, "--clock", "2026-03-02T10:00:00Z"},
+                     t / "first.log");
     ASSERT_EQ(first.status, 0) << first.output;
     json save = E2e::ReadSave(data);
     ASSERT_EQ(E2e::Saved(save, "OfflineEarningUpgrade", 1), 1);
@@ -30,9 +31,9 @@ TEST(OfflineEarnings, AnHourAwayOffersTwoHundredFortyAndPaysItOnce) {
 
     // An hour after the game left, rounded up to the next whole second of the clock's format.
     const std::string back = E2e::TicksToIso(left + 3601 * TicksPerSecond);
-    E2e::Run second = E2e::RunGame({"--headless", "--autoplay", "0", "--data-dir", data, "--clock", back,
-                                    "--report", t / "second.json"},
-                                   t / "second.log");
+    E2e::Run second = E2e::RunGame(
+        {"--headless", "--autoplay", "0", "--data-dir", data, "--clock", back, "--report", t / "second.json"},
+        t / "second.log");
     ASSERT_EQ(second.status, 0) << second.output;
     json report = E2e::ReadJson(t / "second.json");
     save = E2e::ReadSave(data);
@@ -48,9 +49,9 @@ TEST(OfflineEarnings, AnHourAwayOffersTwoHundredFortyAndPaysItOnce) {
     // A minute later: 4 more accrue, too little to offer; nothing is paid twice.
     json clock = E2e::Saved(save, "last_session_time");
     const std::string later = E2e::TicksToIso(clock.get<int64_t>() + 61 * TicksPerSecond);
-    E2e::Run third = E2e::RunGame({"--headless", "--autoplay", "0", "--data-dir", data, "--clock", later,
-                                   "--report", t / "third.json"},
-                                  t / "third.log");
+    E2e::Run third = E2e::RunGame(
+        {"--headless", "--autoplay", "0", "--data-dir", data, "--clock", later, "--report", t / "third.json"},
+        t / "third.log");
     ASSERT_EQ(third.status, 0) << third.output;
     json after = E2e::ReadJson(t / "third.json");
     save = E2e::ReadSave(data);

@@ -1,3 +1,5 @@
+#include "core/BackgroundBlock.h"
+#include "core/BlockController.h"
 #include "core/LocalHttpServer.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
@@ -6,6 +8,7 @@
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
 #include "ui/ReviveUI.h"
+#include "ui/ScoreUI.h"
 #include "ui/TutorialUI.h"
 #include "ui/UIController.h"
 
@@ -71,8 +74,8 @@ TEST_F(CatchFixture, ABadToyWithoutInternetDropsTheLatestToysAndReturnsFast) {
     ASSERT_FALSE(VelvetineCore::InternetChecker::InternetAvailable());
     DiveAndClimb();
     std::vector<Toy*> caught;
-    for (int metres : {2, 3}) {
-        Toy* toy = PlaceToyAboveClaw(ToyType::common, metres);
+    for (auto [type, metres] : {std::pair{ToyType::common, 2}, std::pair{ToyType::good, 3}}) {
+        Toy* toy = PlaceToyAboveClaw(type, metres);
         ASSERT_TRUE(HoldInPathUntilCaught(toy, 4));
         caught.push_back(toy);
     }
@@ -87,7 +90,8 @@ TEST_F(CatchFixture, ABadToyWithoutInternetDropsTheLatestToysAndReturnsFast) {
     ASSERT_EQ(objects.toys->CaughtToys().size(), 1u);
     EXPECT_EQ(objects.toys->CaughtToys().front(), caught[0]);
     EXPECT_EQ(caught[1]->Status(), ToyStatus::dropping);
-    EXPECT_EQ(MoneyController::SessionMoney(), before - caught[1]->Price());
+    // The good toy that fell takes back exactly the doubled price it paid.
+    EXPECT_EQ(MoneyController::SessionMoney(), before - 2 * caught[1]->DefaultPrice());
     RunSeconds(2.1);
     EXPECT_EQ(caught[1]->Status(), ToyStatus::waiting);
     ASSERT_TRUE(RunUntil([&] { return State() == State::Finished; }, 4));
@@ -135,4 +139,63 @@ TEST_F(SceneFixture, TheFirstDiveEverStopsForTheTutorialAtTheBottomAndOnlyOnce) 
     ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 3.0));
     RunSeconds(0.5);
     EXPECT_EQ(Engine::Time::TimeScale(), 1.f);
+}
+
+TEST_F(CatchFixture, OnlyTheFirstGoodToyOfADiveKeepsItsCoins) {
+    objects.upgrades->ToyCountUpgrade().Level = 9;
+    DiveAndClimb();
+    std::vector<Toy*> good;
+    for (int metres : {2, 3, 3}) {
+        Toy* toy = PlaceToyAboveClaw(ToyType::good, metres);
+        toy->PrepareParticles(ToyType::good);
+        ASSERT_TRUE(HoldInPathUntilCaught(toy, 4));
+        good.push_back(toy);
+    }
+    ASSERT_TRUE(good[0]->GoodCoins() && good[1]->GoodCoins() && good[2]->GoodCoins());
+    EXPECT_TRUE(good[0]->GoodCoins()->ActiveSelf());
+    EXPECT_FALSE(good[1]->GoodCoins()->ActiveSelf());
+    EXPECT_FALSE(good[2]->GoodCoins()->ActiveSelf());
+}
+
+TEST_F(CatchFixture, TappingToSpeedUpMakesTheCollectionFourTimesAsFast) {
+    objects.upgrades->ToyCountUpgrade().Level = 9;
+    DiveAndClimb();
+    for (int i = 0; i < 5; ++i) {
+        Toy* toy = PlaceToyAboveClaw(ToyType::common, 2);
+        ASSERT_TRUE(HoldInPathUntilCaught(toy, 4));
+    }
+    ScoreUI* score = objects.ui->ScoreScreen();
+    ASSERT_TRUE(RunUntil([&] { return score->TapToSpeedUp()->ActiveSelf(); }, 30));
+    const double start = Engine::Time::TimeSinceStart();
+    score->SpeedUpAnim();
+    EXPECT_FLOAT_EQ(objects.toys->CollectingSpeedUp(), 4);
+    ASSERT_TRUE(RunUntil([&] { return State() == State::Finished; }, 3));
+    // Five waits of 0.12 / 4 s and the closing half second (each wait ends on a 1/60 s frame), far
+    // from the 5 x 0.12 + 0.5 s of a collection nobody hurries.
+    EXPECT_NEAR(Engine::Time::TimeSinceStart() - start, 5 * 0.03 + 0.5, 0.15);
+    EXPECT_FLOAT_EQ(objects.toys->CollectingSpeedUp(), 1);
+}
+
+TEST_F(SceneFixture, WhileTheTutorialIsPendingEveryPlacedToyIsCommon) {
+    objects.toys->SetSpecialToySpawnChance(100);
+    objects.session->IdleSession(); // places a fresh set with every chance for a special toy
+    int placed = 0;
+    for (auto* block : objects.blocks->Blocks())
+        for (Toy* toy : block->SpawnedToysList())
+            if (toy->Status() == ToyStatus::moving) {
+                ++placed;
+                EXPECT_EQ(toy->Type(), ToyType::common);
+            }
+    EXPECT_GT(placed, 100);
+
+    SkipTutorial();
+    objects.toys->SetBadToySpawnChance(0);
+    objects.session->IdleSession();
+    Toy* toy = objects.blocks->Blocks()[3]->SpawnedToysList().front();
+    for (int placement = 0; placement < 2; ++placement) {
+        toy->Reset();
+        toy->InitToy(-5);
+        EXPECT_EQ(toy->Type(), ToyType::good);
+        EXPECT_EQ(toy->Price(), 2 * toy->DefaultPrice()); // doubled once per placement, never twice
+    }
 }

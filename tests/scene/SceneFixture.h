@@ -41,7 +41,8 @@ protected:
     // A program start on the same data folder.
     void Start(uint64_t seed = 7) {
         Build(seed);
-        for (int i = 0; i < 30 && !objects.core->IsStarted(); ++i) Frame();
+        for (int i = 0; i < 30 && !objects.core->IsStarted(); ++i)
+            Frame();
         ASSERT_TRUE(objects.core->IsStarted());
         RunSeconds(0.3); // the launch cover fades out
     }
@@ -57,10 +58,6 @@ protected:
         ASSERT_TRUE(loaded.Ok());
         content = *loaded.config;
         objects = Plushko::BuildGameScene(runtime->GetScene(), content);
-        for (int i = 0; i < 30 && !objects.core->IsStarted(); ++i)
-            Frame();
-        ASSERT_TRUE(objects.core->IsStarted());
-        RunSeconds(0.3); // the launch cover fades out
     }
     void Stop() {
         if (!runtime) return;

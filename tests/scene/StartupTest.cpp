@@ -27,11 +27,15 @@ TEST_F(Startup, AccessorsAreNullWithoutCore) {
 TEST_F(Startup, StepsRunInOrderOnePerFrameAndTheFirstIdleFollowsTheClaw) {
     Build();
     std::vector<std::pair<int, uint64_t>> steps;
-    objects.core->StartupStepDone.Subscribe([&](int step) { steps.push_back({step, Engine::Time::FrameCount()}); });
+    objects.core->StartupStepDone.Subscribe([&](int step) {
+        steps.push_back({step, Engine::Time::FrameCount()});
+    });
     // The session's first idle needs the claw's Init and comes before the machine's lights start.
     bool clawReadyAtIdle = false;
     objects.session->SessionIdle.Subscribe([&] { clawReadyAtIdle = objects.claw->Collider() != nullptr; });
-    for (int i = 0; i < 12; ++i) Frame();
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    EXPECT_TRUE(objects.core->IsStarted()) << objects.core->StartupStepsDone();
     ASSERT_EQ(steps.size(), 10u);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(steps[static_cast<size_t>(i)].first, i);
@@ -47,7 +51,8 @@ TEST_F(Startup, StepsRunInOrderOnePerFrameAndTheFirstIdleFollowsTheClaw) {
 
 TEST_F(Startup, PhysicsStepsBeforeAnyDiveKeepDepthAndCameraAtTheTop) {
     Build();
-    for (int i = 0; i < 5; ++i) Frame(); // still starting up, physics already stepping
+    for (int i = 0; i < 5; ++i)
+        Frame(); // still starting up, physics already stepping
     EXPECT_FLOAT_EQ(objects.core->Depth(), 0);
     EXPECT_FLOAT_EQ(objects.camera->GetTransform()->Position().y, 0);
     objects.claw->CalculateClawPos(-34.2f);

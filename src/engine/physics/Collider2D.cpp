@@ -78,13 +78,24 @@ void Collider2D::Rebuild(bool leaving) {
         }
         link = _ownBody.get();
     }
-    BuildShape(*_shape, {link->scaleX, link->scaleY});
+    UpdateShape({link->scaleX, link->scaleY});
     _world->Attach(*link, *this);
+}
+
+void Collider2D::UpdateShape(Vector2 scale) {
+    BuildShape(*_shape, scale);
+    b2AABB box;
+    _shape->ComputeAABB(&box, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
+    b2Vec2 centre = box.GetCenter(), half = box.GetExtents();
+    _boxCentreX = centre.x;
+    _boxCentreY = centre.y;
+    _boxHalfX = half.x;
+    _boxHalfY = half.y;
 }
 
 void Collider2D::ShapeChanged() {
     if (!_link) return;
-    BuildShape(*_shape, {_link->scaleX, _link->scaleY});
+    UpdateShape({_link->scaleX, _link->scaleY});
     _world->Reshape(*this);
     ReapplyMass();
 }

@@ -54,6 +54,7 @@ private:
 
     bool EnsureWorld();
     void Rebuild(bool leaving);
+    void UpdateShape(Vector2 scale);
     void ReleaseOwnBody();
     void ReapplyMass();
 
@@ -63,6 +64,7 @@ private:
     BodyLink* _link = nullptr;          // the body the shape is on, while in the world
     std::unique_ptr<BodyLink> _ownBody; // the static body of a collider without a rigid body
     std::unique_ptr<b2PolygonShape> _shape;
+    float _boxCentreX = 0, _boxCentreY = 0, _boxHalfX = 0, _boxHalfY = 0; // the shape's box, body frame
     b2Fixture* _fixture = nullptr; // in Box2D, for a solid shape on a body Box2D holds
     int _proxy = -1;               // in the world's trigger broad-phase
     std::shared_ptr<PhysicsWorld> _world;

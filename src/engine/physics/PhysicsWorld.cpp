@@ -185,10 +185,13 @@ void PhysicsWorld::ResolveGhosts() {
 
 // ---- colliders ----------------------------------------------------------------------------------
 
-b2AABB PhysicsWorld::BoxOf(const Collider2D& collider, const b2Transform& pose) const {
-    b2AABB box;
-    collider._shape->ComputeAABB(&box, pose, 0);
-    return box;
+b2AABB PhysicsWorld::BoxOf(const Collider2D& c, const b2Transform& pose) const {
+    // From the shape's box in the body frame, turned with the body: exact for a box shape and never
+    // smaller than the shape, without reading the shape itself.
+    b2Vec2 centre = b2Mul(pose, b2Vec2(c._boxCentreX, c._boxCentreY));
+    float cs = std::fabs(pose.q.c), sn = std::fabs(pose.q.s);
+    b2Vec2 half(cs * c._boxHalfX + sn * c._boxHalfY, sn * c._boxHalfX + cs * c._boxHalfY);
+    return {centre - half, centre + half};
 }
 
 void PhysicsWorld::Attach(BodyLink& link, Collider2D& collider) {
@@ -251,7 +254,7 @@ void PhysicsWorld::DestroyFixture(Collider2D& collider) {
 
 void PhysicsWorld::RebuildShapes(BodyLink& link) {
     for (Collider2D* c : link.colliders) {
-        c->BuildShape(*c->_shape, {link.scaleX, link.scaleY});
+        c->UpdateShape({link.scaleX, link.scaleY});
         Reshape(*c);
     }
     if (link.rigidbody) link.rigidbody->ApplyMass();
@@ -312,8 +315,9 @@ void PhysicsWorld::Push(BodyLink& link, float dt) {
     b2Body* body = link.body;
     if (!body) {
         if (target == link.pose.p && angle == link.angle) return;
+        link.pose.p = target;
+        if (angle != link.angle) link.pose.q.Set(angle);
         link.angle = angle;
-        link.pose.Set(target, angle);
         link.moved = true;
         return;
     }
@@ -354,8 +358,11 @@ void PhysicsWorld::Pull(BodyLink& link, float dt) {
             angle = body->GetAngle();
         } else {
             if (link.velocity == b2Vec2_zero && link.angularVelocity == 0) return MoveProxies(link);
-            link.angle += link.angularVelocity * dt;
-            link.pose.Set(link.pose.p + dt * link.velocity, link.angle);
+            link.pose.p += dt * link.velocity;
+            if (link.angularVelocity != 0) {
+                link.angle += link.angularVelocity * dt;
+                link.pose.q.Set(link.angle);
+            }
             position = link.pose.p;
             angle = link.angle;
         }

@@ -15,59 +15,55 @@ uint64_t TriggerPairs::Key(int a, int b) {
 }
 
 int TriggerPairs::Add(Collider2D* collider, const b2AABB& box) {
-    auto slot = std::make_unique<Slot>(Slot{collider, b2BroadPhase::e_nullProxy, box});
-    int id = _broadPhase.CreateProxy(box, slot.get());
-    slot->id = id;
-    if (static_cast<size_t>(id) >= _slots.size()) _slots.resize(static_cast<size_t>(id) + 1);
-    _slots[static_cast<size_t>(id)] = std::move(slot);
+    int id = _broadPhase.CreateProxy(box, collider);
+    if (static_cast<size_t>(id) >= _boxes.size()) _boxes.resize(static_cast<size_t>(id) + 1);
+    _boxes[static_cast<size_t>(id)] = box;
     return id;
 }
 
 void TriggerPairs::Remove(int proxy) {
-    if (proxy < 0 || static_cast<size_t>(proxy) >= _slots.size() || !_slots[static_cast<size_t>(proxy)])
-        return;
+    if (proxy < 0) return;
     std::erase_if(_pairs, [&](const Pair& p) {
-        if (p.a->id != proxy && p.b->id != proxy) return false;
-        _pairKeys.erase(Key(p.a->id, p.b->id));
+        if (p.proxyA != proxy && p.proxyB != proxy) return false;
+        _pairKeys.erase(Key(p.proxyA, p.proxyB));
         return true;
     });
     _broadPhase.DestroyProxy(proxy);
-    _slots[static_cast<size_t>(proxy)].reset();
 }
 
 void TriggerPairs::Move(int proxy, const b2AABB& box, b2Vec2 displacement) {
-    _slots[static_cast<size_t>(proxy)]->box = box;
+    _boxes[static_cast<size_t>(proxy)] = box;
     _broadPhase.MoveProxy(proxy, box, displacement);
 }
 
 void TriggerPairs::AddPair(void* userDataA, void* userDataB) {
-    auto* a = static_cast<Slot*>(userDataA);
-    auto* b = static_cast<Slot*>(userDataB);
-    const Collider2D* ca = a->collider;
-    const Collider2D* cb = b->collider;
+    auto* a = static_cast<Collider2D*>(userDataA);
+    auto* b = static_cast<Collider2D*>(userDataB);
     // Solid pairs are Box2D's; two static bodies never meet; a body does not meet itself.
-    if (!ca->_isTrigger && !cb->_isTrigger) return;
-    if (ca->_link == cb->_link) return;
-    if (ca->_link->type == b2_staticBody && cb->_link->type == b2_staticBody) return;
-    if (!_pairKeys.insert(Key(a->id, b->id)).second) return;
-    _pairs.push_back({a, b, false});
+    if (!a->_isTrigger && !b->_isTrigger) return;
+    if (a->_link == b->_link) return;
+    if (a->_link->type == b2_staticBody && b->_link->type == b2_staticBody) return;
+    if (!_pairKeys.insert(Key(a->_proxy, b->_proxy)).second) return;
+    _pairs.push_back({a->_proxy, b->_proxy, a, b, false});
 }
 
 void TriggerPairs::Update() {
     _broadPhase.UpdatePairs(this);
     for (size_t i = 0; i < _pairs.size();) {
         Pair& p = _pairs[i];
-        if (!_broadPhase.TestOverlap(p.a->id, p.b->id)) {
-            _pairKeys.erase(Key(p.a->id, p.b->id));
+        const b2AABB& boxA = _boxes[static_cast<size_t>(p.proxyA)];
+        const b2AABB& boxB = _boxes[static_cast<size_t>(p.proxyB)];
+        if (b2TestOverlap(boxA, boxB)) {
+            p.touching = b2TestOverlap(p.a->_shape.get(), 0, p.b->_shape.get(), 0, p.a->_link->Pose(),
+                                       p.b->_link->Pose());
+        } else if (_broadPhase.TestOverlap(p.proxyA, p.proxyB)) {
+            p.touching = false;
+        } else {
+            _pairKeys.erase(Key(p.proxyA, p.proxyB));
             p = _pairs.back();
             _pairs.pop_back();
             continue;
         }
-        const Collider2D* ca = p.a->collider;
-        const Collider2D* cb = p.b->collider;
-        p.touching =
-            b2TestOverlap(p.a->box, p.b->box) &&
-            b2TestOverlap(ca->_shape.get(), 0, cb->_shape.get(), 0, ca->_link->Pose(), cb->_link->Pose());
         ++i;
     }
 }

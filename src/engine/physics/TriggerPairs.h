@@ -5,7 +5,6 @@
 // exact shape test runs only for live pairs whose tight boxes meet. Internal to physics/.
 #include <box2d/b2_broad_phase.h>
 #include <cstdint>
-#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +18,7 @@ public:
     TriggerPairs(const TriggerPairs&) = delete;
     TriggerPairs& operator=(const TriggerPairs&) = delete;
 
+    // `box` is the collider's tight box at its body's pose.
     int Add(Collider2D* collider, const b2AABB& box);
     void Remove(int proxy);
     void Move(int proxy, const b2AABB& box, b2Vec2 displacement);
@@ -29,29 +29,27 @@ public:
 
     template <typename F> void ForEachTouching(F&& f) const {
         for (const Pair& p : _pairs)
-            if (p.touching) f(p.a->collider, p.b->collider);
+            if (p.touching) f(p.a, p.b);
     }
     size_t PairCount() const { return _pairs.size(); }
     int ProxyCount() const { return _broadPhase.GetProxyCount(); }
 
-    // The broad-phase's callback for a candidate pair.
+    // The broad-phase's callback for a candidate pair; a proxy's user data is its collider.
     void AddPair(void* userDataA, void* userDataB);
 
 private:
-    struct Slot {
-        Collider2D* collider;
-        int id;
-        b2AABB box; // tight, at the last move
-    };
+    // Kept together so that the per-step pass over the pairs reads one array and the boxes.
     struct Pair {
-        Slot* a;
-        Slot* b;
+        int proxyA;
+        int proxyB;
+        Collider2D* a;
+        Collider2D* b;
         bool touching;
     };
     static uint64_t Key(int a, int b);
 
     b2BroadPhase _broadPhase;
-    std::vector<std::unique_ptr<Slot>> _slots; // indexed by proxy id; a proxy's user data is its slot
+    std::vector<b2AABB> _boxes; // tight boxes by proxy id
     std::vector<Pair> _pairs;
     std::unordered_set<uint64_t> _pairKeys;
 };
