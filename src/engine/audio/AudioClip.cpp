@@ -82,10 +82,10 @@ std::shared_ptr<AudioClip> FromSdl(std::string name, SDL_RWops* rw, std::string*
     }
     // A cut-off file is an error rather than a shorter sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
         SetError(error, SDL_GetError());
         return nullptr;
     }
@@ -93,21 +93,21 @@ std::shared_ptr<AudioClip> FromSdl(std::string name, SDL_RWops* rw, std::string*
         Uint8* p;
         ~Free() { SDL_FreeWAV(p); }
     } freeLater{buffer};
-    if (spec.channels < 1 || spec.freq <= 0) {
+    if (wavFormat.channels < 1 || wavFormat.freq <= 0) {
         SetError(error, "unsupported channel layout or rate");
         return nullptr;
     }
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const int frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
     if (frameBytes <= 0 || length < static_cast<Uint32>(frameBytes)) {
         SetError(error, "holds no sound data");
         return nullptr;
     }
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = wavFormat.channels >= 2 ? 2 : 1;
     std::vector<float> samples;
-    if (!Convert(spec.format, spec.channels, spec.freq, channels, spec.freq, buffer,
+    if (!Convert(wavFormat.format, wavFormat.channels, wavFormat.freq, channels, wavFormat.freq, buffer,
                  length - length % static_cast<Uint32>(frameBytes), samples, error))
         return nullptr;
-    return AudioClip::Create(std::move(name), std::move(samples), channels, spec.freq, error);
+    return AudioClip::Create(std::move(name), std::move(samples), channels, wavFormat.freq, error);
 }
 
 } // namespace

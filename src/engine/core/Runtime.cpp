@@ -8,6 +8,9 @@
 
 namespace Engine {
 namespace {
+// Live runtimes, oldest first; the newest is the current one. A list rather than a "previous"
+// pointer, so runtimes may end in any order.
+std::vector<Runtime*> gLive;
 Runtime* gCurrent = nullptr;
 
 template <typename F> void GuardedSystem(const char* what, F&& f) {
@@ -22,7 +25,7 @@ template <typename F> void GuardedSystem(const char* what, F&& f) {
 } // namespace
 
 Runtime::Runtime() : _scene(std::make_unique<Scene>()), _coroutines(std::make_unique<CoroutineScheduler>()) {
-    _previous = gCurrent;
+    gLive.push_back(this);
     gCurrent = this;
 }
 
@@ -31,7 +34,8 @@ Runtime::~Runtime() {
     _scene.reset();
     _coroutines.reset();
     _systems.clear();
-    if (gCurrent == this) gCurrent = _previous;
+    std::erase(gLive, this);
+    gCurrent = gLive.empty() ? nullptr : gLive.back();
 }
 
 Runtime* Runtime::Current() { return gCurrent; }

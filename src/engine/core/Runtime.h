@@ -95,7 +95,6 @@ private:
     Event<bool> _paused;
     Event<bool> _focused;
     Event<> _quitting;
-    Runtime* _previous = nullptr;
 };
 
 // Read-only view of the frame clocks, with the time scale as the one writable setting.

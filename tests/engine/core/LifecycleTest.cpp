@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -273,4 +274,17 @@ TEST(InputTest, PressAndReleaseBetweenFramesAreBothSeen) {
     runtime.Frame(Dt);
     EXPECT_FALSE(Input::GetPointer().releasedThisFrame);
     Input::Reset();
+}
+
+TEST(RuntimeLifetime, ReplacingALiveRuntimeLeavesTheNewOneCurrent) {
+    auto first = std::make_unique<Engine::Runtime>();
+    auto second = std::make_unique<Engine::Runtime>();
+    EXPECT_EQ(Engine::Runtime::Current(), second.get());
+    first.reset(); // the older one ends first
+    EXPECT_EQ(Engine::Runtime::Current(), second.get());
+    auto third = std::make_unique<Engine::Runtime>();
+    second.reset();
+    EXPECT_EQ(Engine::Runtime::Current(), third.get());
+    third.reset();
+    EXPECT_EQ(Engine::Runtime::Current(), nullptr);
 }
