@@ -12,6 +12,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "services/StorageModule.h"
 #include "ui/GameServices.h"
 #include "ui/ScreenTools.h"
@@ -84,7 +85,7 @@ void ToyBox::ApplyLook() {
             _shineScale = Engine::Tweens::Scale(_toyShine->GetTransform(), 1.5f, 1.f)
                               .SetLoops(-1, Engine::LoopType::Yoyo)
                               .SetLink(_toyShine->GetGameObject());
-            _shineFade = UiTween::Fade(_toyShine, 1.f, 1.f).SetLoops(-1, Engine::LoopType::Yoyo);
+            _shineFade = Engine::Tweens::Fade(_toyShine, 1.f, 1.f).SetLoops(-1, Engine::LoopType::Yoyo);
         }
         ChangeTutorialCount(+1);
         if (TutorialRunning()) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
 #include "ui/MainUI.h"
 #include "ui/ScreenTools.h"
@@ -55,7 +56,8 @@ void FinishUI::Show() {
         _multiplier = 3;
     }
     if (_moneyText) _moneyText->SetText(PlainMoneyLabel(MoneyController::SessionMoney()));
-    if (_finishGroup) UiTween::Fade(_finishGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
+    if (_finishGroup)
+        Engine::Tweens::Fade(_finishGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
     if (_particleLeft) _particleLeft->Play();
     if (_particleRight) _particleRight->Play();
     GameServices::PlaySound(EndGameSound);
@@ -63,13 +65,7 @@ void FinishUI::Show() {
 
 void FinishUI::Hide() {
     _hide.Kill();
-    if (!_finishGroup) {
-        GetGameObject()->SetActive(false);
-        return;
-    }
-    _hide = UiTween::Fade(_finishGroup, 0.f, GlobalConstants::UIFadeTime)
-                .SetLink(GetGameObject())
-                .OnComplete([this] { GetGameObject()->SetActive(false); });
+    _hide = FadeOutAndDeactivate(_finishGroup);
 }
 
 void FinishUI::Reset() {

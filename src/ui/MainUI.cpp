@@ -13,6 +13,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
 #include "ui/CrossPromo.h"
@@ -38,7 +39,7 @@ void MainUI::Initialize() {
                 if (auto* trophy = ui->TrophyScreen()) trophy->Show();
         });
     if (_tutorialText)
-        UiTween::Fade(_tutorialText, 0.f, 1.3f)
+        Engine::Tweens::Fade(_tutorialText, 0.f, 1.3f)
             .SetEase(Engine::Ease::InCubic)
             .SetLoops(-1, Engine::LoopType::Yoyo)
             .SetLink(_tutorialText->GetGameObject());
@@ -52,7 +53,8 @@ void MainUI::Show() {
     Reset();
     _showGroup.Invoke(this);
     GetGameObject()->SetActive(true);
-    if (_mainGroup) UiTween::Fade(_mainGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
+    if (_mainGroup)
+        Engine::Tweens::Fade(_mainGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
     if (_alert) _alert->SetActive(StorageModule::GetValue<bool>(NewToysKey, false));
     if (_crossPromo) _crossPromo->Show();
     if (_moneyText) _moneyText->SetText(MoneyLabel(static_cast<float>(MoneyController::Money()->Value())));
@@ -64,7 +66,7 @@ void MainUI::Hide() {
         GetGameObject()->SetActive(false);
         return;
     }
-    _hide = UiTween::Fade(_mainGroup, 0.f, GlobalConstants::UIFadeTime)
+    _hide = Engine::Tweens::Fade(_mainGroup, 0.f, GlobalConstants::UIFadeTime)
                 .SetLink(GetGameObject())
                 .OnComplete([this] {
                     if (_crossPromo) _crossPromo->Hide();
@@ -103,7 +105,7 @@ void MainUI::TryShowTutorial() {
         auto pos = _tutorialArrow->AnchoredPosition();
         if (buttonRect) pos.x = buttonRect->AnchoredPosition().x;
         _tutorialArrow->SetAnchoredPosition(pos);
-        UiTween::AnchorPosY(_tutorialArrow, pos.y + 100.f, 1.f)
+        Engine::Tweens::AnchorPosY(_tutorialArrow, pos.y + 100.f, 1.f)
             .SetLoops(-1, Engine::LoopType::Yoyo)
             .SetLink(_tutorialArrow->GetGameObject());
     }

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
 #include "ui/FinishUI.h"
@@ -41,18 +42,12 @@ void OfflineUI::Show() {
     }
     if (_moneyText) _moneyText->SetText(PlainMoneyLabel(MoneyController::OfflineMoney()));
     if (_offlineGroup)
-        UiTween::Fade(_offlineGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
+        Engine::Tweens::Fade(_offlineGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
 }
 
 void OfflineUI::Hide() {
     _hide.Kill();
-    if (!_offlineGroup) {
-        GetGameObject()->SetActive(false);
-        return;
-    }
-    _hide = UiTween::Fade(_offlineGroup, 0.f, GlobalConstants::UIFadeTime)
-                .SetLink(GetGameObject())
-                .OnComplete([this] { GetGameObject()->SetActive(false); });
+    _hide = FadeOutAndDeactivate(_offlineGroup);
 }
 
 void OfflineUI::Reset() {

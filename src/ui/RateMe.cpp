@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTweens.h"
 #include "services/StorageModule.h"
 
 namespace Plushko {
@@ -34,15 +35,17 @@ void RateMe::ShowOffer(bool show) {
     _dim.Kill();
     if (show) {
         if (_blocker) _blocker->SetActive(true);
-        if (_ratePanel) _slide = UiTween::AnchorPosY(_ratePanel, 0.f, _showDelay).SetLink(GetGameObject());
-        if (_blockerImg) _dim = UiTween::Fade(_blockerImg, 0.8f, _showDelay).SetLink(_blocker);
+        if (_ratePanel)
+            _slide = Engine::Tweens::AnchorPosY(_ratePanel, 0.f, _showDelay).SetLink(GetGameObject());
+        if (_blockerImg) _dim = Engine::Tweens::Fade(_blockerImg, 0.8f, _showDelay).SetLink(_blocker);
         return;
     }
     StorageModule::SetValue<int>(RateLaterKey, StorageModule::GetValue<int>(RateLaterKey, 0) + 1);
-    if (_ratePanel) _slide = UiTween::AnchorPosY(_ratePanel, _startYpos, _showDelay).SetLink(GetGameObject());
+    if (_ratePanel)
+        _slide = Engine::Tweens::AnchorPosY(_ratePanel, _startYpos, _showDelay).SetLink(GetGameObject());
     if (_blockerImg) {
         Engine::Weak<Engine::GameObject> blocker(_blocker);
-        _dim = UiTween::Fade(_blockerImg, 0.f, _showDelay).SetLink(_blocker).OnComplete([blocker] {
+        _dim = Engine::Tweens::Fade(_blockerImg, 0.f, _showDelay).SetLink(_blocker).OnComplete([blocker] {
             if (auto* go = blocker.Get()) go->SetActive(false);
         });
     } else if (_blocker) {

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
 #include "ui/FinishUI.h"
 #include "ui/ScoreUI.h"
@@ -40,7 +41,7 @@ void ReviveUI::Start() {
 
 void ReviveUI::Hide() {
     _hide.Kill();
-    if (_reviveGroup) _hide = UiTween::Fade(_reviveGroup, 0.f, GlobalConstants::UIFadeTime);
+    if (_reviveGroup) _hide = Engine::Tweens::Fade(_reviveGroup, 0.f, GlobalConstants::UIFadeTime);
 }
 
 void ReviveUI::Reset() {
@@ -53,7 +54,7 @@ void ReviveUI::Reset() {
     SetProgress(1);
     if (_noThanks) {
         _noThanks->SetColor(_noThanks->GetColor().WithAlpha(0));
-        UiTween::Fade(_noThanks, 0.f, 0.f);
+        Engine::Tweens::Fade(_noThanks, 0.f, 0.f);
     }
     _sucsessfulRV = false;
 }
@@ -69,7 +70,7 @@ void ReviveUI::TryShow() {
     _showGroup.Invoke(this);
     if (_reviveGroup) {
         _reviveGroup->GetGameObject()->SetActive(true);
-        UiTween::Fade(_reviveGroup, 1.f, GlobalConstants::UIFadeTime);
+        Engine::Tweens::Fade(_reviveGroup, 1.f, GlobalConstants::UIFadeTime);
     }
     _reviveProgress = Engine::Tweens::Float(1.f, 0.f, _timerDuration, [this](float v) {
                           SetProgress(v);
@@ -83,7 +84,7 @@ void ReviveUI::SetProgress(float value) {
 }
 
 void ReviveUI::ShowNoThanks() {
-    if (_noThanks) UiTween::Fade(_noThanks, 1.f, _timerDuration);
+    if (_noThanks) Engine::Tweens::Fade(_noThanks, 1.f, _timerDuration);
 }
 
 void ReviveUI::HideReviveUI() {
@@ -97,7 +98,7 @@ void ReviveUI::HideReviveUI() {
         finish();
         return;
     }
-    _closing = UiTween::Fade(_reviveGroup, 0.f, GlobalConstants::UIFadeTime).OnComplete(finish);
+    _closing = Engine::Tweens::Fade(_reviveGroup, 0.f, GlobalConstants::UIFadeTime).OnComplete(finish);
 }
 
 void ReviveUI::HideFail() {

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
 #include "ui/UiConfetti.h"
 
@@ -29,18 +30,13 @@ void ScoreUI::Show() {
     Reset();
     _showGroup.Invoke(this);
     GetGameObject()->SetActive(true);
-    if (_scoreGroup) UiTween::Fade(_scoreGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
+    if (_scoreGroup)
+        Engine::Tweens::Fade(_scoreGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
 }
 
 void ScoreUI::Hide() {
     _hide.Kill();
-    if (!_scoreGroup) {
-        GetGameObject()->SetActive(false);
-        return;
-    }
-    _hide = UiTween::Fade(_scoreGroup, 0.f, GlobalConstants::UIFadeTime)
-                .SetLink(GetGameObject())
-                .OnComplete([this] { GetGameObject()->SetActive(false); });
+    _hide = FadeOutAndDeactivate(_scoreGroup);
 }
 
 void ScoreUI::Reset() {

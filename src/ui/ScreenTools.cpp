@@ -29,26 +29,4 @@ std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameO
     return {canvas, raycaster};
 }
 
-namespace UiTween {
-
-Engine::Tween Fade(Engine::CanvasGroup* group, float alpha, float duration) {
-    return Engine::Tweens::To([group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); },
-                              alpha, duration)
-        .SetLink(group->GetGameObject());
-}
-
-Engine::Tween Fade(Engine::Graphic* graphic, float alpha, float duration) {
-    return Engine::Tweens::To([graphic] { return graphic->GetColor().a; },
-                              [graphic](float a) { graphic->SetColor(graphic->GetColor().WithAlpha(a)); },
-                              alpha, duration)
-        .SetLink(graphic->GetGameObject());
-}
-
-Engine::Tween AnchorPosY(Engine::RectTransform* rect, float y, float duration) {
-    return Engine::Tweens::To([rect] { return rect->AnchoredPosition().y; },
-                              [rect](float v) { rect->SetAnchoredPositionY(v); }, y, duration)
-        .SetLink(rect->GetGameObject());
-}
-
-} // namespace UiTween
 } // namespace Plushko

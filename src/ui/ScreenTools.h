@@ -29,11 +29,5 @@ inline constexpr int TutorialSortingOrder = 5;
 std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object);
 
 // Tweens of widget properties, each linked to the widget's object.
-namespace UiTween {
-Engine::Tween Fade(Engine::CanvasGroup* group, float alpha, float duration);
-// The alpha of an image's or a label's colour.
-Engine::Tween Fade(Engine::Graphic* graphic, float alpha, float duration);
-Engine::Tween AnchorPosY(Engine::RectTransform* rect, float y, float duration);
-} // namespace UiTween
 
 } // namespace Plushko

@@ -5,6 +5,7 @@
 #include "engine/input/Haptics.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
 #include "ui/GameServices.h"
@@ -24,7 +25,8 @@ void SettingsUI::Show() {
     GetGameObject()->SetActive(false);
     if (_canvasGroup) _canvasGroup->SetAlpha(0);
     GetGameObject()->SetActive(true);
-    if (_canvasGroup) UiTween::Fade(_canvasGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
+    if (_canvasGroup)
+        Engine::Tweens::Fade(_canvasGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
     _isMute = !GameServices::IsEnabledSounds();
     _isVibro = Engine::Haptics::IsEnabled();
     PaintSound();
@@ -37,7 +39,7 @@ void SettingsUI::Hide() {
         GetGameObject()->SetActive(false);
         return;
     }
-    _hide = UiTween::Fade(_canvasGroup, 0.f, GlobalConstants::UIFadeTime)
+    _hide = Engine::Tweens::Fade(_canvasGroup, 0.f, GlobalConstants::UIFadeTime)
                 .SetLink(GetGameObject())
                 .OnComplete([this] { GetGameObject()->SetActive(false); });
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiTweens.h"
 #include "ui/MainUI.h"
 #include "ui/ScreenTools.h"
 #include "ui/UIController.h"
@@ -61,7 +62,7 @@ void TrophyUI::OnTutorialCoinsCountChanged() {
     if (_tutorialArrow) {
         _tutorialArrow->GetGameObject()->SetActive(true);
         _arrow.Kill();
-        _arrow = UiTween::AnchorPosY(_tutorialArrow, _tutorialArrow->AnchoredPosition().y + 100.f, 1.f)
+        _arrow = Engine::Tweens::AnchorPosY(_tutorialArrow, _tutorialArrow->AnchoredPosition().y + 100.f, 1.f)
                      .SetLoops(-1, Engine::LoopType::Yoyo)
                      .SetLink(_tutorialArrow->GetGameObject());
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
 
 namespace Plushko {
@@ -23,7 +24,7 @@ void TutorialUI::Show() {
         Engine::Time::SetTimeScale(0);
         return;
     }
-    _fade = UiTween::Fade(_tutorialGroup, 1.f, GlobalConstants::UIFadeTime)
+    _fade = Engine::Tweens::Fade(_tutorialGroup, 1.f, GlobalConstants::UIFadeTime)
                 .SetLink(GetGameObject())
                 .OnComplete([] { Engine::Time::SetTimeScale(0); });
 }
@@ -39,7 +40,7 @@ void TutorialUI::Hide() {
         done();
         return;
     }
-    _fade = UiTween::Fade(_tutorialGroup, 0.f, GlobalConstants::UIFadeTime)
+    _fade = Engine::Tweens::Fade(_tutorialGroup, 0.f, GlobalConstants::UIFadeTime)
                 .SetLink(GetGameObject())
                 .OnComplete(done);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
 #include "ui/DailyBonusUI.h"
 #include "ui/FinishUI.h"
 #include "ui/MainUI.h"
@@ -65,7 +66,7 @@ void UIController::DisableDark() {
     if (!_fakeSplash) return;
     Engine::Weak<Engine::GameObject> splash(_fakeSplash->GetGameObject());
     _darkFade.Kill();
-    _darkFade = UiTween::Fade(_fakeSplash, 0.f, DarkFadeTime).OnComplete([splash] {
+    _darkFade = Engine::Tweens::Fade(_fakeSplash, 0.f, DarkFadeTime).OnComplete([splash] {
         if (auto* go = splash.Get()) go->SetActive(false);
     });
 }

@@ -2,6 +2,11 @@
 // The base of every full screen: exactly one is current; showing one hides the others.
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+
+namespace Engine {
+class CanvasGroup;
+}
 
 namespace Plushko {
 
@@ -19,6 +24,11 @@ public:
     virtual void Initialize() = 0;
 
     bool ReceivesUpdates() const override { return false; }
+
+protected:
+    // Fades `group` out over the screens' fade time and deactivates this screen when the fade ends;
+    // without a group the screen goes at once. Keep the handle so a Reset can cancel the fade.
+    Engine::Tween FadeOutAndDeactivate(Engine::CanvasGroup* group);
 };
 
 } // namespace Plushko
