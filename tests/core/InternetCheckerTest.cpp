@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "services/InternetChecker.h"

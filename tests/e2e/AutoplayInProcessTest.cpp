@@ -18,52 +18,10 @@
 #include "engine/core/Application.h"
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
+#include "support/LocalHttpServer.h"
 
 namespace {
 using namespace Plushko::App;
-
-// Answers every request with "200 OK", so the connection probe succeeds without a network.
-class ProbeServer {
-public:
-    ProbeServer() {
-        _fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (bind(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(_fd, 8) != 0) return;
-        socklen_t len = sizeof addr;
-        getsockname(_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        _port = ntohs(addr.sin_port);
-        _thread = std::thread([this] { Serve(); });
-    }
-    ~ProbeServer() {
-        _stop = true;
-        if (_thread.joinable()) _thread.join();
-        close(_fd);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-    bool Listening() const { return _port != 0; }
-
-private:
-    void Serve() {
-        while (!_stop) {
-            pollfd p{_fd, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0) continue;
-            int client = accept(_fd, nullptr, nullptr);
-            if (client < 0) continue;
-            char request[4096];
-            (void)recv(client, request, sizeof request, 0);
-            const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            (void)send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
-            close(client);
-        }
-    }
-    int _fd = -1;
-    int _port = 0;
-    std::atomic<bool> _stop{false};
-    std::thread _thread;
-};
 
 std::string Dir(const std::string& name) {
     auto d =
@@ -74,7 +32,7 @@ std::string Dir(const std::string& name) {
 } // namespace
 
 TEST(AutoplayInProcess, WithAConnectionTakesVideosAndRevivesAndQuitsWhenDone) {
-    ProbeServer server;
+    PlushkoTest::LocalHttpServer server;
     ASSERT_TRUE(server.Listening());
     Harness::Config config;
     config.dataDir = Dir("online");

@@ -1,6 +1,6 @@
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
-#include "core/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"

@@ -5,6 +5,8 @@
 // on the same data folder.
 #include <gtest/gtest.h>
 
+#include "support/LocalHttpServer.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -110,48 +112,7 @@ public:
     }
 };
 
-// Answers every request with 200, so the internet checker reports a connection.
-class LocalHttpServer {
-public:
-    LocalHttpServer() {
-        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(_socket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(_socket, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
-        _thread = std::thread([this] {
-            while (!_stop) {
-                int client = ::accept(_socket, nullptr, nullptr);
-                if (client < 0) break;
-                char buffer[2048];
-                (void)::recv(client, buffer, sizeof buffer, 0);
-                const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-                (void)::send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
-                ::close(client);
-            }
-        });
-    }
-    ~LocalHttpServer() {
-        _stop = true;
-        ::shutdown(_socket, SHUT_RDWR);
-        ::close(_socket);
-        if (_thread.joinable()) _thread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-
-private:
-    int _socket = -1;
-    int _port = 0;
-    std::atomic<bool> _stop{false};
-    std::thread _thread;
-};
+using LocalHttpServer = PlushkoTest::LocalHttpServer;
 
 class GameFixture : public ::testing::Test {
 protected:

@@ -23,17 +23,18 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
-        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        if (::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(_socket, 8) != 0)
+            return;
         socklen_t length = sizeof address;
         ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
         _port = ntohs(address.sin_port);
-        ::listen(_socket, 8);
         _thread = std::thread([this] { Serve(); });
     }
     ~LocalHttpServer() { Stop(); }
 
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
     int Requests() const { return _requests; }
+    bool Listening() const { return _port != 0; }
 
     void Stop() {
         if (_stopped.exchange(true)) return;
