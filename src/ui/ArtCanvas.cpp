@@ -18,6 +18,12 @@ float Length(Vector2 v) {
 float Dot(Vector2 a, Vector2 b) {
     return a.x * b.x + a.y * b.y;
 }
+// Rounds half away from zero like lround (exact in double for any float), in a form the compiler
+// vectorises; NaN gives 0 as it did there.
+uint8_t ToByte(float v) {
+    v = v > 0 ? std::min(v, 1.f) : 0.f;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(v * 255) + 0.5));
+}
 } // namespace
 
 namespace Shapes {
@@ -106,21 +112,36 @@ ArtCanvas::ArtCanvas(int width, int height)
       _pixels(static_cast<size_t>(_width) * _height, Color::Clear()) {}
 
 template <typename ColorAt> void ArtCanvas::Blend(const Sdf& shape, ColorAt colorAt, float softness) {
-    for (int y = 0; y < _height; ++y) {
-        for (int x = 0; x < _width; ++x) {
-            Vector2 p{x + 0.5f, y + 0.5f};
-            float d = shape(p);
-            float coverage = std::clamp(0.5f - d / softness, 0.f, 1.f);
-            if (coverage <= 0) continue;
-            Color src = colorAt(p);
-            float a = src.a * coverage;
-            Color& dst = _pixels[static_cast<size_t>(y) * _width + x];
-            float outA = a + dst.a * (1 - a);
-            if (outA <= 0) continue;
-            dst.r = (src.r * a + dst.r * dst.a * (1 - a)) / outA;
-            dst.g = (src.g * a + dst.g * dst.a * (1 - a)) / outA;
-            dst.b = (src.b * a + dst.b * dst.a * (1 - a)) / outA;
-            dst.a = outA;
+    // Every shape is a distance bound that changes by at most one pixel per pixel, so one sample at
+    // a tile's centre tells whether the whole tile is clear of the edge: such tiles are skipped or
+    // taken as fully covered without sampling each pixel. The slack absorbs float rounding.
+    constexpr int kTile = 8;
+    const float edge = 0.5f * softness + 1.f;
+    for (int ty = 0; ty < _height; ty += kTile) {
+        const int y1 = std::min(ty + kTile, _height);
+        for (int tx = 0; tx < _width; tx += kTile) {
+            const int x1 = std::min(tx + kTile, _width);
+            const Vector2 centre{(tx + x1) * 0.5f, (ty + y1) * 0.5f};
+            const float reach = Length({(x1 - tx - 1) * 0.5f, (y1 - ty - 1) * 0.5f});
+            const float dc = shape(centre);
+            if (dc - reach >= edge) continue;
+            const bool covered = dc + reach <= -edge;
+            for (int y = ty; y < y1; ++y) {
+                for (int x = tx; x < x1; ++x) {
+                    Vector2 p{x + 0.5f, y + 0.5f};
+                    float coverage = covered ? 1.f : std::clamp(0.5f - shape(p) / softness, 0.f, 1.f);
+                    if (coverage <= 0) continue;
+                    Color src = colorAt(p);
+                    float a = src.a * coverage;
+                    Color& dst = _pixels[static_cast<size_t>(y) * _width + x];
+                    float outA = a + dst.a * (1 - a);
+                    if (outA <= 0) continue;
+                    dst.r = (src.r * a + dst.r * dst.a * (1 - a)) / outA;
+                    dst.g = (src.g * a + dst.g * dst.a * (1 - a)) / outA;
+                    dst.b = (src.b * a + dst.b * dst.a * (1 - a)) / outA;
+                    dst.a = outA;
+                }
+            }
         }
     }
 }
@@ -149,10 +170,10 @@ std::shared_ptr<Engine::Texture> ArtCanvas::ToTexture() const {
     std::vector<uint8_t> rgba(_pixels.size() * 4);
     for (size_t i = 0; i < _pixels.size(); ++i) {
         const Color& c = _pixels[i];
-        rgba[i * 4 + 0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.f, 1.f) * 255));
-        rgba[i * 4 + 1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.f, 1.f) * 255));
-        rgba[i * 4 + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.f, 1.f) * 255));
-        rgba[i * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.f, 1.f) * 255));
+        rgba[i * 4 + 0] = ToByte(c.r);
+        rgba[i * 4 + 1] = ToByte(c.g);
+        rgba[i * 4 + 2] = ToByte(c.b);
+        rgba[i * 4 + 3] = ToByte(c.a);
     }
     return Engine::Texture::FromPixels(_width, _height, rgba.data());
 }

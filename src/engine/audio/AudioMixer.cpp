@@ -128,6 +128,15 @@ void AudioMixer::Render(float* out, int frames) {
         out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
+void AudioMixer::Advance(int frames) {
+    if (frames <= 0) return;
+    const float master = AudioListener::Volume();
+    const bool listenerPaused = AudioListener::Pause();
+    std::lock_guard lock(_mutex);
+    for (Voice& v : _voices)
+        if (v.inUse && v.playing && !v.paused) MixVoice(v, nullptr, frames, master, listenerPaused);
+}
+
 void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool listenerPaused) {
     if (listenerPaused && !v.settings.ignoreListenerPause) return; // held where it is
     const AudioClip* clip = v.clip.get();
@@ -151,6 +160,22 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool l
     const float* data = clip->Data();
     const int channels = clip->Channels();
     double pos = v.position;
+    if (!out) {
+        // The same steps as the mixing loop below, so positions and ends match it to the bit.
+        for (int i = 0; i < frames; ++i) {
+            if (pos >= length || pos < 0) {
+                if (!loop) {
+                    v.playing = false;
+                    v.position = 0;
+                    return;
+                }
+                pos = std::fmod(pos, length);
+                if (pos < 0) pos += length;
+            }
+            pos += step;
+        }
+        frames = 0; // falls through to the end-of-buffer bookkeeping
+    }
     for (int i = 0; i < frames; ++i) {
         if (pos >= length || pos < 0) {
             if (!loop) {

@@ -53,6 +53,9 @@ public:
 
     // Renders `frames` stereo frames into `out` (overwritten), advancing every voice.
     void Render(float* out, int frames);
+    // Advances every voice exactly as Render would, without producing samples: for a device whose
+    // output nobody hears.
+    void Advance(int frames);
     // The SDL audio callback.
     static void DeviceCallback(void* mixer, uint8_t* stream, int length);
 
@@ -71,6 +74,7 @@ private:
         bool freshGain = true; // the gain ramp starts at the target on the first buffer
         float lastGain = 0.f;
     };
+    // With a null `out` the voice only moves on, as it would when mixed.
     void MixVoice(Voice& voice, float* out, int frames, float master, bool listenerPaused);
     Voice* At(VoiceId id);
     const Voice* At(VoiceId id) const;

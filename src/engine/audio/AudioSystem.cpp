@@ -70,9 +70,12 @@ void AudioSystem::OnRealTime(float unscaledDeltaTime) {
     _renderedFrames = std::max(target, _renderedFrames);
     while (frames > 0) {
         const int block = static_cast<int>(std::min<long long>(frames, kVirtualBlockFrames));
-        _mixer->Render(_scratch.data(), block);
-        if (_capturing)
+        if (_capturing) {
+            _mixer->Render(_scratch.data(), block);
             _capture.insert(_capture.end(), _scratch.begin(), _scratch.begin() + block * kMixerChannels);
+        } else {
+            _mixer->Advance(block); // nobody hears the virtual device: only time moves on
+        }
         frames -= block;
     }
 }

@@ -75,6 +75,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // Destroyed, or marked for the deferred destroy at the end of the frame.
+    bool IsPendingDestroy() const { return _pendingDestroy; }
 
     template <typename T> T* GetComponent() const;
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -239,6 +241,7 @@ private:
     bool _activeInHierarchy = true;
     bool _pendingDestroy = false;
     bool _persistent = false;
+    size_t _sceneIndex = 0; // slot in the scene's object list, so releasing needs no search
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
 };

@@ -33,6 +33,7 @@ Scene::~Scene() {
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* go = owned.get();
+    go->_sceneIndex = _objects.size();
     _objects.push_back(std::move(owned));
     if (parent) {
         go->_transform->SetParent(parent, false);
@@ -150,7 +151,9 @@ void Scene::BroadcastQuit() {
 
 // ---- destroying ----------------------------------------------------------------------------------
 
-void Scene::Destroy(GameObject* object) { Destroy(object, 0.f); }
+void Scene::Destroy(GameObject* object) {
+    Destroy(object, 0.f);
+}
 
 void Scene::Destroy(GameObject* object, float delaySeconds) {
     if (!object || !object->IsAlive() || object->_pendingDestroy) return;
@@ -160,7 +163,8 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
             GameObject* g = stack.back();
             stack.pop_back();
             g->_pendingDestroy = true;
-            for (Transform* child : g->GetTransform()->Children()) stack.push_back(child->GetGameObject());
+            for (Transform* child : g->GetTransform()->Children())
+                stack.push_back(child->GetGameObject());
         }
         _pendingDestroys.push_back({Weak<GameObject>(object), {}, -1});
     } else {
@@ -184,15 +188,31 @@ void Scene::FlushDestroys() {
     for (int round = 0; round < 16 && !_pendingDestroys.empty(); ++round) {
         std::vector<PendingDestroy> due;
         std::vector<PendingDestroy> later;
-        for (auto& p : _pendingDestroys) (p.atTime < 0 || p.atTime <= now ? due : later).push_back(p);
+        for (auto& p : _pendingDestroys)
+            (p.atTime < 0 || p.atTime <= now ? due : later).push_back(p);
         if (due.empty()) break;
         _pendingDestroys = std::move(later);
         for (auto& p : due) {
-            if (GameObject* go = p.object.Get()) DestroyImmediate(go);
-            else if (Component* c = p.component.Get()) DestroyImmediate(c);
+            if (GameObject* go = p.object.Get())
+                DestroyImmediate(go);
+            else if (Component* c = p.component.Get())
+                DestroyImmediate(c);
         }
     }
-    std::erase(_objects, nullptr);
+    CompactObjects();
+}
+
+void Scene::CompactObjects() {
+    if (!_objectsDirty) return;
+    size_t w = 0;
+    for (size_t r = 0; r < _objects.size(); ++r) {
+        if (!_objects[r]) continue;
+        _objects[r]->_sceneIndex = w;
+        if (w != r) _objects[w] = std::move(_objects[r]);
+        ++w;
+    }
+    _objects.resize(w);
+    _objectsDirty = false;
 }
 
 void Scene::DestroyTree(GameObject* go) {
@@ -212,7 +232,8 @@ void Scene::DestroyTree(GameObject* go) {
         }
     }
     std::vector<Transform*> children = go->GetTransform()->Children();
-    for (Transform* child : children) DestroyTree(child->GetGameObject());
+    for (Transform* child : children)
+        DestroyTree(child->GetGameObject());
     for (size_t i = 0; i < go->_components.size(); ++i) {
         Component* c = go->_components[i].get();
         if (runtime) runtime->Coroutines().StopAll(c);
@@ -220,24 +241,27 @@ void Scene::DestroyTree(GameObject* go) {
         if (c->_awoken && !dynamic_cast<Transform*>(c)) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
         c->_pendingDestroy = true;
     }
-    for (auto& c : go->_components) c->Token()->alive = false;
+    for (auto& c : go->_components)
+        c->Token()->alive = false;
     token->alive = false;
 }
 
 void Scene::ReleaseObject(GameObject* go) {
     std::vector<Transform*> children = go->GetTransform()->Children();
-    for (Transform* child : children) ReleaseObject(child->GetGameObject());
-    for (auto& slot : _objects)
-        if (slot.get() == go) {
-            slot.reset();
-            break;
-        }
+    for (Transform* child : children)
+        ReleaseObject(child->GetGameObject());
+    const size_t i = go->_sceneIndex;
+    if (i < _objects.size() && _objects[i].get() == go) {
+        _objectsDirty = true;
+        _objects[i].reset();
+    }
 }
 
 void Scene::DestroyImmediate(GameObject* object) {
     if (!object || !object->IsAlive()) return;
     DestroyTree(object);
-    if (Transform* parent = object->GetTransform()->Parent()) std::erase(parent->_children, object->GetTransform());
+    if (Transform* parent = object->GetTransform()->Parent())
+        std::erase(parent->_children, object->GetTransform());
     object->GetTransform()->_parent = nullptr;
     ReleaseObject(object);
 }
@@ -267,14 +291,15 @@ void Scene::DontDestroyOnLoad(GameObject* object) {
 bool Scene::IsPersistent(const GameObject* object) const {
     if (!object) return false;
     const Transform* t = object->GetTransform();
-    while (t->Parent()) t = t->Parent();
+    while (t->Parent())
+        t = t->Parent();
     return t->GetGameObject()->_persistent;
 }
 
 void Scene::Unload() {
     for (GameObject* root : RootObjects())
         if (!root->_persistent && root->IsAlive()) DestroyImmediate(root);
-    std::erase(_objects, nullptr);
+    CompactObjects();
     _sceneUnloaded.Invoke();
 }
 
@@ -286,7 +311,8 @@ std::vector<GameObject*> Scene::RootObjects() const {
 }
 
 size_t Scene::ObjectCount() const {
-    return static_cast<size_t>(std::count_if(_objects.begin(), _objects.end(), [](auto& g) { return g && g->IsAlive(); }));
+    return static_cast<size_t>(
+        std::count_if(_objects.begin(), _objects.end(), [](auto& g) { return g && g->IsAlive(); }));
 }
 
 GameObject* Scene::Find(std::string_view path) const {

@@ -49,7 +49,8 @@ public:
         for (auto& go : _objects) {
             if (!go || go->IsPendingDestroy()) continue;
             if (!includeInactive && !go->ActiveInHierarchy()) continue;
-            for (auto* c : go->GetComponents<T>()) out.push_back(c);
+            for (auto* c : go->GetComponents<T>())
+                out.push_back(c);
         }
         return out;
     }
@@ -80,10 +81,12 @@ private:
     void CompactUpdateList();
     void DestroyTree(GameObject* object);
     void ReleaseObject(GameObject* object);
+    void CompactObjects();
     template <typename F> void ForEachActive(F&& f);
     template <typename F> void Broadcast(const char* what, F&& f);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
+    bool _objectsDirty = false; // released slots wait as nulls until the next compaction
     std::vector<Component*> _updateList;
     std::vector<Component*> _pendingStarts;
     bool _updateListDirty = false;

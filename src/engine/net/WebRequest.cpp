@@ -146,7 +146,9 @@ void WebRequest::CloseFile(bool keep) {
 void WebRequest::Fail(std::string error, bool log) {
     if (_done) return;
     _error = std::move(error);
-    if (log) Debug::LogWarning(LogPrefix + _error + " (" + _url + ")");
+    // Routine offline (the connection probe fails every few seconds), so an information line; callers
+    // report the failures that matter to them.
+    if (log) Debug::Log(LogPrefix + _error + " (" + _url + ")");
     CloseFile(false);
     _done = true;
     RunDoneCallback();

@@ -86,7 +86,12 @@ float HingeJoint2D::JointAngle() const {
 }
 
 void HingeJoint2D::Sync(PhysicsWorld& world) {
-    Rigidbody2D* own = GetComponent<Rigidbody2D>();
+    Rigidbody2D* own = _ownBody.Get();
+    // Components are only appended, so a cached body that is still live is still the first one.
+    if (!own || own->IsPendingDestroy()) {
+        own = GetComponent<Rigidbody2D>();
+        _ownBody = Weak<Rigidbody2D>(own);
+    }
     Rigidbody2D* other = _connected.Get();
     BodyLink* a = nullptr;
     BodyLink* b = nullptr;

@@ -47,6 +47,8 @@ private:
     void Release();
     void Sync(PhysicsWorld& world);
 
+    // The body GetComponent would find, kept so a step costs no search while it stays.
+    Weak<Rigidbody2D> _ownBody;
     Weak<Rigidbody2D> _connected;
     bool _hasConnected = false;
     Vector2 _anchor;

@@ -6,20 +6,47 @@
 
 namespace Engine {
 namespace {
-std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
+// Destroyed renderers leave a null that the next read compacts away, so tearing down a scene of n
+// renderers costs O(n) rather than O(n^2), and creation order is kept.
+struct RendererRegistry {
+    std::vector<Renderer*> slots;
+    size_t holes = 0;
+};
+RendererRegistry& Registry() {
+    static RendererRegistry registry;
+    return registry;
 }
 } // namespace
 
+void Renderer::CompactRegistry() {
+    auto& reg = Registry();
+    if (reg.holes == 0) return;
+    size_t w = 0;
+    for (Renderer* r : reg.slots) {
+        if (!r) continue;
+        r->_registryIndex = w;
+        reg.slots[w++] = r;
+    }
+    reg.slots.resize(w);
+    reg.holes = 0;
+}
+
 Renderer::Renderer() {
-    Registry().push_back(this);
+    auto& reg = Registry();
+    if (reg.holes > 0 && reg.holes * 2 >= reg.slots.size()) CompactRegistry();
+    _registryIndex = reg.slots.size();
+    reg.slots.push_back(this);
 }
 Renderer::~Renderer() {
-    std::erase(Registry(), this);
+    auto& reg = Registry();
+    if (_registryIndex < reg.slots.size() && reg.slots[_registryIndex] == this) {
+        reg.slots[_registryIndex] = nullptr;
+        ++reg.holes;
+    }
 }
 const std::vector<Renderer*>& Renderer::All() {
-    return Registry();
+    CompactRegistry();
+    return Registry().slots;
 }
 
 bool Renderer::Project(const Camera& camera, Vector3 origin, Vector2 axisX, Vector2 axisY,

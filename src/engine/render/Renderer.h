@@ -35,7 +35,10 @@ protected:
                    Vector2& axisY) const;
 
 private:
+    static void CompactRegistry();
+
     int _sortingOrder = 0;
+    size_t _registryIndex = 0; // slot in the process-wide list, so unregistering needs no search
 };
 
 } // namespace Engine

@@ -199,7 +199,7 @@ TEST_F(WebRequestTest, OutcomesOfAGet) {
         else
             EXPECT_NE(request->Error().find(c.errorPart), std::string::npos) << request->Error();
     }
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "WebRequest: HTTP 404"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "WebRequest: HTTP 404"));
 }
 
 TEST_F(WebRequestTest, OnlyWebAddressesAreRequested) {
