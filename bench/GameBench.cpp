@@ -15,6 +15,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/RenderSystem.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameArt.h"
 #include "scene/GameScene.h"
@@ -144,5 +145,21 @@ void BM_ClimbFrame(benchmark::State& state) {
     state.counters["update_list"] = static_cast<double>(game.runtime->GetScene().UpdateListSize());
 }
 BENCHMARK(BM_ClimbFrame)->Arg(1100)->Arg(11000)->Unit(benchmark::kMicrosecond);
+
+// One frame of a dive in progress rasterised at 1080x1920 into the off-screen surface.
+void BM_RenderDiveFrame(benchmark::State& state) {
+    Game game;
+    VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
+    game.objects.upgrades->DepthUpgrade().Level = 9;
+    game.objects.claw->GoDown();
+    for (int i = 0; i < 240; ++i)
+        game.runtime->Frame(Dt); // down and climbing among the toys
+    Engine::Screen::SetSize(1080, 1920);
+    auto& render = Engine::RenderSystem::Get();
+    for (auto _ : state)
+        render.RenderNow();
+    state.counters["commands"] = static_cast<double>(render.LastDrawList().Size());
+}
+BENCHMARK(BM_RenderDiveFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

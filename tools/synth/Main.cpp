@@ -8,7 +8,8 @@
 #include "Sounds.h"
 
 namespace {
-constexpr int kSampleRate = 22050;
+// The mixer's own rate: clips then load without resampling, which keeps start-up short.
+constexpr int kSampleRate = 48000;
 
 struct Entry {
     const char* folder; // relative to the assets root
