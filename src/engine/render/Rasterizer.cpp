@@ -473,7 +473,7 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
     }
 }
 
-int gThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+int gThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
 
 BandPool& Pool() {
     static BandPool pool;
