@@ -2,6 +2,22 @@
 
 namespace Plushko {
 
+namespace {
+using Getter = Engine::Vector3 (Engine::Transform::*)() const;
+using Setter = void (Engine::Transform::*)(Engine::Vector3);
+
+void SetAxis(Engine::Transform* t, Getter get, Setter set, float Engine::Vector3::*axis, float value) {
+    Engine::Vector3 v = (t->*get)();
+    v.*axis = value;
+    (t->*set)(v);
+}
+void AddToAxis(Engine::Transform* t, Getter get, Setter set, float Engine::Vector3::*axis, float delta) {
+    Engine::Vector3 v = (t->*get)();
+    v.*axis += delta;
+    (t->*set)(v);
+}
+} // namespace
+
 void TransformExtension::SetPosition(Engine::Transform* t, float x, float y, float z) {
     Engine::Vector3 v = t->Position();
     v.x = x;
@@ -10,19 +26,13 @@ void TransformExtension::SetPosition(Engine::Transform* t, float x, float y, flo
     t->SetPosition(v);
 }
 void TransformExtension::SetPositionX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->Position();
-    v.x = x;
-    t->SetPosition(v);
+    SetAxis(t, &Engine::Transform::Position, &Engine::Transform::SetPosition, &Engine::Vector3::x, x);
 }
 void TransformExtension::SetPositionY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->Position();
-    v.y = y;
-    t->SetPosition(v);
+    SetAxis(t, &Engine::Transform::Position, &Engine::Transform::SetPosition, &Engine::Vector3::y, y);
 }
 void TransformExtension::SetPositionZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->Position();
-    v.z = z;
-    t->SetPosition(v);
+    SetAxis(t, &Engine::Transform::Position, &Engine::Transform::SetPosition, &Engine::Vector3::z, z);
 }
 
 void TransformExtension::AddPosition(Engine::Transform* t, float x, float y, float z) {
@@ -33,19 +43,13 @@ void TransformExtension::AddPosition(Engine::Transform* t, float x, float y, flo
     t->SetPosition(v);
 }
 void TransformExtension::AddPositionX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->Position();
-    v.x += x;
-    t->SetPosition(v);
+    AddToAxis(t, &Engine::Transform::Position, &Engine::Transform::SetPosition, &Engine::Vector3::x, x);
 }
 void TransformExtension::AddPositionY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->Position();
-    v.y += y;
-    t->SetPosition(v);
+    AddToAxis(t, &Engine::Transform::Position, &Engine::Transform::SetPosition, &Engine::Vector3::y, y);
 }
 void TransformExtension::AddPositionZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->Position();
-    v.z += z;
-    t->SetPosition(v);
+    AddToAxis(t, &Engine::Transform::Position, &Engine::Transform::SetPosition, &Engine::Vector3::z, z);
 }
 
 void TransformExtension::SetLocalPosition(Engine::Transform* t, float x, float y, float z) {
@@ -56,19 +60,16 @@ void TransformExtension::SetLocalPosition(Engine::Transform* t, float x, float y
     t->SetLocalPosition(v);
 }
 void TransformExtension::SetLocalPositionX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->LocalPosition();
-    v.x = x;
-    t->SetLocalPosition(v);
+    SetAxis(t, &Engine::Transform::LocalPosition, &Engine::Transform::SetLocalPosition, &Engine::Vector3::x,
+            x);
 }
 void TransformExtension::SetLocalPositionY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->LocalPosition();
-    v.y = y;
-    t->SetLocalPosition(v);
+    SetAxis(t, &Engine::Transform::LocalPosition, &Engine::Transform::SetLocalPosition, &Engine::Vector3::y,
+            y);
 }
 void TransformExtension::SetLocalPositionZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->LocalPosition();
-    v.z = z;
-    t->SetLocalPosition(v);
+    SetAxis(t, &Engine::Transform::LocalPosition, &Engine::Transform::SetLocalPosition, &Engine::Vector3::z,
+            z);
 }
 
 void TransformExtension::AddLocalPosition(Engine::Transform* t, float x, float y, float z) {
@@ -79,19 +80,16 @@ void TransformExtension::AddLocalPosition(Engine::Transform* t, float x, float y
     t->SetLocalPosition(v);
 }
 void TransformExtension::AddLocalPositionX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->LocalPosition();
-    v.x += x;
-    t->SetLocalPosition(v);
+    AddToAxis(t, &Engine::Transform::LocalPosition, &Engine::Transform::SetLocalPosition, &Engine::Vector3::x,
+              x);
 }
 void TransformExtension::AddLocalPositionY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->LocalPosition();
-    v.y += y;
-    t->SetLocalPosition(v);
+    AddToAxis(t, &Engine::Transform::LocalPosition, &Engine::Transform::SetLocalPosition, &Engine::Vector3::y,
+              y);
 }
 void TransformExtension::AddLocalPositionZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->LocalPosition();
-    v.z += z;
-    t->SetLocalPosition(v);
+    AddToAxis(t, &Engine::Transform::LocalPosition, &Engine::Transform::SetLocalPosition, &Engine::Vector3::z,
+              z);
 }
 
 void TransformExtension::SetLocalScale(Engine::Transform* t, float x, float y, float z) {
@@ -102,19 +100,13 @@ void TransformExtension::SetLocalScale(Engine::Transform* t, float x, float y, f
     t->SetLocalScale(v);
 }
 void TransformExtension::SetLocalScaleX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->LocalScale();
-    v.x = x;
-    t->SetLocalScale(v);
+    SetAxis(t, &Engine::Transform::LocalScale, &Engine::Transform::SetLocalScale, &Engine::Vector3::x, x);
 }
 void TransformExtension::SetLocalScaleY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->LocalScale();
-    v.y = y;
-    t->SetLocalScale(v);
+    SetAxis(t, &Engine::Transform::LocalScale, &Engine::Transform::SetLocalScale, &Engine::Vector3::y, y);
 }
 void TransformExtension::SetLocalScaleZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->LocalScale();
-    v.z = z;
-    t->SetLocalScale(v);
+    SetAxis(t, &Engine::Transform::LocalScale, &Engine::Transform::SetLocalScale, &Engine::Vector3::z, z);
 }
 
 void TransformExtension::AddLocalScale(Engine::Transform* t, float x, float y, float z) {
@@ -125,19 +117,13 @@ void TransformExtension::AddLocalScale(Engine::Transform* t, float x, float y, f
     t->SetLocalScale(v);
 }
 void TransformExtension::AddLocalScaleX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->LocalScale();
-    v.x += x;
-    t->SetLocalScale(v);
+    AddToAxis(t, &Engine::Transform::LocalScale, &Engine::Transform::SetLocalScale, &Engine::Vector3::x, x);
 }
 void TransformExtension::AddLocalScaleY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->LocalScale();
-    v.y += y;
-    t->SetLocalScale(v);
+    AddToAxis(t, &Engine::Transform::LocalScale, &Engine::Transform::SetLocalScale, &Engine::Vector3::y, y);
 }
 void TransformExtension::AddLocalScaleZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->LocalScale();
-    v.z += z;
-    t->SetLocalScale(v);
+    AddToAxis(t, &Engine::Transform::LocalScale, &Engine::Transform::SetLocalScale, &Engine::Vector3::z, z);
 }
 
 void TransformExtension::SetEulerAngles(Engine::Transform* t, float x, float y, float z) {
@@ -148,19 +134,13 @@ void TransformExtension::SetEulerAngles(Engine::Transform* t, float x, float y, 
     t->SetEulerAngles(v);
 }
 void TransformExtension::SetEulerAnglesX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->EulerAngles();
-    v.x = x;
-    t->SetEulerAngles(v);
+    SetAxis(t, &Engine::Transform::EulerAngles, &Engine::Transform::SetEulerAngles, &Engine::Vector3::x, x);
 }
 void TransformExtension::SetEulerAnglesY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->EulerAngles();
-    v.y = y;
-    t->SetEulerAngles(v);
+    SetAxis(t, &Engine::Transform::EulerAngles, &Engine::Transform::SetEulerAngles, &Engine::Vector3::y, y);
 }
 void TransformExtension::SetEulerAnglesZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->EulerAngles();
-    v.z = z;
-    t->SetEulerAngles(v);
+    SetAxis(t, &Engine::Transform::EulerAngles, &Engine::Transform::SetEulerAngles, &Engine::Vector3::z, z);
 }
 
 void TransformExtension::AddEulerAngles(Engine::Transform* t, float x, float y, float z) {
@@ -171,19 +151,13 @@ void TransformExtension::AddEulerAngles(Engine::Transform* t, float x, float y, 
     t->SetEulerAngles(v);
 }
 void TransformExtension::AddEulerAnglesX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->EulerAngles();
-    v.x += x;
-    t->SetEulerAngles(v);
+    AddToAxis(t, &Engine::Transform::EulerAngles, &Engine::Transform::SetEulerAngles, &Engine::Vector3::x, x);
 }
 void TransformExtension::AddEulerAnglesY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->EulerAngles();
-    v.y += y;
-    t->SetEulerAngles(v);
+    AddToAxis(t, &Engine::Transform::EulerAngles, &Engine::Transform::SetEulerAngles, &Engine::Vector3::y, y);
 }
 void TransformExtension::AddEulerAnglesZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->EulerAngles();
-    v.z += z;
-    t->SetEulerAngles(v);
+    AddToAxis(t, &Engine::Transform::EulerAngles, &Engine::Transform::SetEulerAngles, &Engine::Vector3::z, z);
 }
 
 void TransformExtension::SetLocalEulerAngles(Engine::Transform* t, float x, float y, float z) {
@@ -194,19 +168,16 @@ void TransformExtension::SetLocalEulerAngles(Engine::Transform* t, float x, floa
     t->SetLocalEulerAngles(v);
 }
 void TransformExtension::SetLocalEulerAnglesX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->LocalEulerAngles();
-    v.x = x;
-    t->SetLocalEulerAngles(v);
+    SetAxis(t, &Engine::Transform::LocalEulerAngles, &Engine::Transform::SetLocalEulerAngles,
+            &Engine::Vector3::x, x);
 }
 void TransformExtension::SetLocalEulerAnglesY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->LocalEulerAngles();
-    v.y = y;
-    t->SetLocalEulerAngles(v);
+    SetAxis(t, &Engine::Transform::LocalEulerAngles, &Engine::Transform::SetLocalEulerAngles,
+            &Engine::Vector3::y, y);
 }
 void TransformExtension::SetLocalEulerAnglesZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->LocalEulerAngles();
-    v.z = z;
-    t->SetLocalEulerAngles(v);
+    SetAxis(t, &Engine::Transform::LocalEulerAngles, &Engine::Transform::SetLocalEulerAngles,
+            &Engine::Vector3::z, z);
 }
 
 void TransformExtension::AddLocalEulerAngles(Engine::Transform* t, float x, float y, float z) {
@@ -217,19 +188,16 @@ void TransformExtension::AddLocalEulerAngles(Engine::Transform* t, float x, floa
     t->SetLocalEulerAngles(v);
 }
 void TransformExtension::AddLocalEulerAnglesX(Engine::Transform* t, float x) {
-    Engine::Vector3 v = t->LocalEulerAngles();
-    v.x += x;
-    t->SetLocalEulerAngles(v);
+    AddToAxis(t, &Engine::Transform::LocalEulerAngles, &Engine::Transform::SetLocalEulerAngles,
+              &Engine::Vector3::x, x);
 }
 void TransformExtension::AddLocalEulerAnglesY(Engine::Transform* t, float y) {
-    Engine::Vector3 v = t->LocalEulerAngles();
-    v.y += y;
-    t->SetLocalEulerAngles(v);
+    AddToAxis(t, &Engine::Transform::LocalEulerAngles, &Engine::Transform::SetLocalEulerAngles,
+              &Engine::Vector3::y, y);
 }
 void TransformExtension::AddLocalEulerAnglesZ(Engine::Transform* t, float z) {
-    Engine::Vector3 v = t->LocalEulerAngles();
-    v.z += z;
-    t->SetLocalEulerAngles(v);
+    AddToAxis(t, &Engine::Transform::LocalEulerAngles, &Engine::Transform::SetLocalEulerAngles,
+              &Engine::Vector3::z, z);
 }
 
 } // namespace Plushko

@@ -184,68 +184,41 @@ Tween Move(Transform* t, Vector3 end, float duration) {
     return Vector(
         t, [t] { return t->Position(); }, [t](Vector3 v) { t->SetPosition(v); }, end, duration);
 }
-Tween MoveX(Transform* t, float end, float duration) {
+namespace {
+// One axis of a transform vector, read and written through the transform's own accessors.
+Tween AxisOf(Transform* t, Vector3 (Transform::*get)() const, void (Transform::*set)(Vector3),
+             float Vector3::*axis, float end, float duration) {
     return Axis(
-        t, [t] { return t->Position().x; },
-        [t](float v) {
-            Vector3 p = t->Position();
-            p.x = v;
-            t->SetPosition(p);
+        t, [t, get, axis] { return (t->*get)().*axis; },
+        [t, get, set, axis](float v) {
+            Vector3 value = (t->*get)();
+            value.*axis = v;
+            (t->*set)(value);
         },
         end, duration);
+}
+} // namespace
+
+Tween MoveX(Transform* t, float end, float duration) {
+    return AxisOf(t, &Transform::Position, &Transform::SetPosition, &Vector3::x, end, duration);
 }
 Tween MoveY(Transform* t, float end, float duration) {
-    return Axis(
-        t, [t] { return t->Position().y; },
-        [t](float v) {
-            Vector3 p = t->Position();
-            p.y = v;
-            t->SetPosition(p);
-        },
-        end, duration);
+    return AxisOf(t, &Transform::Position, &Transform::SetPosition, &Vector3::y, end, duration);
 }
 Tween MoveZ(Transform* t, float end, float duration) {
-    return Axis(
-        t, [t] { return t->Position().z; },
-        [t](float v) {
-            Vector3 p = t->Position();
-            p.z = v;
-            t->SetPosition(p);
-        },
-        end, duration);
+    return AxisOf(t, &Transform::Position, &Transform::SetPosition, &Vector3::z, end, duration);
 }
 Tween LocalMove(Transform* t, Vector3 end, float duration) {
     return Vector(t, LocalGetter(t, Channel::Position), LocalSetter(t, Channel::Position), end, duration);
 }
 Tween LocalMoveX(Transform* t, float end, float duration) {
-    return Axis(
-        t, [t] { return t->LocalPosition().x; },
-        [t](float v) {
-            Vector3 p = t->LocalPosition();
-            p.x = v;
-            t->SetLocalPosition(p);
-        },
-        end, duration);
+    return AxisOf(t, &Transform::LocalPosition, &Transform::SetLocalPosition, &Vector3::x, end, duration);
 }
 Tween LocalMoveY(Transform* t, float end, float duration) {
-    return Axis(
-        t, [t] { return t->LocalPosition().y; },
-        [t](float v) {
-            Vector3 p = t->LocalPosition();
-            p.y = v;
-            t->SetLocalPosition(p);
-        },
-        end, duration);
+    return AxisOf(t, &Transform::LocalPosition, &Transform::SetLocalPosition, &Vector3::y, end, duration);
 }
 Tween LocalMoveZ(Transform* t, float end, float duration) {
-    return Axis(
-        t, [t] { return t->LocalPosition().z; },
-        [t](float v) {
-            Vector3 p = t->LocalPosition();
-            p.z = v;
-            t->SetLocalPosition(p);
-        },
-        end, duration);
+    return AxisOf(t, &Transform::LocalPosition, &Transform::SetLocalPosition, &Vector3::z, end, duration);
 }
 Tween Scale(Transform* t, Vector3 end, float duration) {
     return Vector(t, LocalGetter(t, Channel::Scale), LocalSetter(t, Channel::Scale), end, duration);
@@ -254,24 +227,10 @@ Tween Scale(Transform* t, float end, float duration) {
     return Scale(t, Vector3{end, end, end}, duration);
 }
 Tween ScaleX(Transform* t, float end, float duration) {
-    return Axis(
-        t, [t] { return t->LocalScale().x; },
-        [t](float v) {
-            Vector3 s = t->LocalScale();
-            s.x = v;
-            t->SetLocalScale(s);
-        },
-        end, duration);
+    return AxisOf(t, &Transform::LocalScale, &Transform::SetLocalScale, &Vector3::x, end, duration);
 }
 Tween ScaleY(Transform* t, float end, float duration) {
-    return Axis(
-        t, [t] { return t->LocalScale().y; },
-        [t](float v) {
-            Vector3 s = t->LocalScale();
-            s.y = v;
-            t->SetLocalScale(s);
-        },
-        end, duration);
+    return AxisOf(t, &Transform::LocalScale, &Transform::SetLocalScale, &Vector3::y, end, duration);
 }
 Tween Rotate(Transform* t, Vector3 euler, float duration, RotateMode mode) {
     return Vector(
