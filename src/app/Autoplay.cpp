@@ -33,6 +33,7 @@
 #include "ui/RateMe.h"
 #include "ui/ReviveUI.h"
 #include "ui/ScoreUI.h"
+#include "ui/SettingsUI.h"
 #include "ui/TrophyUI.h"
 #include "ui/TutorialUI.h"
 #include "ui/UIController.h"
@@ -174,6 +175,11 @@ bool Autoplay::HandleOverlays() {
         TryTap(tutorial->_exitButton, "TutorialUI");
         return true;
     }
+    if (SettingsUI* settings = ui->SettingsUi(); settings && settings->GetGameObject()->ActiveInHierarchy()) {
+        FingerUp();
+        TryTap(FindChildButton(settings, "Panel/Close"), "SettingsUI");
+        return true;
+    }
     MainUI* main = ui->MainScreen();
     if (main && main->_rateMe && Active(main->_rateMe->_blocker)) {
         FingerUp();
@@ -263,6 +269,14 @@ bool Autoplay::HandleMain() {
     if (Active(main->_alert) && !_openedCollectionThisIdle && _idleVisits % 2 == 0) {
         if (TryTap(main->_toysButton, "TrophyUI-open")) _openedCollectionThisIdle = true;
         return true;
+    }
+    // With screenshots wanted, a look at the settings panel once, on the third idle visit.
+    if (!_settingsVisited && !_settings.screenshotDir.empty() && _idleVisits >= 3 &&
+        now - _idleSince < ReactionSeconds + SettingsLookSeconds) {
+        if (Engine::Button* open = FindChildButton(main, "TopBar/Settings")) {
+            if (TryTap(open, "Settings-open")) _settingsVisited = true;
+            return true;
+        }
     }
     if (UpgradeController* upgrades = Core::Upgrades(); upgrades && _boughtThisIdle == 0) {
         // The cheapest line the balance allows (a free level for a video counts as free).

@@ -37,6 +37,8 @@ class Autoplay : public Engine::Component {
 public:
     // How long a person looks at something that stopped moving before pressing it.
     static constexpr double ReactionSeconds = 0.3;
+    // How long the bot keeps trying to open the settings panel before it gives up for the run.
+    static constexpr double SettingsLookSeconds = 3;
     // How far above the claw a toy is worth chasing, in world units.
     static constexpr float LookAhead = 9;
     // Every this many finishes the money is taken plainly, even with a video on offer.
@@ -122,6 +124,7 @@ private:
     int _boughtThisIdle = 0;
     bool _wasIdle = false;
     bool _openedCollectionThisIdle = false;
+    bool _settingsVisited = false; // once per run, for the screenshot of the panel
     int _finishesSeen = 0;
     bool _spedUpThisDive = false;
     double _idleSince = -1;

@@ -205,10 +205,10 @@ SettingsUI* BuildSettings(Engine::Scene& scene, Engine::Transform* root, const S
           {44, Palette::Ink, true, false});
 
     Label(scene, "Follow", pt, Center, {0, -110}, {700, 60}, "FOLLOW US", {44, Palette::Ink, true, false});
-    auto photo = PillButton(scene, "Instagram", pt, Center, {-180, -240}, {320, 130}, PinkButton, "PHOTOS",
-                            44, UiArt::Icon(ArtIcon::Photo, 80));
+    auto photo = PillButton(scene, "Instagram", pt, Center, {-200, -240}, {380, 130}, PinkButton, "PHOTOS",
+                            40, UiArt::Icon(ArtIcon::Photo, 80));
     photo.button->OnClick().Subscribe([settings] { settings->OpenInstagram(); });
-    auto social = PillButton(scene, "Facebook", pt, Center, {180, -240}, {320, 130}, BlueButton, "NEWS", 44,
+    auto social = PillButton(scene, "Facebook", pt, Center, {200, -240}, {380, 130}, BlueButton, "NEWS", 40,
                              UiArt::Icon(ArtIcon::Social, 80));
     social.button->OnClick().Subscribe([settings] { settings->OpenFacebook(); });
     screen->SetActive(false);
