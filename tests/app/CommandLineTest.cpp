@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 struct RunResult {
@@ -19,19 +21,22 @@ RunResult RunBinary(const std::string& args) {
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    while (size_t n = fread(buf.data(), 1, buf.size(), p))
+        r.out.append(buf.data(), n);
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
 std::string TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("plushko-cli-" + name + "-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("plushko-cli-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     return dir.string();
 }
 size_t Lines(const std::string& s) {
     size_t n = 0;
-    for (char c : s) n += c == '\n';
+    for (char c : s)
+        n += c == '\n';
     return n;
 }
 } // namespace
@@ -71,7 +76,10 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
 TEST(CommandLine, UncreatableDataFolderIsRefused) {
     // A regular file in the way of the folder.
     auto file = TempDir("file");
-    { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
     RunResult r = RunBinary("--headless --frames 1 --data-dir " + file + "/sub");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(Lines(r.out), 1u) << r.out;
@@ -81,6 +89,40 @@ TEST(CommandLine, UncreatableDataFolderIsRefused) {
 TEST(CommandLine, HelpListsEveryOption) {
     RunResult r = RunBinary("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds", "--clock"})
+    for (const char* option :
+         {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds", "--clock"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+// SIGINT and SIGTERM end a run that has no end of its own, with the quit handlers run and the save
+// written.
+TEST(CommandLine, SignalsQuitGracefullyAndTheSaveIsWritten) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        auto dir = TempDir("signal" + std::to_string(signal));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execl(PLUSHKO_BINARY, PLUSHKO_BINARY, "--headless", "--data-dir", dir.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Whether the signal lands during start-up or in the frame loop, the run ends cleanly.
+        auto save = std::filesystem::path(dir) / "plushko.es3";
+        for (int i = 0; i < 600 && !std::filesystem::exists(dir); ++i)
+            usleep(50'000);
+        usleep(3'000'000);
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_TRUE(std::filesystem::exists(save));
+        std::FILE* f = std::fopen(save.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        std::string text(4096, '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), f));
+        std::fclose(f);
+        EXPECT_NE(text.find("\"SyncedToCloud\""), std::string::npos) << text;
+        std::filesystem::remove_all(dir);
+    }
 }
