@@ -3,7 +3,6 @@
 #include "core/Core.h"
 #include "core/SessionController.h"
 #include "economy/MoneyController.h"
-#include "engine/core/Random.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -47,14 +46,7 @@ void FinishUI::Show() {
     Reset();
     _showGroup.Invoke(this);
     GetGameObject()->SetActive(true);
-    // Below the chance the double offer shows, so the field reads as "how often the double offer".
-    if (Engine::Random::Value() < _tripleShowChance / 100.f) {
-        if (_doubleCoins) _doubleCoins->GetGameObject()->SetActive(true);
-        _multiplier = 2;
-    } else {
-        if (_tripleCoins) _tripleCoins->GetGameObject()->SetActive(true);
-        _multiplier = 3;
-    }
+    _multiplier = ShowVideoOffer(_doubleCoins, _tripleCoins, _tripleShowChance);
     if (_moneyText) _moneyText->SetText(PlainMoneyLabel(MoneyController::SessionMoney()));
     if (_finishGroup)
         Engine::Tweens::Fade(_finishGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());

@@ -2,7 +2,6 @@
 
 #include "core/Core.h"
 #include "economy/MoneyController.h"
-#include "engine/core/Random.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -33,13 +32,7 @@ void OfflineUI::Show() {
     Reset();
     _showGroup.Invoke(this);
     GetGameObject()->SetActive(true);
-    if (Engine::Random::Value() < _tripleShowChance / 100.f) {
-        if (_doubleCoins) _doubleCoins->GetGameObject()->SetActive(true);
-        _multiplier = 2;
-    } else {
-        if (_tripleCoins) _tripleCoins->GetGameObject()->SetActive(true);
-        _multiplier = 3;
-    }
+    _multiplier = ShowVideoOffer(_doubleCoins, _tripleCoins, _tripleShowChance);
     if (_moneyText) _moneyText->SetText(PlainMoneyLabel(MoneyController::OfflineMoney()));
     if (_offlineGroup)
         Engine::Tweens::Fade(_offlineGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());

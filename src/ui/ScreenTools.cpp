@@ -2,6 +2,8 @@
 
 #include "economy/AbbrevationUtility.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -12,6 +14,15 @@ namespace Plushko {
 
 std::string MoneyLabel(float amount) {
     return "$" + AbbrevationUtility::AbbreviateNumber(amount);
+}
+
+int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, float tripleShowChance) {
+    if (Engine::Random::Value() < tripleShowChance / 100.f) {
+        if (doubleCoins) doubleCoins->GetGameObject()->SetActive(true);
+        return 2;
+    }
+    if (tripleCoins) tripleCoins->GetGameObject()->SetActive(true);
+    return 3;
 }
 
 std::string PlainMoneyLabel(long long amount) {

@@ -13,6 +13,7 @@ class GameObject;
 class Graphic;
 class GraphicRaycaster;
 class RectTransform;
+class Button;
 } // namespace Engine
 
 namespace Plushko {
@@ -21,6 +22,10 @@ namespace Plushko {
 std::string MoneyLabel(float amount);
 // "$" followed by the amount in plain digits.
 std::string PlainMoneyLabel(long long amount);
+
+// The video offer of the finish and offline screens: below `tripleShowChance` percent the double
+// button shows, otherwise the triple one. Answers the multiplier of the button shown.
+int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, float tripleShowChance);
 
 // Tutorials keep one widget tappable above their dim background: an own overlay canvas (sorting
 // layer "UI", order 5) and a click receiver on the widget's object.
