@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/Network.h"
 #include "engine/net/WebSystem.h"
 
 namespace Engine {
@@ -45,6 +46,10 @@ std::shared_ptr<WebRequest> WebRequest::Download(const std::string& url, const s
 std::shared_ptr<WebRequest> WebRequest::Launch(std::shared_ptr<WebRequest> request) {
     if (!IsWebAddress(request->_url)) {
         request->Fail(SchemeError);
+        return request;
+    }
+    if (!Network::Enabled()) {
+        request->Fail(NetworkOffError, false);
         return request;
     }
     Runtime* runtime = Runtime::Current();

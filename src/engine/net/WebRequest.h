@@ -29,6 +29,7 @@ public:
     static constexpr const char* AbortedError = "Request aborted";
     static constexpr const char* SchemeError = "Only http and https addresses can be requested";
     static constexpr const char* NoRuntimeError = "There is no runtime to run the request";
+    static constexpr const char* NetworkOffError = "No connection: the network is off";
 
     static std::shared_ptr<WebRequest> Get(const std::string& url,
                                            float timeoutSeconds = DefaultTimeoutSeconds);
