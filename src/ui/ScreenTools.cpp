@@ -13,7 +13,8 @@
 namespace Plushko {
 
 std::string MoneyLabel(float amount) {
-    return "$" + AbbrevationUtility::AbbreviateNumber(amount);
+    // Appended rather than "$" + text: GCC 12 warns falsely (-Wrestrict) on the concatenation.
+    return std::string(1, '$').append(AbbrevationUtility::AbbreviateNumber(amount));
 }
 
 int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, float tripleShowChance) {
@@ -26,7 +27,7 @@ int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, flo
 }
 
 std::string PlainMoneyLabel(long long amount) {
-    return "$" + std::to_string(amount);
+    return std::string(1, '$').append(std::to_string(amount));
 }
 
 std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object) {
