@@ -77,6 +77,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
     cli.add_flag("-v,--verbose", o.verbose,
                  "Print information lines of the log, not only warnings and errors");
+    cli.add_flag("--dev", o.dev,
+                 "Run as a development build: its extra log lines (language, sound handles) are written; "
+                 "implies -v");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -159,6 +162,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             return 2;
         }
     }
+    if (o.dev) o.verbose = true;
     if (!dt.empty() && !o.headless)
         std::fprintf(stderr, "plushko: note: --dt sets the frame step of headless runs only; a window runs "
                              "at the display's pace\n");

@@ -25,6 +25,7 @@ struct Options {
     std::string screenshotDir; // with --autoplay: a PNG of each screen the bot meets
     std::optional<int> autoplay;
     bool verbose = false;
+    bool dev = false; // a development build: its extra log lines are written (and shown)
 };
 
 // Either the options or the exit status to leave with (0 after --help, 2 after a bad value).

@@ -47,3 +47,15 @@ TEST(PlayScript, WithoutADisplayItSaysHowToGetOneInsteadOfOpeningAWindow) {
     EXPECT_NE(out.find("xvfb-run -a tools/play --seconds 5"), std::string::npos) << out;
     EXPECT_NE(out.find("tools/play --headless --seconds 5"), std::string::npos) << out;
 }
+
+TEST(AutoplayCommandLine, DevRunsAsADevelopmentBuildWithItsExtraLogLines) {
+    E2e::TempFolder t("cli-dev");
+    E2e::Run dev =
+        E2e::RunGame({"--headless", "--frames", "5", "--dev", "--data-dir", t / "data"}, t / "dev.log");
+    EXPECT_EQ(dev.status, 0) << dev.output;
+    EXPECT_NE(dev.output.find("Device language is "), std::string::npos) << dev.output;
+    E2e::Run plain =
+        E2e::RunGame({"--headless", "--frames", "5", "-v", "--data-dir", t / "data"}, t / "plain.log");
+    EXPECT_EQ(plain.status, 0) << plain.output;
+    EXPECT_EQ(plain.output.find("Device language is "), std::string::npos) << plain.output;
+}
