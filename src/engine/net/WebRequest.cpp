@@ -34,8 +34,10 @@ WebRequest::~WebRequest() {
     CloseFile(false);
 }
 
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds) {
-    return Launch(std::make_shared<WebRequest>(Private{}, url, std::string(), timeoutSeconds));
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds, bool logFailures) {
+    auto request = std::make_shared<WebRequest>(Private{}, url, std::string(), timeoutSeconds);
+    request->_logFailures = logFailures;
+    return Launch(std::move(request));
 }
 
 std::shared_ptr<WebRequest> WebRequest::Download(const std::string& url, const std::string& filePath,
@@ -153,7 +155,7 @@ void WebRequest::Fail(std::string error, bool log) {
     _error = std::move(error);
     // Routine offline (the connection probe fails every few seconds), so an information line; callers
     // report the failures that matter to them.
-    if (log) Debug::Log(LogPrefix + _error + " (" + _url + ")");
+    if (log && _logFailures) Debug::Log(LogPrefix + _error + " (" + _url + ")");
     CloseFile(false);
     _done = true;
     RunDoneCallback();

@@ -31,8 +31,10 @@ public:
     static constexpr const char* NoRuntimeError = "There is no runtime to run the request";
     static constexpr const char* NetworkOffError = "No connection: the network is off";
 
-    static std::shared_ptr<WebRequest> Get(const std::string& url,
-                                           float timeoutSeconds = DefaultTimeoutSeconds);
+    // With `logFailures` false a failure writes no log line (for callers that poll a link and treat
+    // failing as an answer).
+    static std::shared_ptr<WebRequest>
+    Get(const std::string& url, float timeoutSeconds = DefaultTimeoutSeconds, bool logFailures = true);
     // Streams the body into a temporary file beside `filePath` and renames it over `filePath` only
     // when the whole body arrived with a 2xx status; otherwise `filePath` is left as it was.
     static std::shared_ptr<WebRequest> Download(const std::string& url, const std::string& filePath,
@@ -88,6 +90,7 @@ private:
     long _statusCode = 0;
     uint64_t _received = 0;
     bool _done = false;
+    bool _logFailures = true;
     std::function<void(WebRequest&)> _onDone;
 };
 
