@@ -142,8 +142,6 @@ FileResult ReadFile(const fs::path& path, const Limits& limits) {
 }
 
 bool WriteFile(const fs::path& path, std::string_view text, std::string& error) {
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     return SaveIo::WriteAtomically(path, text, {}, error);
 }
 

@@ -55,7 +55,7 @@ struct FileResult {
 FileResult ReadFile(const std::filesystem::path& path, const Limits& limits = {});
 
 // The write that goes with ReadFile: a fresh file beside the target (refusing an existing name or a
-// link), flushed, renamed over the target.
+// link), flushed, renamed over the target. The folder must exist.
 bool WriteFile(const std::filesystem::path& path, std::string_view text, std::string& error);
 
 } // namespace Engine::JsonReader
