@@ -2,7 +2,9 @@
 
 #include "core/BlockController.h"
 #include "core/Claw.h"
+#include "core/GameScreens.h"
 #include "core/GameSounds.h"
+#include "core/Initializable.h"
 #include "core/SessionController.h"
 #include "core/ToyController.h"
 #include "core/ToyMachineLight.h"
@@ -11,8 +13,6 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "ui/NotificationController.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 namespace {
@@ -21,7 +21,7 @@ Core* Registered() {
 }
 } // namespace
 
-UIController* Core::UI() {
+GameScreens* Core::UI() {
     return Registered() ? Registered()->_ui : nullptr;
 }
 UpgradeController* Core::Upgrades() {

@@ -7,12 +7,11 @@
 namespace Engine {
 class Button;
 class GameObject;
+class ShineEffect;
 class Text;
 } // namespace Engine
 
 namespace Plushko {
-
-class ShineEffect;
 
 struct UpgradeButton {
     UpgradeType Type = UpgradeType::depth;
@@ -23,7 +22,7 @@ struct UpgradeButton {
     std::string StartSymbol;
     std::string EndSymbol;
     Engine::GameObject* WatchAd = nullptr;
-    ShineEffect* Shine = nullptr;
+    Engine::ShineEffect* Shine = nullptr;
     bool FreeUpgrade = false;
 
     // A free upgrade shows the video mark instead of the price, and shines.
