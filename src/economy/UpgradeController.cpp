@@ -3,18 +3,17 @@
 #include <algorithm>
 
 #include "core/Core.h"
+#include "core/GameScreens.h"
 #include "core/SessionController.h"
 #include "economy/MoneyController.h"
+#include "economy/MoneyLabel.h"
 #include "economy/Times.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ShineEffect.h"
 #include "engine/ui/Text.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
-#include "ui/OfflineUI.h"
-#include "ui/ScreenTools.h"
-#include "ui/ShineEffect.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 
@@ -205,8 +204,7 @@ void UpgradeController::InvalidateOfflineEarnings() {
     MoneyController::SetOfflineMoney(std::clamp<int64_t>(amount, OfflineOfferThreshold, OfflineOfferMax));
     auto* session = SessionController::Instance();
     if (session && session->CurrentSessionState() == SessionController::SessionState::Idle)
-        if (auto* ui = Core::UI())
-            if (auto* offline = ui->OfflineScreen()) offline->Show();
+        if (GameScreens* ui = Core::UI()) ui->Show(GameScreens::Screen::Offline);
 }
 
 void UpgradeController::OnApplicationPause(bool paused) {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "economy/GameServices.h"
 #include "economy/Upgrade.h"
 #include "economy/UpgradeButton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
 
 namespace Plushko {
 

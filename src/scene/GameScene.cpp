@@ -19,7 +19,9 @@
 #include "services/BaseRemoteConfigProvider.h"
 #include "services/InternetChecker.h"
 #include "services/ServiceProvider.h"
+#include "ui/NotificationController.h"
 #include "ui/ScreensBuilder.h"
+#include "ui/UIController.h"
 
 namespace Plushko {
 

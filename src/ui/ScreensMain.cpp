@@ -6,13 +6,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ShineEffect.h"
 #include "services/GlobalConstants.h"
 #include "ui/CrossPromo.h"
 #include "ui/MainUI.h"
 #include "ui/RateMe.h"
 #include "ui/ScoreUI.h"
 #include "ui/ScreensBuilderParts.h"
-#include "ui/ShineEffect.h"
 #include "ui/UiConfetti.h"
 #include "ui/Widgets.h"
 
@@ -74,7 +74,7 @@ UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, 
                          Engine::Color::White().WithAlpha(0.35f));
     band->GetTransform()->SetLocalEulerAngles({0, 0, -18});
     band->GetGameObject()->SetActive(false);
-    record.Shine = card->AddComponent<ShineEffect>();
+    record.Shine = card->AddComponent<Engine::ShineEffect>();
     record.Shine->_band = band;
     return record;
 }
