@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
+#include "sdk/attribution/Attribution.h"
 
 namespace Plushko::App {
 
@@ -68,6 +69,7 @@ bool ApplyOptions(const Options& options, std::string& error) {
     Engine::Application::SetHeadless(options.headless);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
+    Sdk::Attribution::AttributionSdk::SetDeferredDeepLink(options.deepLink);
     if (options.clock)
         Engine::Clock::SetStart(*options.clock);
     else

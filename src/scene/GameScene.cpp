@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "scene/SceneParts.h"
+#include "services/AnalyticsProvider.h"
 #include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
 #include "services/BaseGameServicesProvider.h"
@@ -23,9 +24,12 @@ namespace Plushko {
 
 namespace {
 
-VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene) {
+VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const ContentConfig& content) {
     auto* analytics =
-        scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::BaseAnalyticsProvider>();
+        scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::AnalyticsProvider>();
+    VelvetineCore::AnalyticsSettings analyticsSettings;
+    analyticsSettings.SetAttributionApiKey(content.services.attributionApiKey);
+    analytics->SetSettings(std::move(analyticsSettings));
     auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::BaseAdsProvider>();
     auto* remote = scene.CreateGameObject("RemoteConfigProvider")
                        ->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
@@ -61,7 +65,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     GameSceneObjects out;
     const GameArt art = PaintGameArt(content);
 
-    out.services = BuildServices(scene);
+    out.services = BuildServices(scene, content);
     auto* internet =
         scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     internet->SetURL(content.internetProbeUrl);
