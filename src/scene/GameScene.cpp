@@ -11,11 +11,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "scene/SceneParts.h"
+#include "sdk/gameservices/GamePlatform.h"
 #include "services/AnalyticsProvider.h"
 #include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
 #include "services/BaseGameServicesProvider.h"
 #include "services/BaseRemoteConfigProvider.h"
+#include "services/GameServicesProvider.h"
 #include "services/InternetChecker.h"
 #include "services/ServiceProvider.h"
 #include "ui/ScreensBuilder.h"
@@ -33,8 +35,18 @@ VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const Conten
     auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::BaseAdsProvider>();
     auto* remote = scene.CreateGameObject("RemoteConfigProvider")
                        ->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
-    auto* games = scene.CreateGameObject("GameServicesProvider")
-                      ->AddComponent<VelvetineCore::BaseGameServicesProvider>();
+    auto* games =
+        scene.CreateGameObject("GameServicesProvider")->AddComponent<VelvetineCore::GameServicesProvider>();
+    const ServicesContentConfig& authored = content.services;
+    VelvetineCore::GameServicesSettings gameSettings;
+    gameSettings.SetAuthenticateOnStart(authored.authenticateOnStart);
+    gameSettings.SetLeaderboardIdAndroid(authored.leaderboardIdAndroid);
+    gameSettings.SetLeaderboardIdIos(authored.leaderboardIdIos);
+    gameSettings.SetShowLeaderboardUI(authored.showLeaderboardUI);
+    gameSettings.SetCloudSaveEnabled(authored.enableCloudSave);
+    games->SetSettings(std::move(gameSettings));
+    for (const auto& [id, title] : authored.leaderboards)
+        Sdk::GameServices::Platform::RegisterLeaderboard(id, title);
     // Its creation step opens storage and starts the providers, before any game component runs.
     return scene.CreateGameObject("ServiceProvider")
         ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, games);

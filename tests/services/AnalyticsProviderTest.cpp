@@ -35,13 +35,7 @@ protected:
         analytics = GetScene().CreateGameObject("AnalyticsProvider")->AddComponent<AnalyticsProvider>();
     }
     // The checker answers two seconds after its first frame.
-    void ComeOnline() {
-        auto* checker = GetScene().CreateGameObject("InternetChecker")->AddComponent<InternetChecker>();
-        checker->SetURL(server.Url());
-        for (int i = 0; i < 60 && !InternetChecker::InternetAvailable(); ++i)
-            runtime->Frame(0.05f);
-        ASSERT_TRUE(InternetChecker::InternetAvailable());
-    }
+    void ComeOnline() { ASSERT_TRUE(ServicesTest::ComeOnline(*runtime, server.Url())); }
     void Flush() { AnalyticsProvider::FlushBackends(); }
     std::vector<Json> Service() { return Lines(AnalyticsService::FilePath()); }
     std::vector<Json> Engine() { return Lines(EngineAnalytics::FilePath()); }
