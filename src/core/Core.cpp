@@ -11,7 +11,10 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/input/Haptics.h"
+#include "services/StorageModule.h"
 #include "ui/NotificationController.h"
+#include "ui/SettingsUI.h"
 #include "ui/UIController.h"
 
 namespace Plushko {
@@ -63,7 +66,9 @@ void Core::StepDone(int step) {
 Engine::Coroutine Core::StartupRoutine() {
     Engine::Application::SetTargetFrameRate(TargetFrameRate);
     GameSounds::Initialize();
-    // The haptics layer opens its device on first use; nothing to start here.
+    // The haptics layer opens its device on first use; only the player's switch is restored here.
+    Engine::Haptics::SetEnabled(
+        VelvetineCore::StorageModule::GetValue<bool>(SettingsUI::VibrationStatusKey, true));
     StepDone(0);
     co_await Engine::WaitForEndOfFrame{};
 
