@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/save/JsonReader.h"
 #include "engine/save/SaveIo.h"
 #include "sdk/MainThread.h"
 #include "sdk/gameservices/PlatformViews.h"
@@ -35,6 +36,7 @@ struct State {
     bool failSignIn = false;
     std::vector<LeaderboardInfo> registered;
     bool boardsLoaded = false;
+    bool boardsUnsaved = false; // a damaged file could not be set aside: never write over it
     std::string boardsPath;
     std::map<std::string, Board> boards;
     Platform::Counters count;
@@ -57,8 +59,7 @@ void Rank(Board& board) {
 }
 
 // Throws on anything that is not the shape we write; the caller keeps such a file aside.
-std::map<std::string, Board> ParseBoards(const std::string& text) {
-    Json root = Json::parse(text);
+std::map<std::string, Board> ParseBoards(const Json& root) {
     if (!root.is_object() || root.value("format", 0) != 1 || !root.contains("boards") ||
         !root["boards"].is_object())
         throw std::runtime_error("not a leaderboards file");
@@ -88,32 +89,29 @@ void LoadBoards() {
     s.boardsLoaded = true;
     s.boardsPath = path;
     s.boards.clear();
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return;
-    std::string text, error;
-    const auto size = fs::file_size(path, ec);
-    bool damaged = false;
-    if (!ec && size > Platform::MaxLeaderboardFileBytes) {
-        damaged = true;
-        error = "larger than " + std::to_string(Platform::MaxLeaderboardFileBytes) + " bytes";
-    } else if (Engine::SaveIo::ReadAll(path, text, error) != Engine::SaveIo::ReadStatus::Ok) {
-        Engine::Debug::LogError(std::string(LogPrefix) + "cannot read the leaderboards: " + error);
-        return;
-    } else {
+    Engine::JsonReader::Limits limits;
+    limits.maxBytes = Platform::MaxLeaderboardFileBytes;
+    auto read = Engine::JsonReader::ReadFile(path, limits);
+    std::string error = read.error;
+    if (read.status == Engine::JsonReader::FileStatus::Missing) return;
+    if (read.status == Engine::JsonReader::FileStatus::Ok) {
         try {
-            s.boards = ParseBoards(text);
+            s.boards = ParseBoards(read.value);
+            return;
         } catch (const std::exception& e) {
-            damaged = true;
+            // Well-formed JSON of the wrong shape: keep it aside as the reader does a broken one.
             error = e.what();
+            std::string text, readError, asideError;
+            if (Engine::SaveIo::ReadAll(path, text, readError) == Engine::SaveIo::ReadStatus::Ok)
+                read.keptAs = Engine::SaveIo::SetAside(path, text, true, asideError);
         }
     }
-    if (!damaged) return;
     s.boards.clear();
-    std::string asideError;
-    auto aside = Engine::SaveIo::SetAside(path, text, true, asideError);
-    Engine::Debug::LogError(std::string(LogPrefix) + "the leaderboards file is damaged (" + error +
-                            "); it is kept as " + (aside ? aside->filename().string() : "it was") +
-                            " and the boards start empty");
+    s.boardsUnsaved = !read.CanReplace();
+    Engine::Debug::LogError(
+        std::string(LogPrefix) + "the leaderboards file is damaged (" + error + "); " +
+        (read.keptAs ? "it is kept as " + read.keptAs->filename().string() + " and " : std::string()) +
+        "the boards start empty");
 }
 
 void SaveBoards() {
@@ -129,8 +127,9 @@ void SaveBoards() {
         boards[id] = {{"title", board.title}, {"entries", std::move(entries)}};
     }
     const Json root = {{"format", 1}, {"boards", std::move(boards)}};
+    if (s.boardsUnsaved) return;
     std::string error;
-    if (!Engine::SaveIo::WriteAtomically(s.boardsPath, root.dump(2), s.boardsPath + ".bak", error))
+    if (!Engine::JsonReader::WriteFile(s.boardsPath, root.dump(2), error))
         Engine::Debug::LogError(std::string(LogPrefix) + "cannot write the leaderboards: " + error);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/save/JsonReader.h"
 #include "engine/save/SaveIo.h"
 #include "sdk/MainThread.h"
 #include "sdk/gameservices/GamePlatform.h"
@@ -104,26 +105,33 @@ struct Slot {
 
 Slot LoadSlot(const std::string& path) {
     Slot slot;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return slot;
-    const auto size = fs::file_size(path, ec);
-    if (ec) {
-        slot.status = Slot::Unreadable;
-        slot.error = ec.message();
-        return slot;
-    }
     // Base64 and the fields add about a third to the bytes themselves.
-    if (size > SavedGameClient::MaxSlotBytes * 2) {
+    const size_t maxFileBytes = SavedGameClient::MaxSlotBytes * 2;
+    std::string error;
+    switch (Engine::JsonReader::ReadText(path, slot.raw, error, maxFileBytes)) {
+    case Engine::JsonReader::TextStatus::Missing:
+        return slot;
+    case Engine::JsonReader::TextStatus::Ok:
+        break;
+    case Engine::JsonReader::TextStatus::TooLarge:
+    case Engine::JsonReader::TextStatus::NotRegular:
         slot.status = Slot::Damaged;
-        slot.error = "the file is larger than any saved game";
+        slot.error = error;
+        return slot;
+    case Engine::JsonReader::TextStatus::Failed:
+        slot.status = Slot::Unreadable;
+        slot.error = error;
         return slot;
     }
-    if (Engine::SaveIo::ReadAll(path, slot.raw, slot.error) != Engine::SaveIo::ReadStatus::Ok) {
-        slot.status = Slot::Unreadable;
+    Json j;
+    Engine::JsonReader::Limits limits;
+    limits.maxBytes = maxFileBytes;
+    if (!Engine::JsonReader::Parse(slot.raw, j, error, limits)) {
+        slot.status = Slot::Damaged;
+        slot.error = error;
         return slot;
     }
     try {
-        const Json j = Json::parse(slot.raw);
         if (!j.is_object() || j.value("format", 0) != 1) throw std::runtime_error("not a saved game");
         slot.version = j.at("version").get<int64_t>();
         slot.modified = j.at("modified").get<std::string>();
@@ -269,7 +277,7 @@ void SavedGameClient::CommitUpdate(
         if (ec)
             error = "cannot create the cloud folder: " + ec.message();
         else
-            Engine::SaveIo::WriteAtomically(path, j.dump(), path + ".bak", error);
+            Engine::JsonReader::WriteFile(path, j.dump(), error);
         if (error.empty()) written.isOpen = true;
     }
     ++S().count.writes;
