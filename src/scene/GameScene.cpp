@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "promo/CrossPromoDownloader.h"
 #include "scene/SceneParts.h"
 #include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
@@ -62,6 +63,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     const GameArt art = PaintGameArt(content);
 
     out.services = BuildServices(scene);
+    // After the locator: its creation step waits on the remote configuration the locator started.
+    scene.CreateGameObject("CrossPromoDownloader")->AddComponent<VelvetineCore::CrossPromoDownloader>();
     auto* internet =
         scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     internet->SetURL(content.internetProbeUrl);
