@@ -79,9 +79,10 @@ Engine::Coroutine CrossPromoDownloader::DownloadConfig() {
     }
     auto request = Engine::WebRequest::Get(url, ConfigTimeoutSeconds);
     co_await Capped(request, MaxConfigBytes);
-    if (!request->Succeeded() || request->Body().empty()) {
+    const bool oversized = request->ReceivedBytes() > MaxConfigBytes;
+    if (!request->Succeeded() || request->Body().empty() || oversized) {
         Engine::Debug::LogError(DownloadConfigError);
-        if (request->ReceivedBytes() > MaxConfigBytes)
+        if (oversized)
             Engine::Debug::Log(std::string(LogPrefix) + "the configuration is larger than " +
                                std::to_string(MaxConfigBytes) + " bytes");
         else if (!request->Error().empty())
