@@ -174,7 +174,8 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
     blocker->GetGameObject()->SetActive(false);
 
     const Vector2 size{920, 880};
-    auto* panel = Node(scene, "RatePanel", mainRoot, Center, {0, -1500}, size);
+    // Waits below the bottom edge of the tallest screens until it slides in.
+    auto* panel = Node(scene, "RatePanel", mainRoot, Center, {0, -2600}, size);
     Picture(panel, UiArt::Panel(size, Palette::Gold), Engine::Color::White(), true);
     auto* t = panel->GetTransform();
     Label(scene, "Title", t, Center, {0, 300}, {800, 100}, "ENJOYING PLUSHKO?",
@@ -216,8 +217,8 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
 
     // Centred on the machine's top bar as it stands lowered during the dive.
     auto* plate =
-        Picture(scene, "ToysLeft", t, Top, {0, -252}, {560, 190},
-                UiArt::Plate({560, 190}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
+        Picture(scene, "ToysLeft", t, Top, {0, -280}, {560, 180},
+                UiArt::Plate({560, 180}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
     plate->SetRaycastTarget(true);
     Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130},
             UiArt::Icon(ArtIcon::Claw, 130));
