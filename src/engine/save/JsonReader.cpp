@@ -83,7 +83,7 @@ private:
                 // An outer array holds the value being read as its last element; the innermost
                 // one was about to get its next.
                 const size_t index = inner ? container.size() : container.size() - 1;
-                path += "[" + std::to_string(index) + "]";
+                path.append(1, '[').append(std::to_string(index)).append(1, ']');
                 continue;
             }
             const json* target = inner ? _slot : _stack[level + 1];

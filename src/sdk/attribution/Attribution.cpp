@@ -107,12 +107,12 @@ std::optional<DeepLinkData> AttributionSdk::ParseQuery(std::string_view query, s
         std::string_view pair = query.substr(start, end - start);
         const size_t eq = pair.find('=');
         if (pair.empty() || eq == std::string_view::npos || eq == 0) {
-            error = "'" + std::string(pair) + "' is not a key=value pair";
+            error = std::string(1, '\'').append(pair).append("' is not a key=value pair");
             return std::nullopt;
         }
         std::string key, value;
         if (!Decode(pair.substr(0, eq), key) || !Decode(pair.substr(eq + 1), value)) {
-            error = "'" + std::string(pair) + "' has a bad %-escape or is not UTF-8 text";
+            error = std::string(1, '\'').append(pair).append("' has a bad %-escape or is not UTF-8 text");
             return std::nullopt;
         }
         if (!data.emplace(std::move(key), std::move(value)).second) {
