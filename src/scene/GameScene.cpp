@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "scene/IdleFlush.h"
 #include "scene/SceneParts.h"
 #include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
@@ -77,6 +78,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
 
     out.core = scene.CreateGameObject("Core")->AddComponent<Core>();
     out.session = scene.CreateGameObject("SessionController")->AddComponent<SessionController>();
+    scene.CreateGameObject("IdleFlush")->AddComponent<IdleFlush>()->Watch(out.session);
 
     out.blocks = BuildShaft(scene, content, art);
     ToyTemplates templates = MakeToyTemplates(content, art);
