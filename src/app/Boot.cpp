@@ -11,6 +11,8 @@
 #include "engine/core/Random.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
+#include "sdk/attribution/Attribution.h"
+#include "sdk/gameservices/GamePlatform.h"
 
 namespace Plushko::App {
 
@@ -73,6 +75,15 @@ bool ApplyOptions(const Options& options, std::string& error) {
     Engine::Application::SetHeadless(options.headless);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
+    Sdk::Attribution::AttributionSdk::SetDeferredDeepLink(options.deepLink);
+    if (!options.cloudDir.empty()) {
+        if (!PrepareDataFolder(options.cloudDir, error)) {
+            // The cloud is another device's business: say so once and play on without it.
+            std::fprintf(stderr, "plushko: the cloud folder is not usable: %s\n", error.c_str());
+            error.clear();
+        }
+        Sdk::GameServices::Platform::SetCloudFolder(options.cloudDir);
+    }
     if (options.clock)
         Engine::Clock::SetStart(*options.clock);
     else

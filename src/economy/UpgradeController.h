@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "economy/GameServices.h"
 #include "economy/Upgrade.h"
 #include "economy/UpgradeButton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
 
 namespace Plushko {
 
@@ -77,7 +77,6 @@ private:
     Engine::EventToken _moneyToken = 0;
     Engine::EventToken _idleToken = 0;
     GameServices::Subscription _reward;
-    std::vector<Engine::Tween> _feedback;
 };
 
 } // namespace Plushko

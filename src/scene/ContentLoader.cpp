@@ -349,6 +349,48 @@ ContentLoadResult ContentLoader::LoadFile(const std::string& path) {
     }
 }
 
+namespace {
+// Both sections are optional: without them the providers keep their defaults (no sign-in at start,
+// cloud save off, no attribution key).
+void ReadServices(Reader& r, const Json& root, ServicesContentConfig& out) {
+    auto flag = [&](const Json& object, const char* entry, const char* field, bool& value) {
+        auto it = object.find(field);
+        if (it == object.end()) return r.Error(entry, field, "missing");
+        if (!it->is_boolean()) return r.Error(entry, field, "expected true or false, found " + TypeName(*it));
+        value = it->get<bool>();
+    };
+    auto text = [&](const Json& object, const char* entry, const char* field, std::string& value) {
+        auto it = object.find(field);
+        if (it == object.end()) return r.Error(entry, field, "missing");
+        if (!it->is_string()) return r.Error(entry, field, "expected a string, found " + TypeName(*it));
+        value = it->get<std::string>();
+        if (value.size() > 256) r.Error(entry, field, "must be at most 256 characters long");
+    };
+    if (auto it = root.find("analytics"); it != root.end()) {
+        if (!it->is_object()) return r.Error("analytics", "", "expected an object, found " + TypeName(*it));
+        text(*it, "analytics", "attributionApiKey", out.attributionApiKey);
+    }
+    auto it = root.find("gameServices");
+    if (it == root.end()) return;
+    if (!it->is_object()) return r.Error("gameServices", "", "expected an object, found " + TypeName(*it));
+    const Json& games = *it;
+    flag(games, "gameServices", "authenticateOnStart", out.authenticateOnStart);
+    text(games, "gameServices", "leaderboardIdAndroid", out.leaderboardIdAndroid);
+    text(games, "gameServices", "leaderboardIdIos", out.leaderboardIdIos);
+    flag(games, "gameServices", "showLeaderboardUI", out.showLeaderboardUI);
+    flag(games, "gameServices", "enableCloudSave", out.enableCloudSave);
+    if (const Json* boards = r.Array(games, "gameServices", "leaderboards")) {
+        for (size_t i = 0; i < boards->size() && i < 64; ++i) {
+            const std::string entry = "gameServices.leaderboards[" + std::to_string(i) + "]";
+            std::string id, title;
+            if (r.String((*boards)[i], entry, "id", id) && r.String((*boards)[i], entry, "title", title))
+                out.leaderboards.emplace_back(std::move(id), std::move(title));
+        }
+        if (boards->size() > 64) r.Error("gameServices", "leaderboards", "at most 64 boards");
+    }
+}
+} // namespace
+
 ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string& fileName) {
     ContentLoadResult result;
     Json root;
@@ -418,6 +460,8 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
                             "\"");
         }
     }
+
+    ReadServices(r, root, config.services);
 
     if (result.errors.empty()) result.config = std::move(config);
     return result;

@@ -68,6 +68,7 @@ struct BadContentCase {
     const char* entry;
     const char* field;
     const char* messagePart;
+    friend void PrintTo(const BadContentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadContent : public ::testing::TestWithParam<BadContentCase> {};
