@@ -75,15 +75,24 @@ private:
     }
     // The path of the value being read, worked out only when reading stops.
     std::string Where() const {
+        // Deep paths are cut: the first levels say where, the rest only repeats.
+        constexpr size_t MaxLevels = 12;
         std::string path;
         for (size_t level = 0; level < _stack.size(); ++level) {
+            if (level == MaxLevels) {
+                path += "...";
+                break;
+            }
             const json& container = *_stack[level];
             const bool inner = level + 1 == _stack.size();
             if (container.is_array()) {
                 // An outer array holds the value being read as its last element; the innermost
                 // one was about to get its next.
                 const size_t index = inner ? container.size() : container.size() - 1;
-                path += "[" + std::to_string(index) + "]";
+                // Appended piece by piece: GCC 12 misreads the chained form (-Wrestrict).
+                path.push_back('[');
+                path.append(std::to_string(index));
+                path.push_back(']');
                 continue;
             }
             const json* target = inner ? _slot : _stack[level + 1];
