@@ -1,5 +1,7 @@
 #include "engine/save/JsonReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "engine/save/SaveIo.h"
@@ -8,6 +10,15 @@ namespace Engine::JsonReader {
 namespace fs = std::filesystem;
 namespace {
 using json = nlohmann::json;
+
+// A key as it appears in a path: plain names as they are, anything else quoted and escaped, so an
+// error stays one line whatever the key holds.
+std::string PathKey(const std::string& key) {
+    const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-';
+    });
+    return plain ? key : json(key).dump(-1, ' ', true, json::error_handler_t::replace);
+}
 
 // Builds the tree in one pass like the library's own builder, but refuses nesting beyond the limit
 // before the deep value exists. The parser itself keeps its state on the heap.
@@ -99,7 +110,7 @@ private:
             for (auto it = container.begin(); target && it != container.end(); ++it)
                 if (&it.value() == target) {
                     if (!path.empty()) path += '.';
-                    path += it.key();
+                    path += PathKey(it.key());
                     break;
                 }
         }
