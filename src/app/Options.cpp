@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 namespace Plushko::App {
+namespace {
+constexpr double MinDt = 1e-4;
+}
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
     CLI::App cli{"Plushko: a claw-machine arcade game.", "plushko"};
@@ -51,6 +54,15 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         std::fprintf(stderr, "plushko: %s (see --help)\n", what.c_str());
         return 2;
     }
+    // An option given an empty text must not quietly mean "not given" (no limit, no clock).
+    for (const CLI::Option* option : cli.get_options()) {
+        if (option->get_expected_min() == 0 || option->count() == 0) continue;
+        for (const std::string& value : option->results())
+            if (value.empty()) {
+                std::fprintf(stderr, "plushko: %s needs a value\n", option->get_name().c_str());
+                return 2;
+            }
+    }
     if (!seed.empty()) {
         bool digits = seed.size() <= 20 && seed.find_first_not_of("0123456789") == std::string::npos;
         errno = 0;
@@ -81,9 +93,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!dt.empty()) {
         char* end = nullptr;
         double value = std::strtod(dt.c_str(), &end);
-        if (!end || *end != '\0' || !std::isfinite(value) || value <= 0 || value > 1) {
-            std::fprintf(stderr,
-                         "plushko: --dt must be a number of seconds above 0 and at most 1, not '%s'\n",
+        // Below a tenth of a millisecond the run's clock would barely move (or not at all as a float).
+        if (!end || *end != '\0' || !std::isfinite(value) || value < MinDt || value > 1) {
+            std::fprintf(stderr, "plushko: --dt must be a number of seconds from 0.0001 to 1, not '%s'\n",
                          dt.c_str());
             return 2;
         }
@@ -96,10 +108,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!clock.empty()) {
         o.clock = Engine::Clock::ParseIso8601(clock);
         if (!o.clock) {
-            std::fprintf(
-                stderr,
-                "plushko: --clock must be an ISO-8601 UTC instant such as 2026-12-23T10:00:00Z, not '%s'\n",
-                clock.c_str());
+            std::fprintf(stderr,
+                         "plushko: --clock must be an ISO-8601 UTC instant from 1700-01-01T00:00:00Z to "
+                         "2200-01-01T00:00:00Z such as 2026-12-23T10:00:00Z, not '%s'\n",
+                         clock.c_str());
             return 2;
         }
     }

@@ -13,6 +13,7 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/save/JsonReader.h"
 #include "services/BaseAdsProvider.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
@@ -235,31 +236,10 @@ nlohmann::json BuildReport(const RunRecorder& recorder, const RunFacts& facts) {
 }
 
 bool WriteReport(const std::string& path, const nlohmann::json& report, std::string& error) {
-    namespace fs = std::filesystem;
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write the report '" + path + "'";
-            return false;
-        }
-        out << report.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            error = "cannot write the report '" + path + "'";
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot write the report '" + path + "': " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (Engine::JsonReader::WriteFile(path, report.dump(2) + "\n", why)) return true;
+    error = "cannot write the report '" + path + "': " + why;
+    return false;
 }
 
 } // namespace Plushko::App

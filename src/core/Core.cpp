@@ -13,6 +13,8 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/input/Haptics.h"
+#include "services/StorageModule.h"
 
 namespace Plushko {
 namespace {
@@ -63,7 +65,9 @@ void Core::StepDone(int step) {
 Engine::Coroutine Core::StartupRoutine() {
     Engine::Application::SetTargetFrameRate(TargetFrameRate);
     GameSounds::Initialize();
-    // The haptics layer opens its device on first use; nothing to start here.
+    // The haptics layer opens its device on first use; only the player's switch is restored here.
+    Engine::Haptics::SetEnabled(
+        VelvetineCore::StorageModule::GetValue<bool>(VibrationStatusKey, true));
     StepDone(0);
     co_await Engine::WaitForEndOfFrame{};
 

@@ -23,6 +23,8 @@ public:
     static constexpr float UnitsPerMetre = 3.42f;
     static constexpr int TargetFrameRate = 60;
     static constexpr int StartupStepCount = 10;
+    // The player's vibration switch (the settings panel writes it).
+    static constexpr const char* VibrationStatusKey = "vibration_status";
 
     // Null while no Core is registered.
     static GameScreens* UI();

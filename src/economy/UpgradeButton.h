@@ -3,6 +3,8 @@
 #include <string>
 
 #include "economy/Upgrade.h"
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 
 namespace Engine {
 class Button;
@@ -24,6 +26,9 @@ struct UpgradeButton {
     Engine::GameObject* WatchAd = nullptr;
     Engine::ShineEffect* Shine = nullptr;
     bool FreeUpgrade = false;
+    // The scale the card was authored at, taken at Init; the purchase feedback returns to it.
+    Engine::Vector3 AuthoredScale{1, 1, 1};
+    Engine::Tween Pulse;
 
     // A free upgrade shows the video mark instead of the price, and shines.
     void EnableFreeUpgrade(bool isFree);

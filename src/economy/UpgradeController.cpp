@@ -47,6 +47,7 @@ void UpgradeController::InitUpgrades() {
     UpdateCoinsPerSec();
     for (auto& button : _upgradesButtons) {
         if (!button.Button) continue;
+        button.AuthoredScale = button.Button->GetTransform()->LocalScale();
         const UpgradeType type = button.Type;
         button.Button->OnClick().Subscribe([this, type] { IncreaseUpgrade(type); });
     }
@@ -111,11 +112,14 @@ void UpgradeController::IncreaseUpgrade(UpgradeType type) {
 
         if (button.Button) {
             auto* t = button.Button->GetTransform();
-            t->SetLocalScale({0.65f, 0.65f, 0.65f});
-            _feedback.erase(std::remove_if(_feedback.begin(), _feedback.end(),
-                                           [](const Engine::Tween& tween) { return !tween.IsActive(); }),
-                            _feedback.end());
-            _feedback.push_back(Engine::Tweens::Scale(t, 0.7f, 0.05f).SetLoops(2, Engine::LoopType::Yoyo));
+            // 0.65 -> 0.7 -> 0.65 read as factors of a card whose resting scale is 0.65, so the pulse
+            // starts and ends at the authored scale and a bought card keeps its size.
+            const Engine::Vector3 base = button.AuthoredScale;
+            // A pulse still running would otherwise keep writing the scale under the new one.
+            button.Pulse.Kill();
+            t->SetLocalScale(base);
+            button.Pulse =
+                Engine::Tweens::Scale(t, base * (0.7f / 0.65f), 0.05f).SetLoops(2, Engine::LoopType::Yoyo);
         }
         GameServices::PlaySound(ButtonUpgradeSound);
         const int32_t value = line->Value();

@@ -75,7 +75,6 @@ private:
     Engine::EventToken _moneyToken = 0;
     Engine::EventToken _idleToken = 0;
     GameServices::Subscription _reward;
-    std::vector<Engine::Tween> _feedback;
 };
 
 } // namespace Plushko

@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include "audio/ButtonClickSound.h"
 #include "core/BlockController.h"
 #include "core/Claw.h"
 #include "core/Core.h"
@@ -8,6 +9,7 @@
 #include "core/ToyMachineLight.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "scene/SceneParts.h"
@@ -106,6 +108,10 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     out.core->SetNotification(screens.notifications);
     out.core->SetToyMachine(out.machine);
     out.core->SetDailyBonus(screens.dailyBonus);
+    // Every button of the scene clicks audibly, the ones built inactive included.
+    for (Engine::Button* button : scene.FindObjectsOfType<Engine::Button>(true))
+        if (!button->GetComponent<Velvetine::Audio::ButtonClickSound>())
+            button->GetGameObject()->AddComponent<Velvetine::Audio::ButtonClickSound>();
     return out;
 }
 

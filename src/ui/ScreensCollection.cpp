@@ -135,9 +135,8 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
     trophy->_content = contentRect;
     trophy->_allElements.push_back(Engine::RectTransform::Of(viewport));
 
-    // The tutorial dims the list only; the header with the way back stays bright and tappable.
+    // The tutorial dims the whole screen, the way back included, until the last coin is taken.
     auto* dim = Dim(scene, "TutorialBackground", st, 0.6f);
-    Engine::RectTransform::Of(dim->GetGameObject())->Stretch({0, 0}, {0, 240});
     dim->GetGameObject()->SetActive(false);
     trophy->_tutorialBackground = dim->GetGameObject();
     auto* arrow =

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/save/JsonReader.h"
 #include "engine/save/SaveFormat.h"
 #include "engine/save/SaveIo.h"
 
@@ -63,7 +64,7 @@ struct FileRead {
 
 FileRead ReadFile(const fs::path& path) {
     FileRead r;
-    r.status = SaveIo::ReadAll(path, r.text, r.error);
+    r.status = SaveIo::ReadAll(path, r.text, r.error, JsonReader::DefaultMaxBytes);
     if (r.status == SaveIo::ReadStatus::Ok) {
         r.parsed = SaveFormat::Parse(r.text);
         if (!r.parsed.complete) r.error = r.parsed.error;
@@ -349,6 +350,11 @@ std::vector<uint8_t> SaveFile::ToBytes() const {
 
 bool SaveFile::MergeBytes(std::span<const uint8_t> image) {
     std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
+    if (text.size() > JsonReader::DefaultMaxBytes) {
+        Debug::LogError(std::string(LogPrefix) + "the byte image is larger than " +
+                        std::to_string(JsonReader::DefaultMaxBytes) + " bytes; nothing is merged");
+        return false;
+    }
     SaveFormat::ParsedImage parsed = SaveFormat::Parse(text);
     if (!parsed.complete) {
         Debug::LogError(std::string(LogPrefix) + "the byte image cannot be read (" + parsed.error +

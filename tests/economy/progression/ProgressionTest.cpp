@@ -49,6 +49,26 @@ TEST_F(UpgradesTest, APriceEqualToTheBalanceIsNotEnough) {
     EXPECT_EQ(Button(0).Price->GetText(), "$117");
 }
 
+TEST_F(UpgradesTest, APurchasePulsesTheCardAndLeavesItAtItsAuthoredSize) {
+    StartIdle();
+    SetBalance(1000);
+    auto* card = Button(1).Button->GetTransform();
+    const Engine::Vector3 authored = card->LocalScale();
+    ASSERT_TRUE(Button(1).Button->Click());
+    Seconds(0.05f);
+    EXPECT_GT(card->LocalScale().x, authored.x * 1.03f); // near the peak, 0.7 / 0.65 of it
+    EXPECT_LE(card->LocalScale().x, authored.x * 0.7f / 0.65f + 1e-4f);
+    Seconds(0.5f);
+    for (float axis : {card->LocalScale().x, card->LocalScale().y})
+        EXPECT_FLOAT_EQ(axis, authored.x);
+    // A second purchase during the pulse still comes back to the authored size.
+    ASSERT_TRUE(Button(1).Button->Click());
+    Seconds(0.03f);
+    ASSERT_TRUE(Button(1).Button->Click());
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(card->LocalScale().x, authored.x);
+}
+
 TEST_F(UpgradesTest, TheTopLevelShowsMaxAndStaysDisabled) {
     StartIdle();
     Upgrades->ToyCountUpgrade().Level = 98;
