@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sdk/attribution/Attribution.h"
+
 namespace Plushko::App {
 namespace {
 constexpr double MinDt = 1e-4;
@@ -41,6 +43,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option(
         "--screenshot-dir", o.screenshotDir,
         "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
+    cli.add_option("--cloud-dir", o.cloudDir,
+                   "Folder of the game-services cloud (saved games); two data folders sharing one act "
+                   "as two devices of one player (default: 'cloud' in the data folder)");
+    std::string deepLink;
+    auto* deepLinkOption = cli.add_option(
+        "--deep-link", deepLink,
+        "The install's deferred deep link, e.g. \"ad_network=net&campaign_id=42&is_first_session=true\"");
     cli.add_flag("-v,--verbose", o.verbose,
                  "Print information lines of the log, not only warnings and errors");
     try {
@@ -62,6 +71,15 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                 std::fprintf(stderr, "plushko: %s needs a value\n", option->get_name().c_str());
                 return 2;
             }
+    }
+    if (deepLinkOption->count() > 0) {
+        std::string why;
+        o.deepLink = Sdk::Attribution::AttributionSdk::ParseQuery(deepLink, why);
+        if (!o.deepLink) {
+            std::fprintf(stderr, "plushko: --deep-link must be key=value pairs joined by '&': %s\n",
+                         why.c_str());
+            return 2;
+        }
     }
     if (!seed.empty()) {
         bool digits = seed.size() <= 20 && seed.find_first_not_of("0123456789") == std::string::npos;

@@ -14,6 +14,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/save/JsonReader.h"
+#include "sdk/analytics/AnalyticsService.h"
+#include "sdk/attribution/Attribution.h"
+#include "sdk/gameservices/GamePlatform.h"
+#include "sdk/gameservices/SavedGames.h"
 #include "services/BaseAdsProvider.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
@@ -54,6 +58,32 @@ std::function<void()> Listen(Owner* owner, Engine::Event<Args...> Owner::*event,
     Engine::Weak<Owner> weak(owner);
     return [weak, event, token] {
         if (Owner* live = weak.Get()) (live->*event).Unsubscribe(token);
+    };
+}
+// What the platform stand-ins received: events per back end, the sign-in, the cloud slot's traffic.
+nlohmann::json ServicesFigures() {
+    using Sdk::GameServices::SavedGameClient;
+    const auto& cloud = SavedGameClient::Count();
+    const auto& platform = Sdk::GameServices::Platform::Count();
+    return {
+        {"analytics",
+         {{"analyticsServiceEvents", Sdk::Analytics::AnalyticsService::EventsLogged()},
+          {"userProperties", Sdk::Analytics::AnalyticsService::UserPropertiesSet()},
+          {"engineAnalyticsEvents", Sdk::Analytics::EngineAnalytics::EventsLogged()},
+          {"attributionEvents", Sdk::Attribution::AttributionSdk::EventsSent()},
+          {"attributionSessions", Sdk::Attribution::AttributionSdk::SessionsStarted()}}},
+        {"gameServices",
+         {{"signedIn", Sdk::GameServices::Platform::IsAuthenticated()},
+          {"signInsRequested", platform.signInsRequested},
+          {"signInsSucceeded", platform.signInsSucceeded},
+          {"scoresReported", platform.scoresReported},
+          {"cloud",
+           {{"opens", cloud.opens},
+            {"openFailures", cloud.openFailures},
+            {"reads", cloud.reads},
+            {"readFailures", cloud.readFailures},
+            {"writes", cloud.writes},
+            {"writeFailures", cloud.writeFailures}}}}},
     };
 }
 } // namespace
@@ -218,6 +248,7 @@ nlohmann::json RunRecorder::Figures() const {
     j["offlineOffers"] = _offlineOffers;
     j["dailyBonusOffers"] = _dailyOffers;
     j["screensShown"] = _screens;
+    j["services"] = ServicesFigures();
     return j;
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr float UnitsPerMetre = 3.42f;
     static constexpr int TargetFrameRate = 60;
     static constexpr int StartupStepCount = 10;
-    // The player's vibration switch (the settings panel writes it).
+    // The settings screen writes the player's vibration switch here; start-up reads it back.
     static constexpr const char* VibrationStatusKey = "vibration_status";
 
     // Null while no Core is registered.

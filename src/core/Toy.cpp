@@ -188,7 +188,7 @@ Engine::Coroutine Toy::DropToyCr() {
     }
     MoneyController::AddSessionMoney(-_price);
     Engine::Vector3 offset{Engine::Random::Range(-1.5f, 1.5f), Engine::Random::Range(-1.5f, 1.5f), 0};
-    SpawnFloatingMoney(GetTransform()->Position() + offset, "-" + std::to_string(_price), 2.f, Red, 0);
+    SpawnFloatingMoney(GetTransform()->Position() + offset, std::string(1, '-').append(std::to_string(_price)), 2.f, Red, 0);
     co_await Engine::WaitForSeconds(2);
     if (_joint2D) _joint2D->SetEnabled(true);
     Reset();

@@ -28,6 +28,8 @@ public:
     // Offline amounts up to this stay accrued; above it they are offered, capped.
     static constexpr int64_t OfflineOfferThreshold = 100;
     static constexpr int64_t OfflineOfferMax = 3000;
+    // Far beyond any offer; a stored amount above it is damage, not earnings.
+    static constexpr int64_t MaxOfflineAmount = 1'000'000'000'000;
 
     // Set by the scene builder: depth, toy count, offline, in this order.
     std::vector<UpgradeButton> _upgradesButtons;

@@ -13,10 +13,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "scene/SceneParts.h"
+#include "sdk/gameservices/GamePlatform.h"
+#include "services/AnalyticsProvider.h"
 #include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
 #include "services/BaseGameServicesProvider.h"
 #include "services/BaseRemoteConfigProvider.h"
+#include "services/GameServicesProvider.h"
 #include "services/InternetChecker.h"
 #include "services/ServiceProvider.h"
 #include "ui/NotificationController.h"
@@ -27,14 +30,27 @@ namespace Plushko {
 
 namespace {
 
-VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene) {
+VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const ContentConfig& content) {
     auto* analytics =
-        scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::BaseAnalyticsProvider>();
+        scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::AnalyticsProvider>();
+    VelvetineCore::AnalyticsSettings analyticsSettings;
+    analyticsSettings.SetAttributionApiKey(content.services.attributionApiKey);
+    analytics->SetSettings(std::move(analyticsSettings));
     auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::BaseAdsProvider>();
     auto* remote = scene.CreateGameObject("RemoteConfigProvider")
                        ->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
-    auto* games = scene.CreateGameObject("GameServicesProvider")
-                      ->AddComponent<VelvetineCore::BaseGameServicesProvider>();
+    auto* games =
+        scene.CreateGameObject("GameServicesProvider")->AddComponent<VelvetineCore::GameServicesProvider>();
+    const ServicesContentConfig& authored = content.services;
+    VelvetineCore::GameServicesSettings gameSettings;
+    gameSettings.SetAuthenticateOnStart(authored.authenticateOnStart);
+    gameSettings.SetLeaderboardIdAndroid(authored.leaderboardIdAndroid);
+    gameSettings.SetLeaderboardIdIos(authored.leaderboardIdIos);
+    gameSettings.SetShowLeaderboardUI(authored.showLeaderboardUI);
+    gameSettings.SetCloudSaveEnabled(authored.enableCloudSave);
+    games->SetSettings(std::move(gameSettings));
+    for (const auto& [id, title] : authored.leaderboards)
+        Sdk::GameServices::Platform::RegisterLeaderboard(id, title);
     // Its creation step opens storage and starts the providers, before any game component runs.
     return scene.CreateGameObject("ServiceProvider")
         ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, games);
@@ -65,7 +81,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     GameSceneObjects out;
     const GameArt art = PaintGameArt(content);
 
-    out.services = BuildServices(scene);
+    out.services = BuildServices(scene, content);
     auto* internet =
         scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     internet->SetURL(content.internetProbeUrl);
