@@ -109,7 +109,7 @@ void BM_DeepestDive(benchmark::State& state) {
         game.objects.upgrades->DepthUpgrade().Level = 99;
         game.objects.upgrades->ToyCountUpgrade().Level = 99;
         auto* session = game.objects.session;
-        if (state.range(0) == 1) game.objects.toys->ResetAllAssignendToys();
+        if (state.range(0) == 1) game.objects.toys->ResetAllAssignedToys();
         state.ResumeTiming();
 
         const auto start = Clock::now();

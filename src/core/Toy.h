@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameParts.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
@@ -85,6 +86,7 @@ public:
     Engine::GameObject* GoodCoins() const { return _goodCoins.Get(); }
     Engine::GameObject* BadCoins() const { return _badCoins.Get(); }
 
+    void Wire(const GameParts& parts);
     void InitToy(float xPos);
     void InitToyType();
     void PrepareParticles(ToyType type);
@@ -105,6 +107,9 @@ private:
     void SpawnFloatingMoney(Engine::Vector3 position, const std::string& text, float aliveTime,
                             Engine::Color color, float scale);
 
+    Claw* _claw = nullptr;
+    ToyController* _toys = nullptr;
+    GameScreens* _screens = nullptr;
     ToyStatus _toyStatus = ToyStatus::waiting;
     ToyType _toyType = ToyType::common;
     int _id = 0;

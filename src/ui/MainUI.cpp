@@ -95,7 +95,7 @@ void MainUI::ShowRate(bool show) {
 }
 
 void MainUI::TryShowTutorial() {
-    auto* upgrades = Core::Upgrades();
+    UpgradeController* upgrades = Registry() ? Registry()->Parts().upgrades : nullptr;
     if (!upgrades || upgrades->DepthUpgrade().Level > 2) return;
     if (StorageModule::GetValue<bool>(TrophyTutorialKey, false)) return;
     StorageModule::SetValue<bool>(TrophyTutorialKey, true);

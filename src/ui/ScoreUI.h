@@ -10,6 +10,7 @@ class Text;
 
 namespace Plushko {
 
+class ToyController;
 class UiConfetti;
 
 class ScoreUI : public UIGoup {
@@ -39,6 +40,8 @@ public:
     void DisableCollectingStage();
 
 private:
+    ToyController* Toys() const;
+
     Engine::Tween _hide;
     ShowGroupEvent _showGroup;
 };

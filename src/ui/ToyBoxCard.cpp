@@ -51,7 +51,7 @@ void ToyBoxCard::ShowStatus(const ToyBox& box) {
                               .SetLink(_toyShine->GetGameObject());
             _shineFade = Engine::Tweens::Fade(_toyShine, 1.f, 1.f).SetLoops(-1, Engine::LoopType::Yoyo);
         }
-        if (ToyBox::TutorialRunning()) {
+        if (box.TutorialRunning()) {
             auto [canvas, raycaster] = LiftAboveDim(GetGameObject());
             _canvas = canvas;
             _graphicRaycaster = raycaster;

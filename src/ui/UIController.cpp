@@ -22,6 +22,11 @@ void UIController::SetScreens(const Screens& screens) {
         if (group) group->SetRegistry(this);
 }
 
+void UIController::Wire(const GameParts& parts) {
+    _parts = parts;
+    if (_tutorialUi) _tutorialUi->SetClaw(parts.claw);
+}
+
 UIGoup* UIController::Group(Screen screen) const {
     switch (screen) {
     case Screen::Main:

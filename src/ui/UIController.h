@@ -3,6 +3,7 @@
 // It is the model's door to the screens (GameScreens).
 #include <vector>
 
+#include "core/GameParts.h"
 #include "core/GameScreens.h"
 #include "engine/tween/Tween.h"
 #include "ui/UIGoup.h"
@@ -38,6 +39,9 @@ public:
         Plushko::DailyBonusUI* daily = nullptr;
     };
     void SetScreens(const Screens& screens);
+    // The game's main components, for the screens that work with them.
+    void Wire(const GameParts& parts);
+    const GameParts& Parts() const { return _parts; }
     // Every full screen in registry order: main, finish, score, offline, trophy, revive, daily.
     const std::vector<UIGoup*>& Groups() const { return _uiGroups; }
 
@@ -77,6 +81,7 @@ private:
     void UpdateUI(UIGoup* groupType);
 
     Screens _screens;
+    GameParts _parts;
     std::vector<UIGoup*> _uiGroups;
     UIGoup* _currentGroup = nullptr;
     Engine::Tween _darkFade;

@@ -49,7 +49,7 @@ TEST_F(SceneFixture, DiveToDepthTwentyEndsAtItsBlockAndTheClimbTakesAboutNinetee
     ASSERT_EQ(objects.upgrades->DepthUpgrade().Value(), 20);
     SkipTutorial();
     ToMainScreen();
-    objects.toys->ResetAllAssignendToys(); // nothing to catch: the climb runs its whole length
+    objects.toys->ResetAllAssignedToys(); // nothing to catch: the climb runs its whole length
     StartDive();
     RunSeconds(1.6);
     EXPECT_NEAR(objects.claw->NewClawPosY(), -68.4f, 0.01f);
