@@ -135,7 +135,7 @@ void RunRecorder::HookScreens() {
     if (!ui) return;
     _screensHooked = true;
     _ui = ui;
-    _upgrades = Core::Upgrades();
+    _upgrades = ui->Parts().upgrades;
     for (UIGoup* group : ui->Groups()) {
         if (!group) continue;
         Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGoup* shown) {

@@ -109,7 +109,7 @@ void MainUI::TryShowTutorial() {
             .SetLoops(-1, Engine::LoopType::Yoyo)
             .SetLink(_tutorialArrow->GetGameObject());
     }
-    if (auto* session = SessionController::Instance()) session->SetTrophyTutorial(true);
+    if (SessionController* session = Session()) session->SetTrophyTutorial(true);
     if (_toysButton) {
         auto [canvas, raycaster] = LiftAboveDim(_toysButton->GetGameObject());
         _toysButtonCanvas = canvas;

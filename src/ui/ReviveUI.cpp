@@ -61,7 +61,7 @@ void ReviveUI::Reset() {
 
 void ReviveUI::TryShow() {
     Reset();
-    auto* session = SessionController::Instance();
+    SessionController* session = Session();
     _canContinue = VideoCanBeShown() && session && session->CanContinueSession();
     if (!_canContinue) {
         HideFail();
@@ -104,7 +104,7 @@ void ReviveUI::HideReviveUI() {
 void ReviveUI::HideFail() {
     _noThanksDelay.Kill();
     _reviveProgress.Kill();
-    if (auto* session = SessionController::Instance()) session->ReviveFailed();
+    if (SessionController* session = Session()) session->ReviveFailed();
     HideReviveUI();
 }
 
@@ -128,7 +128,7 @@ Engine::Coroutine ReviveUI::GetRewardCr() {
     co_await Engine::WaitForSeconds(RewardSettleDelay);
     if (!_reviveRV) co_return;
     if (_sucsessfulRV) {
-        if (auto* session = SessionController::Instance()) session->ReviveSession();
+        if (SessionController* session = Session()) session->ReviveSession();
         GameServices::SendEvent(FinishUI::WatchedRvEvent, FinishUI::RvNameParameter,
                                 GlobalConstants::RVRevive);
     } else {

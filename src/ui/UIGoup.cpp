@@ -3,8 +3,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
+#include "ui/UIController.h"
 
 namespace Plushko {
+
+SessionController* UIGoup::Session() const {
+    return _registry ? _registry->Parts().session : nullptr;
+}
 
 Engine::Tween UIGoup::FadeOutAndDeactivate(Engine::CanvasGroup* group) {
     if (!group) {
