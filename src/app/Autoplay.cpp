@@ -203,7 +203,7 @@ bool Autoplay::HandleOverlays() {
 
 bool Autoplay::HandleScreen() {
     UIController* ui = Ui();
-    UIGoup* current = ui->CurrentGroup();
+    UIGroup* current = ui->CurrentGroup();
     if (!current) return false;
     if (current == ui->DailyBonusUI()) {
         FingerUp();
@@ -268,7 +268,7 @@ bool Autoplay::HandleMain() {
         if (now - _pressedAt > DiveStartTimeout) FingerUp();
         return true;
     }
-    if (Active(main->_tutorialBackround)) return TryTap(main->_toysButton, "CollectionTutorial");
+    if (Active(main->_tutorialBackground)) return TryTap(main->_toysButton, "CollectionTutorial");
 
     const bool settled =
         now - _idleSince >= ReactionSeconds && (!main->_mainGroup || main->_mainGroup->Alpha() >= 0.999f);

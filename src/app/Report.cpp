@@ -136,9 +136,9 @@ void RunRecorder::HookScreens() {
     _screensHooked = true;
     _ui = ui;
     _upgrades = ui->Parts().upgrades;
-    for (UIGoup* group : ui->Groups()) {
+    for (UIGroup* group : ui->Groups()) {
         if (!group) continue;
-        Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGoup* shown) {
+        Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGroup* shown) {
             UIController* controller = _ui.Get();
             if (!controller || !shown) return;
             ++_screens[ScreenName(shown)];
@@ -147,9 +147,9 @@ void RunRecorder::HookScreens() {
             // The screen picks its entry right after announcing itself.
             if (shown == controller->DailyBonusUI()) _dailyPending = true;
         });
-        Engine::Weak<UIGoup> weak(group);
+        Engine::Weak<UIGroup> weak(group);
         _unhook.push_back([weak, token] {
-            if (UIGoup* live = weak.Get()) live->ShowGroup().Unsubscribe(token);
+            if (UIGroup* live = weak.Get()) live->ShowGroup().Unsubscribe(token);
         });
     }
 }
@@ -208,7 +208,7 @@ std::string RunRecorder::ScreenName(const void* group) const {
     if (group == ui->TrophyScreen()) return "TrophyUI";
     if (group == ui->ReviveScreen()) return "ReviveUI";
     if (group == ui->DailyBonusUI()) return "DailyBonusUI";
-    return "UIGoup";
+    return "UIGroup";
 }
 
 std::string RunRecorder::CurrentScreenName() const {

@@ -35,7 +35,7 @@ ToyController* Core::Toys() {
 BlockController* Core::Blocks() {
     return Registered() ? Registered()->_blocks : nullptr;
 }
-Claw* Core::Calw() {
+Plushko::Claw* Core::Claw() {
     return Registered() ? Registered()->_claw : nullptr;
 }
 DailyBonus* Core::Bonus() {

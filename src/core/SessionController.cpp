@@ -55,7 +55,7 @@ void SessionController::IdleSession() {
 
 void SessionController::ResetSession() {
     SetCurrentSessionState(SessionState::NotStarted);
-    Raise(SessionReseted);
+    Raise(SessionReset);
     if (_toys) _toys->ResetAllAssignedToys();
 }
 

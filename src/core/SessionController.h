@@ -20,7 +20,7 @@ public:
     Engine::Event<> SessionStarted;
     Engine::Event<> SessionIdle;
     Engine::Event<> SessionFinished;
-    Engine::Event<> SessionReseted;
+    Engine::Event<> SessionReset;
     Engine::Event<> SessionReviveFail;
     Engine::Event<> SessionRevived;
     Engine::Event<SessionState> SessionStateChanged;

@@ -31,7 +31,7 @@ void Toy::Wire(const GameParts& parts) {
 }
 
 void Toy::InitToy(float xPos) {
-    _xScreeBorder = xPos;
+    _xScreenBorder = xPos;
     _speed = Engine::Random::Range(1.f, 5.f);
     Engine::Vector3 p = GetTransform()->Position();
     GetTransform()->SetPosition({Engine::Random::Range(-xPos, xPos), p.y, p.z});
@@ -41,7 +41,7 @@ void Toy::InitToy(float xPos) {
 
 void Toy::Update() {
     if (_toyStatus != ToyStatus::moving) return;
-    const float border = -_xScreeBorder;
+    const float border = -_xScreenBorder;
     Engine::Transform* t = GetTransform();
     const float x = t->Position().x;
     if (x > border) _switcher = true;

@@ -3,7 +3,7 @@
 #include "core/Core.h"
 #include "core/DeviceChecker.h"
 #include "core/SessionController.h"
-#include "economy/AbbrevationUtility.h"
+#include "economy/AbbreviationUtility.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Scene.h"
@@ -81,7 +81,7 @@ void MainUI::Reset() {
     if (auto* canvas = _toysButtonCanvas.Get()) scene.Destroy(canvas);
     _toysButtonRaycaster.Reset();
     _toysButtonCanvas.Reset();
-    if (_tutorialBackround) _tutorialBackround->SetActive(false);
+    if (_tutorialBackground) _tutorialBackground->SetActive(false);
     GetGameObject()->SetActive(false);
 }
 
@@ -115,7 +115,7 @@ void MainUI::TryShowTutorial() {
         _toysButtonCanvas = canvas;
         _toysButtonRaycaster = raycaster;
     }
-    if (_tutorialBackround) _tutorialBackround->SetActive(true);
+    if (_tutorialBackground) _tutorialBackground->SetActive(true);
 }
 
 void MainUI::OnMoneyUpdate(int64_t value) {

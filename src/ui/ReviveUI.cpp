@@ -56,7 +56,7 @@ void ReviveUI::Reset() {
         _noThanks->SetColor(_noThanks->GetColor().WithAlpha(0));
         Engine::Tweens::Fade(_noThanks, 0.f, 0.f);
     }
-    _sucsessfulRV = false;
+    _successfulRV = false;
 }
 
 void ReviveUI::TryShow() {
@@ -117,7 +117,7 @@ void ReviveUI::ShowRV() {
 }
 
 void ReviveUI::OnRVRewardReceived(const std::string& placement) {
-    _sucsessfulRV = placement == GlobalConstants::RVRevive;
+    _successfulRV = placement == GlobalConstants::RVRevive;
 }
 
 void ReviveUI::GetReward() {
@@ -127,7 +127,7 @@ void ReviveUI::GetReward() {
 Engine::Coroutine ReviveUI::GetRewardCr() {
     co_await Engine::WaitForSeconds(RewardSettleDelay);
     if (!_reviveRV) co_return;
-    if (_sucsessfulRV) {
+    if (_successfulRV) {
         if (SessionController* session = Session()) session->ReviveSession();
         GameServices::SendEvent(FinishUI::WatchedRvEvent, FinishUI::RvNameParameter,
                                 GlobalConstants::RVRevive);

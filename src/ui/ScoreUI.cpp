@@ -59,12 +59,12 @@ void ScoreUI::SpeedUpAnim() {
 
 void ScoreUI::EnableCollectingStage() {
     if (_tapToSpeedUp) _tapToSpeedUp->SetActive(true);
-    if (_confetty) _confetty->Play();
+    if (_confetti) _confetti->Play();
 }
 
 void ScoreUI::DisableCollectingStage() {
     if (_tapToSpeedUp) _tapToSpeedUp->SetActive(false);
-    if (_confetty) _confetty->Stop();
+    if (_confetti) _confetti->Stop();
 }
 
 } // namespace Plushko

@@ -148,7 +148,7 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     Label(scene, "Hint", dim->GetTransform(), Bottom, {0, 960}, {900, 200}, "NEW TOY!\nCOLLECT YOUR REWARD",
           {64});
     dim->GetGameObject()->SetActive(false);
-    main->_tutorialBackround = dim->GetGameObject();
+    main->_tutorialBackground = dim->GetGameObject();
 
     main->_rateMe = BuildRate(scene, t, config);
     screen->SetActive(false);
@@ -218,7 +218,7 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     confetti->_speedMin = 1500;
     confetti->_speedMax = 2300;
     confetti->_colors = {Palette::Gold, Palette::Pink, Palette::Blue, Palette::Green, Palette::Purple};
-    score->_confetty = confetti;
+    score->_confetti = confetti;
 
     auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 330}, {760, 180}, GoldButton,
                             "TAP TO SPEED UP!", 60);

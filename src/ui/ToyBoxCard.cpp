@@ -57,7 +57,7 @@ void ToyBoxCard::ShowStatus(const ToyBox& box) {
             _graphicRaycaster = raycaster;
         }
     } else if (box.Status() == ToyBoxStatus::opened) {
-        if (auto* burst = _spawnedConffety.Get()) GetGameObject()->GetScene().Destroy(burst);
+        if (auto* burst = _spawnedConfetti.Get()) GetGameObject()->GetScene().Destroy(burst);
     }
 }
 
@@ -85,13 +85,13 @@ void ToyBoxCard::ShowReward(const ToyBox& /*box*/, int64_t reward) {
             }
         }
     }
-    if (_conffety) {
-        if (auto* burst = scene.Instantiate(_conffety, GetTransform())) {
+    if (_confetti) {
+        if (auto* burst = scene.Instantiate(_confetti, GetTransform())) {
             burst->GetTransform()->SetLocalPosition({0, 0, 0});
             burst->GetTransform()->SetLocalEulerAngles({-90, 0, 0});
             burst->GetTransform()->SetLocalScale({BurstScale, BurstScale, BurstScale});
             if (auto* confetti = burst->GetComponentInChildren<UiConfetti>()) confetti->Play();
-            _spawnedConffety = burst;
+            _spawnedConfetti = burst;
             scene.Destroy(burst, BurstLifetime);
         }
     }

@@ -6,7 +6,7 @@
 #include "core/GameParts.h"
 #include "core/GameScreens.h"
 #include "engine/tween/Tween.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Image;
@@ -43,7 +43,7 @@ public:
     void Wire(const GameParts& parts);
     const GameParts& Parts() const { return _parts; }
     // Every full screen in registry order: main, finish, score, offline, trophy, revive, daily.
-    const std::vector<UIGoup*>& Groups() const { return _uiGroups; }
+    const std::vector<UIGroup*>& Groups() const { return _uiGroups; }
 
     // Set by the scene builder.
     Engine::Image* _fakeSplash = nullptr;
@@ -57,7 +57,7 @@ public:
     TrophyUI* TrophyScreen() const { return _screens.trophy; }
     ReviveUI* ReviveScreen() const { return _screens.revive; }
     Plushko::DailyBonusUI* DailyBonusUI() const { return _screens.daily; }
-    UIGoup* CurrentGroup() const { return _currentGroup; }
+    UIGroup* CurrentGroup() const { return _currentGroup; }
     SettingsUI* SettingsUi() const { return _settingsUi; }
     TutorialUI* TutorialUi() const { return _tutorialUi; }
     void SetTutorialUi(TutorialUI* tutorial) { _tutorialUi = tutorial; }
@@ -77,13 +77,13 @@ public:
     bool ReceivesUpdates() const override { return false; }
 
 private:
-    UIGoup* Group(Screen screen) const;
-    void UpdateUI(UIGoup* groupType);
+    UIGroup* Group(Screen screen) const;
+    void UpdateUI(UIGroup* groupType);
 
     Screens _screens;
     GameParts _parts;
-    std::vector<UIGoup*> _uiGroups;
-    UIGoup* _currentGroup = nullptr;
+    std::vector<UIGroup*> _uiGroups;
+    UIGroup* _currentGroup = nullptr;
     Engine::Tween _darkFade;
 };
 

@@ -106,7 +106,7 @@ TEST_F(CatchFixture, ABadToyWithInternetOffersTheReviveAndPausesTheClimb) {
     DiveAndClimb();
     Toy* bad = PlaceToyAboveClaw(ToyType::bad, 2);
     ASSERT_TRUE(HoldInPathUntilCaught(bad, 3));
-    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGoup*>(objects.ui->ReviveScreen()));
+    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGroup*>(objects.ui->ReviveScreen()));
     const float height = objects.claw->NewClawPosY();
     RunSeconds(1);
     EXPECT_FLOAT_EQ(objects.claw->NewClawPosY(), height); // the climb waits for the answer

@@ -13,9 +13,9 @@ namespace Plushko {
 class SessionController;
 class UIController;
 
-class UIGoup : public Engine::Component {
+class UIGroup : public Engine::Component {
 public:
-    using ShowGroupEvent = Engine::Event<UIGoup*>;
+    using ShowGroupEvent = Engine::Event<UIGroup*>;
 
     bool IsInitialized = false;
 

@@ -1,4 +1,4 @@
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiTweens.h"
@@ -7,11 +7,11 @@
 
 namespace Plushko {
 
-SessionController* UIGoup::Session() const {
+SessionController* UIGroup::Session() const {
     return _registry ? _registry->Parts().session : nullptr;
 }
 
-Engine::Tween UIGoup::FadeOutAndDeactivate(Engine::CanvasGroup* group) {
+Engine::Tween UIGroup::FadeOutAndDeactivate(Engine::CanvasGroup* group) {
     if (!group) {
         GetGameObject()->SetActive(false);
         return {};
