@@ -221,6 +221,8 @@ nlohmann::json RunRecorder::Figures() const {
     j["dives"] = _count.dives;
     j["divesFinished"] = _count.divesFinished;
     j["money"] = MoneyController::Money() ? MoneyController::Money()->Value() : 0;
+    const MoneyController::Ledger& ledger = MoneyController::GetLedger();
+    j["ledger"] = {{"start", ledger.start}, {"earned", ledger.earned}, {"spent", ledger.spent}};
     j["sessionMoney"] = MoneyController::SessionMoney();
     j["offlineMoney"] = MoneyController::OfflineMoney();
     if (UpgradeController* upgrades = _upgrades.Get())

@@ -1,6 +1,8 @@
 #include "engine/core/Application.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <thread>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -98,6 +100,11 @@ bool Application::OpenURL(const std::string& url) {
         Debug::LogWarning("Application.OpenURL: no desktop opener for " + url);
         return false;
     }
+    // The opener is reaped when it ends, so no link leaves a zombie behind.
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 const std::vector<std::string>& Application::OpenedURLs() { return State().openedUrls; }
