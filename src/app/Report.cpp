@@ -13,6 +13,7 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "promo/CrossPromoDownloader.h"
 #include "services/BaseAdsProvider.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
@@ -96,6 +97,8 @@ void RunRecorder::Hook() {
         }
     }
     if (Core* core = _core.Get(); core && core->StartupStepsDone() > 6) HookScreens();
+    if (!_promo)
+        if (auto* promo = scene.FindObjectOfType<VelvetineCore::CrossPromoDownloader>(true)) _promo = promo;
 }
 
 void RunRecorder::HookScreens() {
@@ -217,7 +220,24 @@ nlohmann::json RunRecorder::Figures() const {
     j["offlineOffers"] = _offlineOffers;
     j["dailyBonusOffers"] = _dailyOffers;
     j["screensShown"] = _screens;
+    j["promo"] = PromoFigures();
     return j;
+}
+
+nlohmann::json RunRecorder::PromoFigures() const {
+    using VelvetineCore::CrossPromoDownloader;
+    CrossPromoDownloader* promo = _promo.Get();
+    if (!promo) return nullptr;
+    nlohmann::json cached = nlohmann::json::array();
+    for (const auto& [id, record] : promo->LocalConfig()) {
+        std::error_code ec;
+        const std::string path = CrossPromoDownloader::VideoPath(id);
+        if (!path.empty() && std::filesystem::is_regular_file(path, ec))
+            cached.push_back(std::filesystem::path(path).filename().string());
+    }
+    return {{"downloadCompleted", promo->DownloadCompleted()},
+            {"promoted", promo->PromotedGames()},
+            {"cachedFiles", cached}};
 }
 
 RunRecorder* AttachRecorder(Engine::Scene& scene) {
