@@ -7,6 +7,7 @@
 #include "app/Boot.h"
 #include "app/Harness.h"
 #include "core/SessionController.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -65,6 +66,21 @@ TEST(PromoScene, TheMainScreenPlaysThePromotionAndATapPingsWithoutStartingADive)
 
         Engine::Screenshot::WritePng((dir / "main.png").string());
         EXPECT_GT(player->FramesShown(), 0u);
+        // Drawn at 60 frames a second, the 24-frame video changes the texture 24 times, not 60.
+        const uint64_t shown = player->FramesShown();
+        for (int i = 0; i < 60; ++i) {
+            game.RunFrames(1);
+            Engine::RenderSystem::Get().RenderNow();
+        }
+        EXPECT_NEAR(static_cast<double>(player->FramesShown() - shown), 24, 1);
+        // Hidden, it neither decodes nor converts.
+        main->_crossPromo->Hide();
+        const double at = player->Time();
+        game.RunSeconds(1);
+        EXPECT_EQ(player->Time(), at);
+        main->Show();
+        game.RunSeconds(0.5);
+        ASSERT_TRUE(panel->ActiveInHierarchy());
         if (const char* shot = std::getenv("PLUSHKO_PROMO_SHOT"))
             fs::copy_file(dir / "main.png", shot, fs::copy_options::overwrite_existing);
 
