@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "promo/CrossPromoDownloader.h"
+#include "scene/IdleFlush.h"
 #include "scene/SceneParts.h"
 #include "sdk/gameservices/GamePlatform.h"
 #include "services/AnalyticsProvider.h"
@@ -118,6 +119,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
 
     out.core = scene.CreateGameObject("Core")->AddComponent<Core>();
     out.session = scene.CreateGameObject("SessionController")->AddComponent<SessionController>();
+    scene.CreateGameObject("IdleFlush")->AddComponent<IdleFlush>()->Watch(out.session);
 
     out.blocks = BuildShaft(scene, content, art);
     ToyTemplates templates = MakeToyTemplates(content, art);

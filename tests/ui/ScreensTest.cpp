@@ -66,13 +66,18 @@ TEST_F(ScreensTest, FinishPaysTheSessionMoneyOnce) {
     FinishDive(150);
     EXPECT_EQ(Find("FinishUI/Panel/Money")->GetComponent<Engine::Text>()->GetText(), "$150");
     const int64_t before = Balance();
+    int idles = 0;
+    Session->SessionIdle.Subscribe([&] { ++idles; });
     ASSERT_TRUE(Click("FinishUI/Panel/ClaimCoins"));
     EXPECT_EQ(Balance(), before + 150);
     EXPECT_EQ(Session->CurrentSessionState(), State::Idle);
     EXPECT_EQ(Ads->Inters, (std::vector<std::string>{"DefaultInterstitial"}));
-    // A second tap while the screen fades out pays nothing.
+    // A second tap while the screen fades out does nothing at all: no money, ad or second return.
+    MoneyController::SetSessionMoney(150);
     UI->FinishScreen()->ClaimMoney(1);
     EXPECT_EQ(Balance(), before + 150);
+    EXPECT_EQ(Ads->Inters.size(), 1u);
+    EXPECT_EQ(idles, 1);
 }
 
 TEST_F(ScreensTest, FinishOffersOneMultiplierAndPaysItForTheVideo) {
@@ -85,12 +90,21 @@ TEST_F(ScreensTest, FinishOffersOneMultiplierAndPaysItForTheVideo) {
         EXPECT_EQ(Active("FinishUI/Panel/TripleCoins"), !doubled);
         const int64_t before = Balance();
         Analytics->Sent.clear();
+        int idles = 0;
+        const auto token = Session->SessionIdle.Subscribe([&] { ++idles; });
         UI->FinishScreen()->ClaimMoney(doubled ? 2 : 3);
         EXPECT_EQ(Balance(), before + (doubled ? 300 : 450));
         EXPECT_EQ(Session->CurrentSessionState(), State::Idle);
         ASSERT_EQ(Analytics->Count("watched_rv"), 1u);
-        EXPECT_EQ(Analytics->Sent.back().value,
-                  doubled ? "RV_Double_Session_Coins" : "RV_Tripple_Session_Coins");
+        const std::string placement = doubled ? "RV_Double_Session_Coins" : "RV_Tripple_Session_Coins";
+        EXPECT_EQ(Analytics->Sent.back().value, placement);
+        // A reward reported twice pays and returns once.
+        MoneyController::SetSessionMoney(150);
+        UI->FinishScreen()->OnRVRewardReceived(placement);
+        EXPECT_EQ(Balance(), before + (doubled ? 300 : 450));
+        EXPECT_EQ(Analytics->Count("watched_rv"), 1u);
+        EXPECT_EQ(idles, 1);
+        Session->SessionIdle.Unsubscribe(token);
         Seconds(0.3f);
     }
     EXPECT_TRUE(Ads->Inters.empty());

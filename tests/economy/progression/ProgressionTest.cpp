@@ -182,6 +182,19 @@ TEST_F(OfflineTest, SmallAmountsStayAccruedAndLargeOnesAreCapped) {
     EXPECT_EQ(MoneyController::OfflineMoney(), 3000);
 }
 
+TEST_F(OfflineTest, TheOfferStartsJustAboveTheThreshold) {
+    Start();
+    const int64_t threshold = Plushko::UpgradeController::OfflineOfferThreshold;
+    for (int64_t stored : {threshold - 1, threshold, threshold + 1, threshold + 2}) {
+        MoneyController::SetOfflineMoney(0);
+        Set<int64_t>("offline_amount", stored);
+        Set<int64_t>("last_session_time", Engine::Clock::UtcNowTicks());
+        Upgrades->InvalidateOfflineEarnings();
+        EXPECT_EQ(MoneyController::OfflineMoney(), stored > threshold ? stored : 0) << stored;
+        EXPECT_EQ(Get<int64_t>("offline_amount", -1), stored) << stored;
+    }
+}
+
 TEST_F(OfflineTest, AClockSetBackTakesNothingAway) {
     Start();
     Set<int64_t>("offline_amount", 90);
