@@ -33,6 +33,17 @@ bool BuildGame(Engine::Scene& scene) {
     return true;
 }
 
+bool BuildServiceTest(Engine::Scene& scene) {
+    auto result = gContentPath.empty() ? ContentLoader::LoadDefault() : ContentLoader::LoadFile(gContentPath);
+    if (!result.Ok()) {
+        for (const auto& error : result.errors)
+            std::fprintf(stderr, "plushko: %s\n", error.ToString().c_str());
+        return false;
+    }
+    BuildServiceTestScene(scene, *result.config);
+    return true;
+}
+
 SceneBuilder& DefaultSceneBuilder() {
     static SceneBuilder builder = BuildGame;
     return builder;

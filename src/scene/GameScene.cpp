@@ -75,6 +75,14 @@ ScreensConfig MakeScreensConfig(const ContentConfig& content, const GameArt& art
 
 } // namespace
 
+ServiceLayerObjects BuildServiceLayer(Engine::Scene& scene, const ContentConfig& content) {
+    ServiceLayerObjects out;
+    out.services = BuildServices(scene, content);
+    out.internet = scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
+    out.internet->SetURL(content.internetProbeUrl);
+    return out;
+}
+
 GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content) {
     GameSceneObjects out;
     const GameArt art = PaintGameArt(content);
