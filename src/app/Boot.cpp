@@ -1,5 +1,8 @@
 #include "app/Boot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -64,8 +67,10 @@ bool PrepareDataFolder(const std::string& dir, std::string& error) {
     }
     // A folder we cannot write to would lose every save; find out now rather than at the first flush.
     fs::path probe = path / ".plushko-write-probe";
-    if (std::FILE* f = std::fopen(probe.c_str(), "w")) {
-        std::fclose(f);
+    // A fresh file that refuses a link left in its place, so the probe can never write elsewhere.
+    ::unlink(probe.c_str());
+    if (int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); fd >= 0) {
+        ::close(fd);
         fs::remove(probe, ec);
     } else {
         error = "the data folder '" + dir + "' is not writable";

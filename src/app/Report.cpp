@@ -131,12 +131,12 @@ void RunRecorder::Hook() {
 
 void RunRecorder::HookScreens() {
     if (_screensHooked) return;
-    UIController* ui = Core::UI();
+    UIController* ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
     if (!ui) return;
     _screensHooked = true;
     _ui = ui;
     _upgrades = Core::Upgrades();
-    for (UIGoup* group : ui->_uiGroups) {
+    for (UIGoup* group : ui->Groups()) {
         if (!group) continue;
         Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGoup* shown) {
             UIController* controller = _ui.Get();

@@ -2,7 +2,9 @@
 
 #include "core/BlockController.h"
 #include "core/Claw.h"
+#include "core/GameScreens.h"
 #include "core/GameSounds.h"
+#include "core/Initializable.h"
 #include "core/SessionController.h"
 #include "core/ToyController.h"
 #include "core/ToyMachineLight.h"
@@ -13,9 +15,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Haptics.h"
 #include "services/StorageModule.h"
-#include "ui/NotificationController.h"
-#include "ui/SettingsUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 namespace {
@@ -24,7 +23,7 @@ Core* Registered() {
 }
 } // namespace
 
-UIController* Core::UI() {
+GameScreens* Core::UI() {
     return Registered() ? Registered()->_ui : nullptr;
 }
 UpgradeController* Core::Upgrades() {
@@ -68,7 +67,7 @@ Engine::Coroutine Core::StartupRoutine() {
     GameSounds::Initialize();
     // The haptics layer opens its device on first use; only the player's switch is restored here.
     Engine::Haptics::SetEnabled(
-        VelvetineCore::StorageModule::GetValue<bool>(SettingsUI::VibrationStatusKey, true));
+        VelvetineCore::StorageModule::GetValue<bool>(VibrationStatusKey, true));
     StepDone(0);
     co_await Engine::WaitForEndOfFrame{};
 

@@ -9,12 +9,11 @@
 namespace Engine {
 class Button;
 class GameObject;
+class ShineEffect;
 class Text;
 } // namespace Engine
 
 namespace Plushko {
-
-class ShineEffect;
 
 struct UpgradeButton {
     UpgradeType Type = UpgradeType::depth;
@@ -25,7 +24,7 @@ struct UpgradeButton {
     std::string StartSymbol;
     std::string EndSymbol;
     Engine::GameObject* WatchAd = nullptr;
-    ShineEffect* Shine = nullptr;
+    Engine::ShineEffect* Shine = nullptr;
     bool FreeUpgrade = false;
     // The scale the card was authored at, taken at Init; the purchase feedback returns to it.
     Engine::Vector3 AuthoredScale{1, 1, 1};

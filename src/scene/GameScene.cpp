@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "promo/CrossPromoDownloader.h"
 #include "scene/SceneParts.h"
 #include "sdk/gameservices/GamePlatform.h"
 #include "services/AnalyticsProvider.h"
@@ -22,7 +23,9 @@
 #include "services/GameServicesProvider.h"
 #include "services/InternetChecker.h"
 #include "services/ServiceProvider.h"
+#include "ui/NotificationController.h"
 #include "ui/ScreensBuilder.h"
+#include "ui/UIController.h"
 
 namespace Plushko {
 
@@ -88,6 +91,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     const GameArt art = PaintGameArt(content);
 
     out.services = BuildServices(scene, content);
+    // After the locator: its creation step waits on the remote configuration the locator started.
+    scene.CreateGameObject("CrossPromoDownloader")->AddComponent<VelvetineCore::CrossPromoDownloader>();
     auto* internet =
         scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     internet->SetURL(content.internetProbeUrl);

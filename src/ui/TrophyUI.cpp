@@ -37,7 +37,7 @@ void TrophyUI::Show() {
     Reset();
     _showGroup.Invoke(this);
     GetGameObject()->SetActive(true);
-    if (auto* ui = Core::UI())
+    if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->EnableNewToyAlert(false);
     if (!TutorialRunning()) return;
     if (_content) _content->SetAnchoredPosition({0, 0});
@@ -91,7 +91,7 @@ void TrophyUI::Back() {
         _arrow.Kill();
         if (_tutorialArrow) _tutorialArrow->GetGameObject()->SetActive(false);
     }
-    if (auto* ui = Core::UI())
+    if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->Show();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/ReviveUI.h"
 #include "ui/ScoreUI.h"
 #include "ui/SettingsUI.h"
+#include "ui/ToyBoxCard.h"
 #include "ui/TrophyUI.h"
 #include "ui/TutorialUI.h"
 #include "ui/UiConfetti.h"
@@ -318,6 +319,10 @@ protected:
     Plushko::ToyBox* Box(int id) {
         return Find("TrophyUI/Viewport/Content/Toy" + std::to_string(id))->GetComponent<Plushko::ToyBox>();
     }
+    Plushko::ToyBoxCard* Card(int id) {
+        return Find("TrophyUI/Viewport/Content/Toy" + std::to_string(id))
+            ->GetComponent<Plushko::ToyBoxCard>();
+    }
 };
 
 TEST_F(CollectionTest, EntriesShowTheirStatusAndANewOnePaysTwiceItsPriceOnce) {
@@ -329,12 +334,12 @@ TEST_F(CollectionTest, EntriesShowTheirStatusAndANewOnePaysTwiceItsPriceOnce) {
     EXPECT_TRUE(Active("MainUI/ToysButton/NewToyAlert"));
     Click("MainUI/ToysButton");
     EXPECT_FALSE(Get<bool>("new_toys", true));
-    EXPECT_EQ(Box(1)->_toyName->GetText(), "???");
-    EXPECT_EQ(Box(1)->_toyPrice->GetText(), "???");
-    EXPECT_EQ(Box(1)->_toyIcon->GetColor(), Engine::Color::Black());
-    EXPECT_FALSE(Box(1)->_boxButton->Interactable());
-    EXPECT_EQ(Box(2)->_toyCount->GetText(), "1 toys");
-    EXPECT_EQ(Box(2)->_toyPrice->GetText(), "$40");
+    EXPECT_EQ(Card(1)->_toyName->GetText(), "???");
+    EXPECT_EQ(Card(1)->_toyPrice->GetText(), "???");
+    EXPECT_EQ(Card(1)->_toyIcon->GetColor(), Engine::Color::Black());
+    EXPECT_FALSE(Card(1)->_boxButton->Interactable());
+    EXPECT_EQ(Card(2)->_toyCount->GetText(), "1 toys");
+    EXPECT_EQ(Card(2)->_toyPrice->GetText(), "$40");
     const int64_t before = Balance();
     ASSERT_TRUE(Click("TrophyUI/Viewport/Content/Toy2"));
     EXPECT_EQ(Balance(), before + 40);
@@ -344,7 +349,7 @@ TEST_F(CollectionTest, EntriesShowTheirStatusAndANewOnePaysTwiceItsPriceOnce) {
     Click("TrophyUI/Header/Back");
     Click("MainUI/ToysButton");
     EXPECT_EQ(Box(2)->Status(), Plushko::ToyBoxStatus::opened);
-    EXPECT_FALSE(Box(2)->_boxButton->Interactable());
+    EXPECT_FALSE(Card(2)->_boxButton->Interactable());
     Seconds(2.5f);
 }
 

@@ -13,8 +13,8 @@ using json = nlohmann::json;
 // before the deep value exists. The parser itself keeps its state on the heap.
 class TreeBuilder {
 public:
-    TreeBuilder(json& root, size_t maxDepth, std::string& error)
-        : _root(root), _maxDepth(maxDepth), _error(error) {}
+    TreeBuilder(json& root, size_t maxDepth, ParseFailure& failure)
+        : _root(root), _maxDepth(maxDepth), _failure(failure) {}
 
     bool null() { return Put(nullptr) != nullptr; }
     bool boolean(bool v) { return Put(v) != nullptr; }
@@ -42,7 +42,9 @@ public:
         std::string what = e.what();
         if (auto colon = what.find("; last read"); colon != std::string::npos) what.erase(colon);
         if (auto bracket = what.find("] "); bracket != std::string::npos) what.erase(0, bracket + 2);
-        _error = "not valid JSON at byte " + std::to_string(position) + ": " + what;
+        _failure.byte = position;
+        _failure.reason = what;
+        _failure.where = Where();
         return false;
     }
 
@@ -57,20 +59,47 @@ private:
             top.emplace_back(std::forward<V>(v));
             return &top.back();
         }
-        *_slot = json(std::forward<V>(v));
-        return _slot;
+        json* placed = _slot;
+        *placed = json(std::forward<V>(v));
+        _slot = nullptr;
+        return placed;
     }
     bool Open(json::value_t kind) {
         if (_stack.size() >= _maxDepth) {
-            _error = "values are nested more than " + std::to_string(_maxDepth) + " deep";
+            _failure.reason = "values are nested more than " + std::to_string(_maxDepth) + " deep";
+            _failure.where = Where();
             return false;
         }
         _stack.push_back(Put(kind));
         return true;
     }
+    // The path of the value being read, worked out only when reading stops.
+    std::string Where() const {
+        std::string path;
+        for (size_t level = 0; level < _stack.size(); ++level) {
+            const json& container = *_stack[level];
+            const bool inner = level + 1 == _stack.size();
+            if (container.is_array()) {
+                // An outer array holds the value being read as its last element; the innermost
+                // one was about to get its next.
+                const size_t index = inner ? container.size() : container.size() - 1;
+                path += "[" + std::to_string(index) + "]";
+                continue;
+            }
+            const json* target = inner ? _slot : _stack[level + 1];
+            for (auto it = container.begin(); target && it != container.end(); ++it)
+                if (&it.value() == target) {
+                    if (!path.empty()) path += '.';
+                    path += it.key();
+                    break;
+                }
+        }
+        return path;
+    }
+
     json& _root;
     size_t _maxDepth;
-    std::string& _error;
+    ParseFailure& _failure;
     std::vector<json*> _stack;
     json* _slot = nullptr;
 };
@@ -82,28 +111,33 @@ std::string Named(const fs::path& path) {
 }
 } // namespace
 
-bool Parse(std::string_view text, json& out, std::string& error, const Limits& limits) {
+bool Parse(std::string_view text, json& out, std::string& error, const Limits& limits,
+           ParseFailure* failure) {
     out = nullptr;
-    if (text.size() > limits.maxBytes) {
-        error = "the text is larger than " + std::to_string(limits.maxBytes) + " bytes";
-        return false;
-    }
-    std::string why;
+    ParseFailure stop;
     json root;
     bool ok = false;
-    try {
-        TreeBuilder builder(root, limits.maxDepth, why);
-        ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
-    } catch (const std::exception& e) { // only allocation failure is left to throw
-        why = e.what();
-        ok = false;
+    if (text.size() > limits.maxBytes) {
+        stop.reason = "the text is larger than " + std::to_string(limits.maxBytes) + " bytes";
+    } else {
+        try {
+            TreeBuilder builder(root, limits.maxDepth, stop);
+            ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
+        } catch (const std::exception& e) { // only allocation failure is left to throw
+            stop.reason = e.what();
+            ok = false;
+        }
     }
-    if (!ok) {
-        error = why.empty() ? "not valid JSON" : why;
-        return false;
+    if (ok) {
+        out = std::move(root);
+        return true;
     }
-    out = std::move(root);
-    return true;
+    if (stop.reason.empty()) stop.reason = "not valid JSON";
+    error = stop.reason;
+    if (stop.byte > 0) error = "not valid JSON at byte " + std::to_string(stop.byte) + ": " + error;
+    if (!stop.where.empty()) error += " (in " + stop.where + ")";
+    if (failure) *failure = std::move(stop);
+    return false;
 }
 
 TextStatus ReadText(const fs::path& path, std::string& out, std::string& error, size_t maxBytes) {

@@ -32,9 +32,17 @@ struct Limits {
     size_t maxDepth = DefaultMaxDepth;
 };
 
+// Where a parse stopped, for readers that report in their own words.
+struct ParseFailure {
+    size_t byte = 0;    // offset of the byte where it stopped
+    std::string where;  // the value being read, e.g. "toys[3].price"; empty at the top
+    std::string reason; // e.g. "number overflow parsing '1e400'"
+};
+
 // Parses one JSON document. On failure `out` is null and `error` says why in one line (where the
-// text broke, which limit was passed).
-bool Parse(std::string_view text, nlohmann::json& out, std::string& error, const Limits& limits = {});
+// text broke, which limit was passed); `failure`, when given, gets the parts of that line.
+bool Parse(std::string_view text, nlohmann::json& out, std::string& error, const Limits& limits = {},
+           ParseFailure* failure = nullptr);
 
 // Bytes of a regular file, at most `maxBytes`. Never blocks on a FIFO or a device.
 enum class TextStatus { Ok, Missing, TooLarge, NotRegular, Failed };

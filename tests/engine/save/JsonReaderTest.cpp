@@ -60,6 +60,27 @@ TEST(JsonReader, RefusesDamagedTextWithOneLineReason) {
     EXPECT_TRUE(Engine::JsonReader::Parse("[1,2]", out, error, {.maxBytes = 5}));
 }
 
+TEST(JsonReader, SaysWhichValueItWasReadingWhenItStopped) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"toys":[{"id":1},{"id":2,"price":1e400}]})", "toys[1].price"},
+        {R"({"a":{"b":[1,2,[3,-1e999]]}})", "a.b[2][1]"},
+        {R"({"a":1,"b":tru})", "b"},
+        {R"([0,{"x":[[[)" + std::string(70, '['), "[1].x[0][0]"},
+        {"1e400", ""},
+    };
+    for (const auto& [text, where] : cases) {
+        json out;
+        std::string error;
+        Engine::JsonReader::ParseFailure failure;
+        EXPECT_FALSE(Engine::JsonReader::Parse(text, out, error, {}, &failure));
+        EXPECT_TRUE(failure.where.starts_with(where)) << text << " -> " << failure.where;
+        if (where.empty()) {
+            EXPECT_EQ(failure.where, "");
+        }
+        EXPECT_FALSE(failure.reason.empty());
+    }
+}
+
 TEST(JsonReader, KeepsADamagedFileAsideSoAFreshOneCanBeWritten) {
     SaveTest::TempDir dir;
     const auto file = dir / "side.json";
