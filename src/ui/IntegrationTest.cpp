@@ -6,11 +6,11 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "promo/CrossPromo.h"
 #include "sdk/gameservices/SavedGames.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
-#include "ui/CrossPromo.h"
 
 namespace Plushko {
 namespace {

@@ -18,9 +18,11 @@ class Sprite;
 class Toggle;
 } // namespace Engine
 
-namespace Plushko {
-
+namespace VelvetineCore {
 class CrossPromo;
+} // namespace VelvetineCore
+
+namespace Plushko {
 
 class IntegrationTest : public Engine::Component {
 public:
@@ -37,7 +39,7 @@ public:
     Engine::Button* InterShow = nullptr; // interstitial
     Engine::InputField* RemoteKey = nullptr;
     Engine::InputField* RemoteValue = nullptr;
-    CrossPromo* crossPromo = nullptr;
+    VelvetineCore::CrossPromo* crossPromo = nullptr;
     std::vector<Engine::Toggle*> Toggles;
 
     // The green and red looks of the two ad buttons (their sprites, the same size).

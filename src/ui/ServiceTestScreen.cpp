@@ -6,10 +6,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "ui/CrossPromo.h"
+#include "engine/video/VideoPlayer.h"
+#include "promo/CrossPromo.h"
 #include "ui/IntegrationTest.h"
 #include "ui/Widgets.h"
 
@@ -61,6 +63,7 @@ Engine::InputField* Field(Engine::Scene& scene, const Card& card, const char* na
                        {38, Engine::Color::Black(), false, false, Engine::TextAnchor::MiddleLeft});
     auto* hint = Label(scene, "Placeholder", back->GetTransform(), Center, {0, 0}, {size.x - 40, size.y - 16},
                        placeholder, {36, Palette::GreyDark, false, false, Engine::TextAnchor::MiddleLeft});
+    text->SetWrap(false);
     field->SetTextComponent(text);
     field->SetPlaceholder(hint);
     field->SetCharacterLimit(64);
@@ -157,8 +160,22 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
                 UiArt::Plate({270, 290}, 24, Palette::Ink.WithAlpha(0.15f), Palette::Ink.WithAlpha(0.25f)));
     Label(scene, "Hint", frame->GetTransform(), Center, {0, 0}, {240, 120}, "promo videos\nappear here",
           {28, Palette::GreyDark, false, false});
+    // The same panel the main screen hosts, inactive until shown.
     auto* view = Node(scene, "CrossPromo", frame->GetTransform(), Center, {0, 0}, {250, 270});
-    test->crossPromo = view->AddComponent<CrossPromo>();
+    view->SetActive(false);
+    Picture(view, UiArt::Panel({250, 270}, Palette::Blue), Engine::Color::White(), true);
+    auto* video = Node(scene, "Video", view->GetTransform(), Top, {0, -116}, {210, 210});
+    auto* rawImage = video->AddComponent<Engine::RawImage>();
+    rawImage->SetColor(Palette::Ink);
+    auto* name = Label(scene, "Name", view->GetTransform(), Bottom, {0, 30}, {226, 44}, "",
+                       {30, Engine::Color::White(), true, true});
+    auto* player = view->AddComponent<Engine::VideoPlayer>();
+    player->SetLooping(true);
+    auto* crossPromo = view->AddComponent<VelvetineCore::CrossPromo>();
+    crossPromo->_rawImage = rawImage;
+    crossPromo->_videoPlayer = player;
+    crossPromo->_gameName = name;
+    test->crossPromo = crossPromo;
     return test;
 }
 
