@@ -189,7 +189,8 @@ std::string Grouped(int64_t value) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
         out.push_back(digits[i]);
     }
-    return value < 0 ? "-" + out : out;
+    if (value < 0) out.insert(out.begin(), '-');
+    return out;
 }
 } // namespace
 
@@ -239,7 +240,8 @@ void ShowLeaderboard(const LeaderboardInfo& board, bool fromList) {
         const bool mine = e.playerId == Platform::LocalPlayerId;
         auto* row = Row(f, i, mine ? Own : (i % 2 ? SlateRowAlt : SlateRow), false);
         Engine::Transform* t = row->GetTransform();
-        Label(*f.scene, "Rank", t, {-width / 2 + 80, 0}, {120, 80}, "#" + std::to_string(e.rank), 46,
+        Label(*f.scene, "Rank", t, {-width / 2 + 80, 0}, {120, 80},
+              std::string(1, '#').append(std::to_string(e.rank)), 46,
               e.rank <= 3 ? Color::FromHex(0xF5C242) : Muted, Engine::TextAnchor::MiddleCenter, true);
         Label(*f.scene, "Name", t, {-width / 2 + 160 + 220, 0}, {440, 70},
               mine ? e.playerName + " (you)" : e.playerName, 44, Ink, Engine::TextAnchor::MiddleLeft, mine);
