@@ -90,6 +90,9 @@ bool ApplyOptions(const Options& options, std::string& error) {
     if (!options.cloudDir.empty()) {
         if (!PrepareDataFolder(options.cloudDir, error)) {
             // The cloud is another device's business: say so once and play on without it.
+            // The check speaks of a data folder; this one is the cloud's.
+            if (auto at = error.find("the data folder"); at != std::string::npos)
+                error.replace(at, 15, "the folder");
             std::fprintf(stderr, "plushko: the cloud folder is not usable: %s\n", error.c_str());
             error.clear();
         }
