@@ -162,9 +162,14 @@ void Autoplay::Update() {
     Decide();
 }
 
-UIController* Autoplay::Ui() {
+UIController* Autoplay::Ui() const {
     if (!_ui) _ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
     return _ui.Get();
+}
+
+GameParts Autoplay::Parts() const {
+    UIController* ui = Ui();
+    return ui ? ui->Parts() : GameParts{};
 }
 
 void Autoplay::Decide() {
@@ -198,7 +203,7 @@ bool Autoplay::HandleOverlays() {
 
 bool Autoplay::HandleScreen() {
     UIController* ui = Ui();
-    UIGoup* current = ui->CurrentGroup();
+    UIGroup* current = ui->CurrentGroup();
     if (!current) return false;
     if (current == ui->DailyBonusUI()) {
         FingerUp();
@@ -263,7 +268,7 @@ bool Autoplay::HandleMain() {
         if (now - _pressedAt > DiveStartTimeout) FingerUp();
         return true;
     }
-    if (Active(main->_tutorialBackround)) return TryTap(main->_toysButton, "CollectionTutorial");
+    if (Active(main->_tutorialBackground)) return TryTap(main->_toysButton, "CollectionTutorial");
 
     const bool settled =
         now - _idleSince >= ReactionSeconds && (!main->_mainGroup || main->_mainGroup->Alpha() >= 0.999f);
@@ -284,7 +289,7 @@ bool Autoplay::HandleMain() {
             return true;
         }
     }
-    if (UpgradeController* upgrades = Core::Upgrades(); upgrades && _boughtThisIdle == 0) {
+    if (UpgradeController* upgrades = Parts().upgrades; upgrades && _boughtThisIdle == 0) {
         // The cheapest line the balance allows (a free level for a video counts as free).
         UpgradeButton* best = nullptr;
         int64_t bestPrice = 0;
@@ -313,7 +318,7 @@ bool Autoplay::HandleMain() {
 }
 
 bool Autoplay::HandleDive() {
-    Claw* claw = Core::Calw();
+    Claw* claw = Parts().claw;
     UIController* ui = Ui();
     if (!claw) return false;
     if (_wasIdle && claw->State() != Claw::ClawState::idle) {
@@ -467,7 +472,7 @@ void Autoplay::FingerDown(Vector2 point) {
     _holdStart = point;
     _holdPoint = point;
     _pressedAt = Now();
-    Claw* claw = Core::Calw();
+    Claw* claw = Parts().claw;
     _clawAtHold = claw && claw->ClawTransform() ? claw->ClawTransform()->Position().x : 0.f;
 }
 
@@ -478,7 +483,7 @@ void Autoplay::FingerUp() {
 }
 
 void Autoplay::Steer() {
-    Claw* claw = Core::Calw();
+    Claw* claw = Parts().claw;
     if (!claw || claw->State() != Claw::ClawState::catching) return;
     std::optional<float> target = TargetX();
     if (!target) return;
@@ -497,8 +502,8 @@ void Autoplay::Steer() {
 }
 
 std::optional<float> Autoplay::TargetX() const {
-    Claw* claw = Core::Calw();
-    BlockController* blocks = Core::Blocks();
+    Claw* claw = Parts().claw;
+    BlockController* blocks = Parts().blocks;
     if (!claw || !blocks || !claw->ClawTransform()) return std::nullopt;
     const float catchY = claw->ClawTransform()->Position().y + ClawCatchOffset;
     const Toy* best = nullptr;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
@@ -84,6 +85,7 @@ bool ApplyOptions(const Options& options, std::string& error) {
     if (!PrepareDataFolder(dir, error)) return false;
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
+    Engine::Debug::SetDevelopmentBuild(options.dev);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
     Sdk::Attribution::AttributionSdk::SetDeferredDeepLink(options.deepLink);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/Core.h"
 #include "core/GameScreens.h"
 #include "core/SessionController.h"
 #include "economy/MoneyController.h"
@@ -27,13 +26,17 @@ int32_t LoadLevel(const Upgrade& line, const char* key) {
 }
 } // namespace
 
+void UpgradeController::Wire(const GameParts& parts) {
+    _session = parts.session;
+    _screens = parts.screens;
+}
+
 void UpgradeController::Init() {
     InitUpgrades();
     auto money = MoneyController::Money();
     _money = money;
     _moneyToken = money->ValueChanged.Subscribe([this](int64_t value) { UpdateView(value); });
-    if (auto* session = SessionController::Instance())
-        _idleToken = session->SessionIdle.Subscribe([this] { InitializeUpgradeButtons(); });
+    if (_session) _idleToken = _session->SessionIdle.Subscribe([this] { InitializeUpgradeButtons(); });
     _reward =
         GameServices::SubscribeReward([this](const std::string& placement) { OnRewardReceived(placement); });
 }
@@ -218,9 +221,8 @@ void UpgradeController::InvalidateOfflineEarnings() {
     StorageModule::SetValue<int64_t>(LastSessionTimeKey, Times::ToTicks(Times::current()));
     if (amount < OfflineOfferThreshold + 1) return;
     MoneyController::SetOfflineMoney(std::clamp<int64_t>(amount, OfflineOfferThreshold, OfflineOfferMax));
-    auto* session = SessionController::Instance();
-    if (session && session->CurrentSessionState() == SessionController::SessionState::Idle)
-        if (GameScreens* ui = Core::UI()) ui->Show(GameScreens::Screen::Offline);
+    if (_session && _session->CurrentSessionState() == SessionController::SessionState::Idle && _screens)
+        _screens->Show(GameScreens::Screen::Offline);
 }
 
 void UpgradeController::OnApplicationPause(bool paused) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameParts.h"
 #include "economy/GameServices.h"
 #include "economy/Upgrade.h"
 #include "economy/UpgradeButton.h"
@@ -35,6 +36,7 @@ public:
     std::vector<UpgradeButton> _upgradesButtons;
     float _freeUpgradeChance = 50;
 
+    void Wire(const GameParts& parts);
     void Init();
 
     Upgrade& DepthUpgrade() { return _depthUpgrade; }
@@ -66,6 +68,8 @@ private:
     void SendMilestones(UpgradeType type, int32_t value);
     UpgradeButton* ButtonFor(UpgradeType type);
 
+    SessionController* _session = nullptr;
+    GameScreens* _screens = nullptr;
     float _offlineEarningsPerSecond = 0;
     bool _isInitialized = false;
     Upgrade _toyCountUpgrade{LevelCount, 1, BasePrice, PriceFactor, UpgradeType::toys};

@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Button;
@@ -24,7 +24,7 @@ namespace Plushko {
 class BindingLong;
 class RateMe;
 
-class MainUI : public UIGoup {
+class MainUI : public UIGroup {
 public:
     static constexpr const char* NewToysKey = "new_toys";
     static constexpr const char* TrophyTutorialKey = "trophy_tutorial";
@@ -33,7 +33,7 @@ public:
     Engine::CanvasGroup* _mainGroup = nullptr;
     VelvetineCore::CrossPromo* _crossPromo = nullptr;
     Engine::RectTransform* _topLayer = nullptr;
-    Engine::GameObject* _tutorialBackround = nullptr;
+    Engine::GameObject* _tutorialBackground = nullptr;
     Engine::RectTransform* _tutorialArrow = nullptr;
     Engine::GameObject* _alert = nullptr;
     RateMe* _rateMe = nullptr;

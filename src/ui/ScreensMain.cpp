@@ -124,14 +124,17 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     main->_alert = alert->GetGameObject();
 
     // Inactive from the start: its creation step reads the remote timer when it is first shown.
-    auto* promo = Node(scene, "CrossPromo", t, Center, {-390, 180}, {250, 300});
+    const Vector2 promoSize{270, 330};
+    auto* promo = Node(scene, "CrossPromo", t, Center, {-385, 170}, promoSize);
     promo->SetActive(false);
-    Picture(promo, UiArt::Panel({250, 300}, Palette::Blue), Engine::Color::White(), true);
-    auto* video = Node(scene, "Video", promo->GetTransform(), Top, {0, -126}, {224, 224});
+    Picture(promo, UiArt::Panel(promoSize, Palette::Blue), Engine::Color::White(), true);
+    // The card's cream face starts 30 px inside the node (shadow margin and rim).
+    Picture(scene, "Frame", promo->GetTransform(), Top, {0, -135}, {204, 204},
+            UiArt::Plate({204, 204}, 10, Palette::Ink, Palette::Ink));
+    auto* video = Node(scene, "Video", promo->GetTransform(), Top, {0, -135}, {196, 196});
     auto* rawImage = video->AddComponent<Engine::RawImage>();
-    rawImage->SetColor(Palette::Ink);
-    auto* name = Label(scene, "Name", promo->GetTransform(), Bottom, {0, 33}, {232, 48}, "",
-                       {32, Engine::Color::White(), true, true});
+    auto* name = Label(scene, "Name", promo->GetTransform(), Bottom, {0, 62}, {206, 44}, "",
+                       {28, Palette::Ink, true, false});
     auto* player = promo->AddComponent<Engine::VideoPlayer>();
     player->SetLooping(true);
     auto* crossPromo = promo->AddComponent<VelvetineCore::CrossPromo>();
@@ -160,7 +163,7 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     Label(scene, "Hint", dim->GetTransform(), Bottom, {0, 960}, {900, 200}, "NEW TOY!\nCOLLECT YOUR REWARD",
           {64});
     dim->GetGameObject()->SetActive(false);
-    main->_tutorialBackround = dim->GetGameObject();
+    main->_tutorialBackground = dim->GetGameObject();
 
     main->_rateMe = BuildRate(scene, t, config);
     screen->SetActive(false);
@@ -230,7 +233,7 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     confetti->_speedMin = 1500;
     confetti->_speedMax = 2300;
     confetti->_colors = {Palette::Gold, Palette::Pink, Palette::Blue, Palette::Green, Palette::Purple};
-    score->_confetty = confetti;
+    score->_confetti = confetti;
 
     auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 330}, {760, 180}, GoldButton,
                             "TAP TO SPEED UP!", 60);

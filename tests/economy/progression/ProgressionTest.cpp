@@ -151,7 +151,7 @@ TEST_F(OfflineTest, AnHourAwayAtLevelOneOffers240AndPaysOnce) {
     EXPECT_FALSE(Active("OfflineUI")); // nothing was stored before the first start
     EXPECT_GT(Get<int64_t>("last_session_time", 0), 0);
     Restart("2024-06-10T10:00:03Z");
-    ASSERT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGoup*>(UI->OfflineScreen()));
+    ASSERT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGroup*>(UI->OfflineScreen()));
     EXPECT_EQ(MoneyController::OfflineMoney(), 240);
     auto* label = Find("OfflineUI/Panel/Money")->GetComponent<Engine::Text>();
     EXPECT_EQ(label->GetText(), "$240");
@@ -176,6 +176,19 @@ TEST_F(OfflineTest, SmallAmountsStayAccruedAndLargeOnesAreCapped) {
     Set<int64_t>("offline_amount", 5000);
     Upgrades->InvalidateOfflineEarnings();
     EXPECT_EQ(MoneyController::OfflineMoney(), 3000);
+}
+
+TEST_F(OfflineTest, TheOfferStartsJustAboveTheThreshold) {
+    Start();
+    const int64_t threshold = Plushko::UpgradeController::OfflineOfferThreshold;
+    for (int64_t stored : {threshold - 1, threshold, threshold + 1, threshold + 2}) {
+        MoneyController::SetOfflineMoney(0);
+        Set<int64_t>("offline_amount", stored);
+        Set<int64_t>("last_session_time", Engine::Clock::UtcNowTicks());
+        Upgrades->InvalidateOfflineEarnings();
+        EXPECT_EQ(MoneyController::OfflineMoney(), stored > threshold ? stored : 0) << stored;
+        EXPECT_EQ(Get<int64_t>("offline_amount", -1), stored) << stored;
+    }
 }
 
 TEST_F(OfflineTest, AClockSetBackTakesNothingAway) {
@@ -251,7 +264,7 @@ TEST_F(DailyTest, FirstStartOffersDayOneWhichPaysOnce) {
     auto* cheer = Find("DailyBonusUI/ClaimScreen/Cheer")->GetComponent<Engine::Text>();
     EXPECT_NE(std::find(cheers.begin(), cheers.end(), cheer->GetText()), cheers.end());
     ASSERT_TRUE(Click("DailyBonusUI/Continue"));
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGoup*>(UI->MainScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGroup*>(UI->MainScreen()));
 }
 
 TEST_F(DailyTest, SameUtcDayOffersNothingTheNextOffersDayTwo) {
