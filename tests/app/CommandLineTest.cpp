@@ -63,6 +63,18 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--frames 1 --seconds 1",
         "--seed -5",
         "--seed 12x",
+        "--frames -5",
+        "--frames +5",
+        "--frames 5.5",
+        "--frames 99999999999999999999",
+        "--seconds -0.5",
+        "--autoplay -1",
+        "--dt -0.01",
+        "--screenshot /proc/plushko/last.png",
+        "--screenshot /tmp",
+        "--report /nonexistent-folder/report.json",
+        "--autoplay 1 --screenshot-dir /proc/plushko-shots",
+        "--autoplay 1 --screenshot-dir /etc/passwd",
         "--dt 1e-50",
         "--frames ''",
         "--seconds ''",
@@ -80,6 +92,28 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
     }
     // Nothing was written for a bad command line.
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(CommandLine, AnUnwritableOutputIsRefusedBeforeTheRun) {
+    auto dir = TempDir("late");
+    // A run that would take minutes: the refusal must come at once, before any frame.
+    RunResult r = RunBinary("--headless --frames 100000000 --data-dir " + dir + " --report " + dir +
+                            "/missing/report.json");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(Lines(r.out), 1u) << r.out;
+    EXPECT_NE(r.out.find("--report"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(CommandLine, DtInAWindowSaysItAppliesOnlyHeadless) {
+    auto dir = TempDir("dt");
+    // With or without a display, the run ends after its two frames.
+    RunResult r = RunBinary("--frames 2 --dt 0.05 --data-dir " + dir);
+    EXPECT_NE(r.out.find("--dt sets the frame step of headless runs only"), std::string::npos) << r.out;
+    r = RunBinary("--headless --frames 2 --dt 0.05 --data-dir " + dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("--dt"), std::string::npos) << r.out;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, UncreatableDataFolderIsRefused) {

@@ -34,6 +34,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "scene/GameScene.h"
 #include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
 #include "services/BaseGameServicesProvider.h"
@@ -170,6 +171,7 @@ protected:
         CoreObject->SetUpgrades(Built.upgrades);
         CoreObject->SetDailyBonus(Built.dailyBonus);
         CoreObject->SetNotification(Built.notifications);
+        Plushko::WireGameParts(scene, {Session, nullptr, nullptr, nullptr, Built.upgrades, Built.ui});
         UI = Built.ui;
         Upgrades = Built.upgrades;
         if (!startUp) {

@@ -46,7 +46,9 @@ std::string LanguageFromLocale(std::string locale) {
         {"nl", "Dutch"},     {"pl", "Polish"},   {"tr", "Turkish"},   {"sv", "Swedish"},  {"uk", "Ukrainian"},
         {"ar", "Arabic"},    {"cs", "Czech"},    {"da", "Danish"},    {"fi", "Finnish"},  {"el", "Greek"},
         {"he", "Hebrew"},    {"hu", "Hungarian"}, {"id", "Indonesian"}, {"no", "Norwegian"}, {"nb", "Norwegian"},
-        {"ro", "Romanian"},  {"sk", "Slovak"},   {"th", "Thai"},      {"vi", "Vietnamese"}};
+        {"ro", "Romanian"},  {"sk", "Slovak"},   {"th", "Thai"},      {"vi", "Vietnamese"}, {"be", "Belarusian"},
+        {"ca", "Catalan"},   {"hi", "Hindi"},    {"kk", "Kazakh"},    {"sq", "Albanian"}, {"ky", "Kyrgyz"},
+        {"si", "Sinhala"},   {"bn", "Bengali"}};
     for (auto& [c, name] : names)
         if (code == c) return name;
     return code.empty() || code == "C" || code == "POSIX" ? "English" : "Unknown";

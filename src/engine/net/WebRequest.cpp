@@ -47,8 +47,11 @@ WebRequest::~WebRequest() {
     CloseFile(false);
 }
 
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds, uint64_t maxBytes) {
-    return Launch(std::make_shared<WebRequest>(Private{}, url, std::string(), timeoutSeconds, maxBytes));
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds, uint64_t maxBytes,
+                                            bool logFailures) {
+    auto request = std::make_shared<WebRequest>(Private{}, url, std::string(), timeoutSeconds, maxBytes);
+    request->_logFailures = logFailures;
+    return Launch(std::move(request));
 }
 
 std::shared_ptr<WebRequest> WebRequest::Download(const std::string& url, const std::string& filePath,
@@ -190,7 +193,7 @@ void WebRequest::Fail(std::string error, bool log) {
     _error = std::move(error);
     // Routine offline (the connection probe fails every few seconds), so an information line; callers
     // report the failures that matter to them.
-    if (log) Debug::Log(LogPrefix + _error + " (" + _url + ")");
+    if (log && _logFailures) Debug::Log(LogPrefix + _error + " (" + _url + ")");
     CloseFile(false);
     _done = true;
     RunDoneCallback();

@@ -33,14 +33,15 @@ public:
 
     // Caps on the body as delivered (after decompression, which is bounded by the same cap): an answer
     // beyond its cap fails with an error naming it. `StatusOnly` reads no body at all: the transfer
-    // stops at the first byte of it and succeeds on a 2xx status.
+    // stops at the first byte of it and succeeds on a 2xx status. With `logFailures` false a failure
+    // writes no log line (for callers that poll a link and treat failing as an answer).
     static constexpr uint64_t DefaultMaxBytes = uint64_t{4} << 20;
     static constexpr uint64_t DefaultMaxDownloadBytes = uint64_t{256} << 20;
     static constexpr uint64_t StatusOnly = 0;
 
     static std::shared_ptr<WebRequest> Get(const std::string& url,
                                            float timeoutSeconds = DefaultTimeoutSeconds,
-                                           uint64_t maxBytes = DefaultMaxBytes);
+                                           uint64_t maxBytes = DefaultMaxBytes, bool logFailures = true);
     // Streams the body into a temporary file beside `filePath` and renames it over `filePath` only
     // when the whole body arrived with a 2xx status; otherwise `filePath` is left as it was.
     static std::shared_ptr<WebRequest> Download(const std::string& url, const std::string& filePath,
@@ -101,6 +102,7 @@ private:
     bool _overCap = false;    // the answer passed its cap
     bool _statusRead = false; // a status-only request stopped at the body
     bool _done = false;
+    bool _logFailures = true;
     std::function<void(WebRequest&)> _onDone;
 };
 

@@ -1,4 +1,4 @@
-#include "economy/AbbrevationUtility.h"
+#include "economy/AbbreviationUtility.h"
 
 #include <charconv>
 #include <cmath>
@@ -39,17 +39,17 @@ std::string PlainSevenDigits(double value) {
 }
 } // namespace
 
-const std::map<int64_t, std::string>& AbbrevationUtility::Abbrevations() {
+const std::map<int64_t, std::string>& AbbreviationUtility::Abbreviations() {
     static const std::map<int64_t, std::string> abbrevations = {
         {1000, "K"}, {1000000, "M"}, {1000000000, "B"}, {1000000000000, "T"}};
     return abbrevations;
 }
 
-std::string AbbrevationUtility::AbbreviateNumber(float number) {
+std::string AbbreviationUtility::AbbreviateNumber(float number) {
     if (std::isnan(number)) return "NaN";
     if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
     const float magnitude = std::fabs(number);
-    const auto& table = Abbrevations();
+    const auto& table = Abbreviations();
     for (auto it = table.rbegin(); it != table.rend(); ++it) {
         const float threshold = static_cast<float>(it->first);
         if (threshold > magnitude) continue;
