@@ -1,10 +1,8 @@
 #include "economy/MoneyController.h"
 
 #include <limits>
-#include <string>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
 
@@ -73,17 +71,8 @@ void MoneyController::SetMoney(std::shared_ptr<BindingLong> money) {
 
 void MoneyController::Init() {
     State().money = std::make_shared<BindingLong>();
-    int64_t stored =
-        VelvetineCore::StorageModule::GetValue<int64_t>(VelvetineCore::GlobalConstants::Money, 0);
-    // No purchase can take the balance below zero: a negative one is damage and reads as absent.
-    if (stored < 0) {
-        Engine::Debug::LogError(std::string("MoneyController: the stored \"") +
-                                VelvetineCore::GlobalConstants::Money + "\" (" + std::to_string(stored) +
-                                ") is below zero; it counts as absent");
-        stored = 0;
-        StoreBalance(stored);
-    }
-    State().money->SetValue(stored);
+    State().money->SetValue(
+        VelvetineCore::StorageModule::GetValue<int64_t>(VelvetineCore::GlobalConstants::Money, 0));
     State().ledger = {State().money->Value(), 0, 0};
 }
 

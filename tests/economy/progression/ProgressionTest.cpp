@@ -230,18 +230,6 @@ TEST_F(OfflineTest, StoredTimesAndAmountsOutOfRangeReadAsAbsent) {
     EXPECT_GT(Get<int64_t>("offline_amount", 0), 0);
 }
 
-TEST_F(OfflineTest, ANegativeStoredBalanceReadsAsAbsent) {
-    Start();
-    for (int64_t money : {INT64_MIN, int64_t{-1}}) {
-        Set<int64_t>("Money", money);
-        Engine::ScopedLogCapture log;
-        Restart();
-        EXPECT_EQ(Balance(), 0) << money;
-        EXPECT_EQ(Get<int64_t>("Money", -5), 0);
-        EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "below zero"));
-    }
-}
-
 TEST_F(OfflineTest, TheTripleOfferPaysThreeTimesAndOtherRewardsPayNothing) {
     Start();
     auto* offline = UI->OfflineScreen();
