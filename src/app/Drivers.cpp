@@ -50,6 +50,84 @@ Engine::Vector2 ToScreen(SDL_Window* window, int x, int y) {
 }
 } // namespace
 
+void DispatchEvent(const SDL_Event& e, Engine::Runtime& runtime, SDL_Window* window, bool& minimized) {
+    switch (e.type) {
+    case SDL_QUIT:
+        Engine::Application::Quit();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            runtime.NotifyFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            runtime.NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!minimized) runtime.NotifyPause(true);
+            minimized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (minimized) runtime.NotifyPause(false);
+            minimized = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Engine::RenderSystem::Get().SyncWindowSize();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+            Engine::Input::SetPointer(true, ToScreen(window, e.button.x, e.button.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+            Engine::Input::SetPointer(false, ToScreen(window, e.button.x, e.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            Engine::Input::MovePointer(ToScreen(window, e.motion.x, e.motion.y));
+        break;
+    case SDL_TEXTINPUT:
+        Engine::UiInput::TypeText(e.text.text);
+        break;
+    case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            Engine::UiInput::PressKey(Engine::UiKey::Backspace);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            Engine::UiInput::PressKey(Engine::UiKey::Return);
+            break;
+        case SDLK_ESCAPE:
+            Engine::UiInput::PressKey(Engine::UiKey::Escape);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+        Engine::Vector2 p{e.tfinger.x * Engine::Screen::Width(),
+                          (1 - e.tfinger.y) * Engine::Screen::Height()};
+        if (e.type == SDL_FINGERMOTION)
+            Engine::Input::MovePointer(p);
+        else
+            Engine::Input::SetPointer(e.type == SDL_FINGERDOWN, p);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCondition& stop) {
     (void)options;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -80,91 +158,11 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCon
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    bool pointerDown = false;
     bool minimized = false;
     while (!ShouldEnd(stop)) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT:
-                Engine::Application::Quit();
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    runtime.NotifyFocus(true);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    runtime.NotifyFocus(false);
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    if (!minimized) runtime.NotifyPause(true);
-                    minimized = true;
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    if (minimized) runtime.NotifyPause(false);
-                    minimized = false;
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    updateSize();
-                    break;
-                default:
-                    break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    pointerDown = true;
-                    Engine::Input::SetPointer(true, ToScreen(window, e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    pointerDown = false;
-                    Engine::Input::SetPointer(false, ToScreen(window, e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    Engine::Input::MovePointer(ToScreen(window, e.motion.x, e.motion.y));
-                break;
-            case SDL_TEXTINPUT:
-                Engine::UiInput::TypeText(e.text.text);
-                break;
-            case SDL_KEYDOWN:
-                switch (e.key.keysym.sym) {
-                case SDLK_BACKSPACE:
-                    Engine::UiInput::PressKey(Engine::UiKey::Backspace);
-                    break;
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                    Engine::UiInput::PressKey(Engine::UiKey::Return);
-                    break;
-                case SDLK_ESCAPE:
-                    Engine::UiInput::PressKey(Engine::UiKey::Escape);
-                    break;
-                default:
-                    break;
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                Engine::Vector2 p{e.tfinger.x * Engine::Screen::Width(),
-                                  (1 - e.tfinger.y) * Engine::Screen::Height()};
-                if (e.type == SDL_FINGERMOTION)
-                    Engine::Input::MovePointer(p);
-                else
-                    Engine::Input::SetPointer(e.type == SDL_FINGERDOWN, p);
-                pointerDown = e.type != SDL_FINGERUP;
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        (void)pointerDown;
+        while (SDL_PollEvent(&e))
+            DispatchEvent(e, runtime, window, minimized);
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

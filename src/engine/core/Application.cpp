@@ -1,12 +1,9 @@
 #include "engine/core/Application.h"
 
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include "engine/core/ExternalOpener.h"
 #include "engine/core/Log.h"
-
-extern char** environ;
 
 namespace Engine {
 namespace {
@@ -88,11 +85,7 @@ bool Application::OpenURL(const std::string& url) {
         Debug::Log("Application.OpenURL: " + url);
         return true;
     }
-    // An argument vector, not a shell line: the link cannot become a command.
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
-    if (rc != 0) {
+    if (!ExternalOpener::Open(url)) {
         Debug::LogWarning("Application.OpenURL: no desktop opener for " + url);
         return false;
     }
