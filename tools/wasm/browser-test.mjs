@@ -1,6 +1,6 @@
 // The web build in a real headless browser: the bot plays three dives, the report must agree with
-// the save the page keeps in IndexedDB, the page must show the main screen, and a reload must find
-// the progress kept.
+// the save the page keeps in IndexedDB, the page must show the main screen, a reload must find the
+// progress kept, a damaged stored save must be kept aside, and refused storage must be said once.
 //   node tools/wasm/browser-test.mjs --dir PAGE_DIR --out OUT_DIR [--chromium PATH] [--timeout S]
 // Exit status: 0 passed, 1 the game failed a check, 3 the browser or server could not be started.
 import { mkdirSync, writeFileSync, statSync } from "node:fs";
@@ -78,13 +78,15 @@ try {
   process.exit(3);
 }
 const base = `http://127.0.0.1:${server.address().port}/plushko.html`;
+// Both runs start on the same day, whatever the machine's clock says.
+const clock = "2026-03-02T10:00:00Z";
 let status = 1;
 try {
   const page = await browser.OpenPage();
   await page.Send("Page.enable");
   await page.Send("Runtime.enable");
 
-  const first = await Run(page, `${base}?autoplay=3&seed=1`);
+  const first = await Run(page, `${base}?autoplay=3&seed=1&clock=${clock}`);
   writeFileSync(join(out, "console-first.txt"), page.console.join("\n"));
   Check(first && first.state === "finished", `the page ran three dives to the end (state ${first && first.state}, status ${first && first.status})`);
   if (first && first.messages.length) console.log("page messages: " + first.messages.join(" | "));
@@ -123,13 +125,58 @@ try {
   })()`);
 
   // The progress must survive a reload: the session counter carries on from the saved one.
-  const second = await Run(page, `${base}?autoplay=1&seed=2`);
+  const second = await Run(page, `${base}?autoplay=1&seed=2&clock=${clock}`);
   writeFileSync(join(out, "console-second.txt"), page.console.join("\n"));
   const again = (second && second.report) || {};
   Check(second && second.state === "finished", `a reloaded page plays one more dive (state ${second && second.state})`);
-  Check(again.sessionCounter === report.sessionCounter + 1 && again.upgrades && report.upgrades &&
-        again.upgrades.depth >= report.upgrades.depth,
-        `the reloaded game kept the progress (session counter ${report.sessionCounter} -> ${again.sessionCounter})`);
+  const shown = again.screensShown || {}, acted = (again.autoplay && again.autoplay.actions) || {};
+  Check(!shown.DailyBonusUI && !acted.TutorialUI && again.upgrades && report.upgrades &&
+        again.upgrades.depth >= report.upgrades.depth && again.upgrades.toys >= report.upgrades.toys,
+        `the reloaded game kept the progress (no first-start tutorial or second daily bonus; upgrades ` +
+        `${JSON.stringify(report.upgrades)} -> ${JSON.stringify(again.upgrades)})`);
+
+  // A save damaged in storage is kept aside and the backup is used, as on the desktop.
+  await page.Evaluate(`new Promise((done, fail) => {
+    const open = indexedDB.open("/plushko");
+    open.onerror = () => fail(String(open.error));
+    open.onsuccess = () => {
+      const store = open.result.transaction(["FILE_DATA"], "readwrite").objectStore("FILE_DATA");
+      const key = "/plushko/plushko.es3";
+      const get = store.get(key);
+      get.onsuccess = () => {
+        const entry = get.result;
+        entry.contents = new TextEncoder().encode('{"Money": {"type": "long", "val');
+        entry.timestamp = new Date();
+        const put = store.put(entry, key);
+        put.onsuccess = () => done(true);
+        put.onerror = () => fail(String(put.error));
+      };
+      get.onerror = () => fail(String(get.error));
+    };
+  })`);
+  const third = await Run(page, `${base}?autoplay=1&seed=3&clock=${clock}`);
+  writeFileSync(join(out, "console-third.txt"), page.console.join("\n"));
+  const files = third && third.state === "finished" ? await page.Evaluate("FS.readdir('/plushko')") : [];
+  const recovered = (third && third.report) || {};
+  Check(third && third.state === "finished" && files.some((f) => f.startsWith("plushko.es3.damaged-")) &&
+        recovered.upgrades && recovered.upgrades.depth >= report.upgrades.depth && !(recovered.screensShown || {}).DailyBonusUI,
+        `a damaged save in storage is kept aside and the backup carries the progress (${files.filter((f) => f[0] !== ".").join(", ")})`);
+
+  // Storage the browser refuses: one message, and the game still runs.
+  const { identifier } = await page.Send("Page.addScriptToEvaluateOnNewDocument",
+    { source: "Object.defineProperty(window, 'indexedDB', { get() { return undefined; } });" });
+  await page.Send("Page.navigate", { url: `${base}?seed=4` });
+  let refused = null;
+  for (let i = 0; i < 60 && !(refused && refused.state === "running" && refused.storage !== "unknown"); i++) {
+    await Sleep(500);
+    refused = await page.Evaluate("window.plushko && JSON.parse(JSON.stringify(window.plushko))").catch(() => null);
+  }
+  await page.Send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
+  await Sleep(1500); // past the start-up cover
+  writeFileSync(join(out, "storage-refused.png"),
+                Buffer.from((await page.Send("Page.captureScreenshot", { format: "png" })).data, "base64"));
+  Check(refused && refused.state === "running" && refused.storage === "failed" && refused.messages.length === 1,
+        `without storage the game runs and the page says progress will not be kept (${refused && refused.messages.join(" | ")})`);
 
   const frames = (first && first.frames) || {};
   console.log(`figures: first frame ${first && first.firstFrameMs ? first.firstFrameMs.toFixed(0) : "?"} ms after navigation; ` +
