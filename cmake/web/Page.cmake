@@ -5,7 +5,7 @@ set(_plushko_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 set(_plushko_page_options
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0
   -sFETCH=1 -sMINIFY_HTML=0 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=FS,ccall -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/cmake/web/page-library.js"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/cmake/web/shell.html"
   "SHELL:--preload-file ${PLUSHKO_ASSETS_OUT}@${PLUSHKO_ASSETS_OUT}")

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameParts.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -20,6 +21,7 @@ class Scene;
 
 namespace Plushko {
 class SessionController;
+class UIController;
 class Toy;
 } // namespace Plushko
 
@@ -67,6 +69,9 @@ private:
 
     void Hook();
     void Decide();
+    // The screen registry of the scene, found once, and the game's parts it was wired with.
+    UIController* Ui() const;
+    GameParts Parts() const;
     bool HandleOverlays();
     bool HandleScreen();
     bool HandleMain();
@@ -91,6 +96,7 @@ private:
 
     AutoplaySettings _settings;
     Engine::Weak<SessionController> _session;
+    mutable Engine::Weak<UIController> _ui;
     uint64_t _finishedToken = 0;
     int _divesFinished = 0;
     bool _quit = false;

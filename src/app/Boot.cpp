@@ -1,13 +1,19 @@
 #include "app/Boot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
+#include "sdk/attribution/Attribution.h"
+#include "sdk/gameservices/GamePlatform.h"
 
 namespace Plushko::App {
 
@@ -31,6 +37,17 @@ bool BuildGame(Engine::Scene& scene) {
     return true;
 }
 
+bool BuildServiceTest(Engine::Scene& scene) {
+    auto result = gContentPath.empty() ? ContentLoader::LoadDefault() : ContentLoader::LoadFile(gContentPath);
+    if (!result.Ok()) {
+        for (const auto& error : result.errors)
+            std::fprintf(stderr, "plushko: %s\n", error.ToString().c_str());
+        return false;
+    }
+    BuildServiceTestScene(scene, *result.config);
+    return true;
+}
+
 SceneBuilder& DefaultSceneBuilder() {
     static SceneBuilder builder = BuildGame;
     return builder;
@@ -51,8 +68,10 @@ bool PrepareDataFolder(const std::string& dir, std::string& error) {
     }
     // A folder we cannot write to would lose every save; find out now rather than at the first flush.
     fs::path probe = path / ".plushko-write-probe";
-    if (std::FILE* f = std::fopen(probe.c_str(), "w")) {
-        std::fclose(f);
+    // A fresh file that refuses a link left in its place, so the probe can never write elsewhere.
+    ::unlink(probe.c_str());
+    if (int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); fd >= 0) {
+        ::close(fd);
         fs::remove(probe, ec);
     } else {
         error = "the data folder '" + dir + "' is not writable";
@@ -66,8 +85,21 @@ bool ApplyOptions(const Options& options, std::string& error) {
     if (!PrepareDataFolder(dir, error)) return false;
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
+    Engine::Debug::SetDevelopmentBuild(options.dev);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
+    Sdk::Attribution::AttributionSdk::SetDeferredDeepLink(options.deepLink);
+    if (!options.cloudDir.empty()) {
+        if (!PrepareDataFolder(options.cloudDir, error)) {
+            // The cloud is another device's business: say so once and play on without it.
+            // The check speaks of a data folder; this one is the cloud's.
+            if (auto at = error.find("the data folder"); at != std::string::npos)
+                error.replace(at, 15, "the folder");
+            std::fprintf(stderr, "plushko: the cloud folder is not usable: %s\n", error.c_str());
+            error.clear();
+        }
+        Sdk::GameServices::Platform::SetCloudFolder(options.cloudDir);
+    }
     if (options.clock)
         Engine::Clock::SetStart(*options.clock);
     else

@@ -13,7 +13,9 @@ int GameMain(int argc, const char* const* argv) {
     if (auto code = run.Start(argc, argv)) return *code;
     const Options& options = run.GetOptions();
     bool ran = false;
-    if (!options.headless) ran = RunWindowed(run.Runtime(), options, run.Stop());
+    // A stop asked for while the world was being built ends the run before its first frame.
+    if (SignalReceived()) ran = true;
+    if (!ran && !options.headless) ran = RunWindowed(run.Runtime(), options, run.Stop());
     if (!ran) {
         if (!options.headless) Engine::Debug::LogWarning("Running headless: no display is available.");
         Engine::Application::SetHeadless(true);

@@ -3,7 +3,6 @@
 // animation frame, and the run's end (the bot's dives, a quit) is reported back to the page.
 #include "app/GameMain.h"
 
-#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -18,7 +17,7 @@
 #include "app/Report.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/save/PersistentStorage.h"
 
 extern "C" void plushko_keep_page_functions();
@@ -33,7 +32,7 @@ constexpr double FlushEverySeconds = 10;
 struct BrowserGame {
     std::vector<std::string> args;
     GameRun run;
-    SDL_Window* window = nullptr;
+    Engine::Window window;
     bool running = false; // between the first frame's set-up and the run's end
     bool hidden = false;
     double lastFrame = 0;
@@ -80,9 +79,7 @@ void Finish() {
 void Frame() {
     BrowserGame& game = *gGame;
     Engine::Runtime& runtime = game.run.Runtime();
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        DispatchEvent(event, runtime, game.window, game.hidden);
+    game.window.PumpEvents(runtime);
     const double start = emscripten_get_now();
     const float dt = static_cast<float>((start - game.lastFrame) / 1000.0);
     game.lastFrame = start;
@@ -162,19 +159,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PlushkoStart() {
         Fail(*code);
         return;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Engine::Debug::LogError(std::string("No canvas: ") + SDL_GetError());
-        Fail(1);
-        return;
-    }
-    // The page sizes the canvas (portrait, letterboxed); SDL follows its size from then on.
-    double cssW = 540, cssH = 960;
-    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    gGame->window = SDL_CreateWindow("Plushko", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     std::max(1, static_cast<int>(cssW)), std::max(1, static_cast<int>(cssH)),
-                                     SDL_WINDOW_RESIZABLE);
-    if (!gGame->window || !Engine::RenderSystem::Get().AttachWindow(gGame->window)) {
-        Engine::Debug::LogError(std::string("The canvas has no renderer: ") + SDL_GetError());
+    if (!gGame->window.Open("Plushko")) {
         Fail(1);
         return;
     }

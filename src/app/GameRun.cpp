@@ -8,6 +8,7 @@
 #include "app/Showcase.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screenshot.h"
+#include "services/StorageModule.h"
 
 namespace Plushko::App {
 
@@ -27,8 +28,9 @@ std::optional<int> GameRun::Start(int argc, const char* const* argv) {
     Engine::Debug::AddSink(std::make_shared<Engine::ConsoleSink>(_options.verbose));
 
     _runtime = std::make_unique<Engine::Runtime>();
-    const SceneBuilder& build =
-        _options.scene == "showcase" ? SceneBuilder(BuildShowcase) : DefaultSceneBuilder();
+    const SceneBuilder& build = _options.scene == "showcase"   ? SceneBuilder(BuildShowcase)
+                                : _options.scene == "services" ? SceneBuilder(BuildServiceTest)
+                                                               : DefaultSceneBuilder();
     if (!build(_runtime->GetScene())) return 2;
     if (!_options.report.empty()) _recorder = AttachRecorder(_runtime->GetScene());
     if (_options.autoplay)
@@ -53,6 +55,10 @@ int GameRun::Finish() {
         status = 1;
     }
     _runtime->NotifyQuit();
+    if (VelvetineCore::StorageModule::HasUnsavedChanges()) {
+        std::fprintf(stderr, "plushko: the progress of this run could not be saved (see the error above)\n");
+        status = 1;
+    }
     if (_recorder) {
         RunFacts facts;
         facts.frames = Engine::Time::FrameCount() - _startFrame;

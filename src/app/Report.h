@@ -18,6 +18,7 @@ class Scene;
 
 namespace VelvetineCore {
 class BaseAdsProvider;
+class CrossPromoDownloader;
 } // namespace VelvetineCore
 
 namespace Plushko {
@@ -67,6 +68,8 @@ private:
     void HookScreens();
     void WatchToys();
     std::string ScreenName(const void* group) const;
+    // Whether this run's promo videos are in place, the promoted Ids and the cached videos.
+    nlohmann::json PromoFigures() const;
 
     Counters _count;
     std::map<std::string, int> _videos;
@@ -80,6 +83,7 @@ private:
     Engine::Weak<VelvetineCore::BaseAdsProvider> _ads;
     Engine::Weak<UIController> _ui;
     Engine::Weak<UpgradeController> _upgrades;
+    Engine::Weak<VelvetineCore::CrossPromoDownloader> _promo;
     std::vector<std::function<void()>> _unhook;
     bool _screensHooked = false;
 

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
-#include "core/Core.h"
+#include "core/GameScreens.h"
 #include "core/SessionController.h"
 #include "economy/MoneyController.h"
+#include "economy/MoneyLabel.h"
 #include "economy/Times.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
-#include "ui/OfflineUI.h"
-#include "ui/ScreenTools.h"
-#include "ui/ShineEffect.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 
@@ -27,13 +23,17 @@ int32_t LoadLevel(const Upgrade& line, const char* key) {
 }
 } // namespace
 
+void UpgradeController::Wire(const GameParts& parts) {
+    _session = parts.session;
+    _screens = parts.screens;
+}
+
 void UpgradeController::Init() {
     InitUpgrades();
     auto money = MoneyController::Money();
     _money = money;
     _moneyToken = money->ValueChanged.Subscribe([this](int64_t value) { UpdateView(value); });
-    if (auto* session = SessionController::Instance())
-        _idleToken = session->SessionIdle.Subscribe([this] { InitializeUpgradeButtons(); });
+    if (_session) _idleToken = _session->SessionIdle.Subscribe([this] { InitializeUpgradeButtons(); });
     _reward =
         GameServices::SubscribeReward([this](const std::string& placement) { OnRewardReceived(placement); });
 }
@@ -47,9 +47,10 @@ void UpgradeController::InitUpgrades() {
     _offlineEarningUpgrade.Level = LoadLevel(_offlineEarningUpgrade, GlobalConstants::OfflineEarningUpgrade);
     UpdateCoinsPerSec();
     for (auto& button : _upgradesButtons) {
-        if (!button.Button) continue;
+        if (!button.View) continue;
+        button.View->Prepare();
         const UpgradeType type = button.Type;
-        button.Button->OnClick().Subscribe([this, type] { IncreaseUpgrade(type); });
+        button.View->Clicked().Subscribe([this, type] { IncreaseUpgrade(type); });
     }
     UpdateView(0);
     _isInitialized = true;
@@ -81,17 +82,15 @@ void UpgradeController::UpdateView(int64_t /*value*/) {
     for (auto& button : _upgradesButtons) {
         Upgrade* line = GetUpgradeByType(button.Type);
         if (!line) continue;
-        const int64_t price = line->Price();
-        if (button.Price) button.Price->SetText(MoneyLabel(static_cast<float>(price)));
-        if (button.Value)
-            button.Value->SetText(button.StartSymbol + std::to_string(line->Value()) + button.EndSymbol);
-        if (button.Button)
-            button.Button->SetInteractable(button.FreeUpgrade || MoneyController::IsEnoughMoney(price));
         if (line->Level >= Upgrade::MaxLevel) {
-            if (button.Price) button.Price->SetText("MAX");
             button.EnableFreeUpgrade(false);
-            if (button.Button) button.Button->SetInteractable(false);
+            if (button.View) button.View->ShowLine(line->Value(), MaxPriceText, false);
+            continue;
         }
+        const int64_t price = line->Price();
+        if (button.View)
+            button.View->ShowLine(line->Value(), MoneyLabel(static_cast<float>(price)),
+                                  button.FreeUpgrade || MoneyController::IsEnoughMoney(price));
     }
 }
 
@@ -110,14 +109,7 @@ void UpgradeController::IncreaseUpgrade(UpgradeType type) {
         MoneyController::DecreaseMoney(price);
         line->Raise();
 
-        if (button.Button) {
-            auto* t = button.Button->GetTransform();
-            t->SetLocalScale({0.65f, 0.65f, 0.65f});
-            _feedback.erase(std::remove_if(_feedback.begin(), _feedback.end(),
-                                           [](const Engine::Tween& tween) { return !tween.IsActive(); }),
-                            _feedback.end());
-            _feedback.push_back(Engine::Tweens::Scale(t, 0.7f, 0.05f).SetLoops(2, Engine::LoopType::Yoyo));
-        }
+        if (button.View) button.View->ShowPurchase();
         GameServices::PlaySound(ButtonUpgradeSound);
         const int32_t value = line->Value();
         SendMilestones(type, value);
@@ -165,7 +157,7 @@ void UpgradeController::InitializeUpgradeButtons() {
         auto& button = _upgradesButtons[i];
         const bool free = offer && static_cast<int>(i) == index;
         button.EnableFreeUpgrade(free);
-        if (button.Shine) button.Shine->SetEnabled(free);
+        if (button.View) button.View->EnableShine(free);
     }
     UpdateView(0);
 }
@@ -189,20 +181,33 @@ void UpgradeController::OnRewardReceived(const std::string& placement) {
 
 void UpgradeController::InvalidateOfflineEarnings() {
     const int64_t nowTicks = Times::ToTicks(Times::current());
-    const int64_t last = StorageModule::GetValue<int64_t>(LastSessionTimeKey, nowTicks);
+    int64_t last = StorageModule::GetValue<int64_t>(LastSessionTimeKey, nowTicks);
+    if (!Times::IsInstant(last)) {
+        Engine::Debug::LogError(std::string("UpgradeController: the stored \"") + LastSessionTimeKey +
+                                "\" (" + std::to_string(last) +
+                                ") is not an instant from 1700 to 2200; it counts as absent");
+        last = nowTicks;
+    }
+    int64_t storedAmount = StorageModule::GetValue<int64_t>(OfflineAmountKey, 0);
+    if (storedAmount < 0 || storedAmount > MaxOfflineAmount) {
+        Engine::Debug::LogError(std::string("UpgradeController: the stored \"") + OfflineAmountKey + "\" (" +
+                                std::to_string(storedAmount) + ") is not an amount from 0 to " +
+                                std::to_string(MaxOfflineAmount) + "; it counts as absent");
+        storedAmount = 0;
+    }
     // A clock set back must not take accrued money away.
     const float elapsed = static_cast<float>(std::max(0.0, Times::Seconds(Times::timeSince(last))));
-    const float stored = static_cast<float>(StorageModule::GetValue<int64_t>(OfflineAmountKey, 0));
-    const float accrued = _offlineEarningsPerSecond * elapsed + stored;
+    const float stored = static_cast<float>(storedAmount);
+    // Bounded before the conversion: a float beyond the integer's range has no defined value.
+    const float accrued =
+        std::clamp(_offlineEarningsPerSecond * elapsed + stored, 0.f, static_cast<float>(MaxOfflineAmount));
     StorageModule::SetValue<int64_t>(OfflineAmountKey, static_cast<int64_t>(accrued));
     const int64_t amount = StorageModule::GetValue<int64_t>(OfflineAmountKey, 0);
     StorageModule::SetValue<int64_t>(LastSessionTimeKey, Times::ToTicks(Times::current()));
     if (amount < OfflineOfferThreshold + 1) return;
     MoneyController::SetOfflineMoney(std::clamp<int64_t>(amount, OfflineOfferThreshold, OfflineOfferMax));
-    auto* session = SessionController::Instance();
-    if (session && session->CurrentSessionState() == SessionController::SessionState::Idle)
-        if (auto* ui = Core::UI())
-            if (auto* offline = ui->OfflineScreen()) offline->Show();
+    if (_session && _session->CurrentSessionState() == SessionController::SessionState::Idle && _screens)
+        _screens->Show(GameScreens::Screen::Offline);
 }
 
 void UpgradeController::OnApplicationPause(bool paused) {

@@ -32,6 +32,9 @@ bool WebSystem::Add(const std::shared_ptr<WebRequest>& request) {
     attr.userData = request.get();
     attr.onsuccess = [](emscripten_fetch_t* fetch) { WebRequest::OnTransferEnded(fetch); };
     attr.onerror = [](emscripten_fetch_t* fetch) { WebRequest::OnTransferEnded(fetch); };
+    attr.onprogress = [](emscripten_fetch_t* fetch) { WebRequest::OnTransferEnded(fetch); };
+    if (request->_maxBytes == WebRequest::StatusOnly)
+        attr.onreadystatechange = [](emscripten_fetch_t* fetch) { WebRequest::OnTransferEnded(fetch); };
     if (request->_timeoutSeconds > 0)
         attr.timeoutMSecs = static_cast<unsigned long>(std::max(1.f, request->_timeoutSeconds * 1000.f));
     emscripten_fetch_t* fetch = emscripten_fetch(&attr, request->_url.c_str());
