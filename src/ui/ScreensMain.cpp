@@ -113,10 +113,11 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
         .SetEase(Engine::Ease::InOutSine)
         .SetLoops(-1, Engine::LoopType::Yoyo);
 
-    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-300, 570}, {400, 144}, PinkButton, "TOYS", 60,
-                           UiArt::Icon(ArtIcon::Trophy, 90));
+    // Named after the screen it opens: "TOYS" is the toy-count upgrade's card.
+    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-290, 570}, {460, 144}, PinkButton, "COLLECTION",
+                           40, UiArt::Icon(ArtIcon::Trophy, 90));
     main->_toysButton = toys.button;
-    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {178, 56}, {78, 78},
+    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {208, 56}, {78, 78},
                           UiArt::Badge(78, Palette::Red));
     Label(scene, "Mark", alert->GetTransform(), Center, {0, 2}, {60, 60}, "!", {54});
     alert->GetGameObject()->SetActive(false);
@@ -221,8 +222,9 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     auto* score = screen->AddComponent<ScoreUI>();
     score->_scoreGroup = group;
 
+    // Centred on the machine's top bar as it stands lowered during the dive.
     auto* plate =
-        Picture(scene, "ToysLeft", t, Top, {0, -170}, {560, 190},
+        Picture(scene, "ToysLeft", t, Top, {0, -252}, {560, 190},
                 UiArt::Plate({560, 190}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
     plate->SetRaycastTarget(true);
     Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130},
