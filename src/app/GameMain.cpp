@@ -29,8 +29,9 @@ int GameMain(int argc, const char* const* argv) {
     InstallSignalHandlers();
 
     Engine::Runtime runtime;
-    const SceneBuilder& build =
-        options.scene == "showcase" ? SceneBuilder(BuildShowcase) : DefaultSceneBuilder();
+    const SceneBuilder& build = options.scene == "showcase"   ? SceneBuilder(BuildShowcase)
+                                : options.scene == "services" ? SceneBuilder(BuildServiceTest)
+                                                              : DefaultSceneBuilder();
     if (!build(runtime.GetScene())) return 2;
     RunRecorder* recorder = options.report.empty() ? nullptr : AttachRecorder(runtime.GetScene());
     Autoplay* bot = nullptr;

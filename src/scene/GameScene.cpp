@@ -82,6 +82,14 @@ ScreensConfig MakeScreensConfig(const ContentConfig& content, const GameArt& art
 
 } // namespace
 
+ServiceLayerObjects BuildServiceLayer(Engine::Scene& scene, const ContentConfig& content) {
+    ServiceLayerObjects out;
+    out.services = BuildServices(scene, content);
+    out.internet = scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
+    out.internet->SetURL(content.internetProbeUrl);
+    return out;
+}
+
 void WireGameParts(Engine::Scene& scene, const GameParts& parts) {
     if (parts.session) parts.session->Wire(parts);
     if (parts.claw) parts.claw->Wire(parts);
