@@ -129,6 +129,26 @@ TEST(CommandLine, UncreatableDataFolderIsRefused) {
     std::filesystem::remove(file);
 }
 
+// A disk that takes no more bytes: the run must not claim success when its progress was lost.
+TEST(CommandLine, ASaveThatCannotBeWrittenAtQuitExitsOne) {
+    auto dir = TempDir("full");
+    std::filesystem::create_directories(dir);
+    const std::string cmd = "bash -c 'trap \"\" XFSZ; ulimit -f 0; exec timeout 60 " +
+                            std::string(PLUSHKO_BINARY) + " --headless --frames 30 --data-dir " + dir +
+                            "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
+    int st = pclose(p);
+    ASSERT_TRUE(WIFEXITED(st)) << out;
+    EXPECT_EQ(WEXITSTATUS(st), 1) << out;
+    EXPECT_NE(out.find("could not be saved"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     RunResult r = RunBinary("--help");
     EXPECT_EQ(r.status, 0);
@@ -140,7 +160,7 @@ TEST(CommandLine, HelpListsEveryOption) {
 // SIGINT and SIGTERM end a run that has no end of its own, with the quit handlers run and the save
 // written.
 TEST(CommandLine, SignalsQuitGracefullyAndTheSaveIsWritten) {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         auto dir = TempDir("signal" + std::to_string(signal));
         pid_t pid = fork();
         ASSERT_GE(pid, 0);

@@ -25,7 +25,7 @@ namespace PlushkoTest {
 namespace {
 
 using Plushko::MoneyController;
-using Plushko::UIGoup;
+using Plushko::UIGroup;
 using State = Plushko::SessionController::SessionState;
 
 class ScreensTest : public GameFixture {
@@ -40,7 +40,7 @@ protected:
 TEST_F(ScreensTest, ShowingAScreenHidesTheVisibleOnesAndOnlyThose) {
     StartIdle();
     UI->OfflineScreen()->Show();
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(UI->OfflineScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(UI->OfflineScreen()));
     EXPECT_TRUE(Active("MainUI")); // still fading out
     Seconds(0.2f);
     EXPECT_FALSE(Active("MainUI"));
@@ -161,7 +161,7 @@ TEST_F(ScreensTest, ReviveCountdownRunsOutOnceAndTheHintShowsLate) {
     auto* revive = UI->ReviveScreen();
     revive->TryShow();
     ASSERT_TRUE(Active("ReviveUI/ReviveGroup"));
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(revive));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(revive));
     auto* hint = Find("ReviveUI/ReviveGroup/Panel/NoThanks")->GetComponent<Engine::Text>();
     Seconds(1.f);
     EXPECT_FLOAT_EQ(hint->GetColor().a, 0.f);
@@ -170,7 +170,7 @@ TEST_F(ScreensTest, ReviveCountdownRunsOutOnceAndTheHintShowsLate) {
     Seconds(1.f);
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(Active("ReviveUI/ReviveGroup"));
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(UI->ScoreScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(UI->ScoreScreen()));
 }
 
 TEST_F(ScreensTest, ATapAnywhereButTheVideoButtonDeclinesTheRevive) {
@@ -417,7 +417,7 @@ TEST_F(CollectionTest, ACollectionTutorialWithNoNewEntryStillLetsThePlayerBack) 
     ASSERT_EQ(UI->TrophyScreen()->TutorialCoinsCount(), 0);
     Tap("TrophyUI/Header/Back");
     EXPECT_FALSE(Session->TrophyTutorial());
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(UI->MainScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(UI->MainScreen()));
 }
 
 TEST_F(CollectionTest, TheTutorialWaitsForEarlyDepths) {
@@ -434,11 +434,11 @@ TEST_F(ScreensTest, TheScoreScreenCountsDownAndSpeedsUpTheCollectionOnce) {
     score->OnToysUpdate(3);
     EXPECT_EQ(score->_toysLeftCount->GetText(), "3");
     score->EnableCollectingStage();
-    EXPECT_TRUE(score->_confetty->IsPlaying());
+    EXPECT_TRUE(score->_confetti->IsPlaying());
     score->SpeedUpAnim();
     EXPECT_FALSE(score->TapToSpeedUp()->ActiveSelf());
     score->DisableCollectingStage();
-    EXPECT_FALSE(score->_confetty->IsPlaying());
+    EXPECT_FALSE(score->_confetti->IsPlaying());
 }
 
 } // namespace
