@@ -1,5 +1,6 @@
 #include "core/CameraWidthFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Camera.h"
@@ -9,7 +10,8 @@ namespace Plushko {
 float CameraWidthFit::FieldOfViewFor(float authoredDegrees, float aspect) {
     if (!(aspect > 0)) return authoredDegrees;
     constexpr float DegreesPerRadian = 57.29577951f;
-    const float halfTan = std::tan(authoredDegrees / DegreesPerRadian * 0.5f) * ReferenceAspect / aspect;
+    const float fitted = std::min(aspect, WidestFittedAspect);
+    const float halfTan = std::tan(authoredDegrees / DegreesPerRadian * 0.5f) * ReferenceAspect / fitted;
     return 2.f * std::atan(halfTan) * DegreesPerRadian;
 }
 

@@ -14,6 +14,9 @@ namespace Plushko {
 class CameraWidthFit : public Engine::Component {
 public:
     static constexpr float ReferenceAspect = 9.f / 16.f;
+    // Wider than this (a landscape desktop window) the view keeps the height it has at 3:4 and shows
+    // more at the sides, so the shaft never shrinks to a sliver.
+    static constexpr float WidestFittedAspect = 3.f / 4.f;
 
     // The vertical field of view the scene is authored for, at the reference aspect.
     void SetAuthoredFieldOfView(float degrees) { _authoredFieldOfView = degrees; }
