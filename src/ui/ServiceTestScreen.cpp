@@ -12,6 +12,9 @@
 #include "engine/ui/Toggle.h"
 #include "engine/video/VideoPlayer.h"
 #include "promo/CrossPromo.h"
+#include "sdk/gameservices/GamePlatform.h"
+#include "services/InternetChecker.h"
+#include "services/StorageModule.h"
 #include "ui/IntegrationTest.h"
 #include "ui/Widgets.h"
 
@@ -19,6 +22,23 @@ namespace Plushko {
 namespace {
 using Engine::Vector2;
 using namespace Widgets;
+
+// What a tester needs to read the other buttons' results: connection, sign-in, cloud state.
+class ServiceStatus : public Engine::Component {
+public:
+    Engine::Text* label = nullptr;
+    void Update() override {
+        if (!label) return;
+        const bool online = VelvetineCore::InternetChecker::InternetAvailable();
+        const bool signedIn = Sdk::GameServices::Platform::IsAuthenticated();
+        std::string text = std::string("Internet ") + (online ? "on" : "off") + "  \u00B7  " +
+                           (signedIn ? "signed in" : "signed out");
+        if (VelvetineCore::StorageModule::IsInitialized())
+            text += std::string("  \u00B7  cloud ") +
+                    (VelvetineCore::StorageModule::SyncedToCloud() ? "up to date" : "write pending");
+        if (text != label->GetText()) label->SetText(std::move(text));
+    }
+};
 
 constexpr float CardWidth = 1000;
 constexpr Vector2 ButtonSize{290, 100};
@@ -99,8 +119,9 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
     Engine::Transform* t = root->GetTransform();
 
     Label(scene, "Title", t, Widgets::Top, {0, -86}, {900, 96}, "Service test", {76});
-    Label(scene, "Subtitle", t, Widgets::Top, {0, -156}, {900, 44}, "Every provider, as the game calls it",
-          {34, Palette::Cream.WithAlpha(0.8f), false, false});
+    auto* status = Label(scene, "Status", t, Widgets::Top, {0, -156}, {960, 44}, "",
+                         {34, Palette::Cream.WithAlpha(0.85f), false, false});
+    status->GetGameObject()->AddComponent<ServiceStatus>()->label = status;
 
     float top = 196;
     const float gap = 24;
