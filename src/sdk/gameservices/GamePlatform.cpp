@@ -208,7 +208,7 @@ std::vector<LeaderboardInfo> Platform::Leaderboards() {
     LoadBoards();
     std::vector<LeaderboardInfo> list = S().registered;
     for (const auto& entry : S().boards) {
-        const std::string& id = entry.first;
+        const auto& id = entry.first; // a plain name: clang before 16 cannot capture a structured binding
         bool known =
             std::any_of(list.begin(), list.end(), [&](const LeaderboardInfo& i) { return i.id == id; });
         if (!known) list.push_back({id, entry.second.title});
