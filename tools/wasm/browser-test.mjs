@@ -116,6 +116,8 @@ try {
   Check(picture.colours >= 200 && picture.lumaSpread >= 12,
         `the screenshot shows a picture, not a blank page (${picture.width}x${picture.height}, ${picture.colours} colours, luma spread ${picture.lumaSpread.toFixed(1)})`);
   Check(first && first.messages.length === 0, "no message on the page");
+  const thrown = page.console.filter((line) => /^\[exception\]|^exception:/.test(line));
+  Check(thrown.length === 0, `nothing threw during the dives${thrown.length ? ": " + thrown.slice(0, 3).join(" | ") : ""}`);
 
   const timing = await page.Evaluate(`(() => {
     const bytes = { transfer: 0, body: 0 };
