@@ -176,5 +176,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PlushkoPageHide() {
         gGame->hidden = true;
         gGame->run.Runtime().NotifyPause(true);
     }
-    Engine::PersistentStorage::FlushChanged();
+    Engine::PersistentStorage::Changed();
+    EM_ASM({
+        if (Module.plushkoFlushNow) Module.plushkoFlushNow();
+    });
 }
