@@ -141,6 +141,7 @@ int GameMain(int argc, const char* const* argv) {
     plushko_keep_page_functions();
     gGame = new BrowserGame;
     gGame->args.assign(argv, argv + argc);
+    if (gGame->args.empty()) gGame->args.push_back("plushko");
     // The page's data folder; the page keeps it in IndexedDB.
     gGame->args.insert(gGame->args.begin() + 1, {"--data-dir", DataFolder});
     bool autoplay = std::find(gGame->args.begin(), gGame->args.end(), "--autoplay") != gGame->args.end();
