@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
+#include "engine/net/Network.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
 
@@ -66,6 +67,7 @@ bool ApplyOptions(const Options& options, std::string& error) {
     if (!PrepareDataFolder(dir, error)) return false;
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
+    Engine::Network::SetEnabled(NetworkEnabled(options));
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
     if (options.clock)

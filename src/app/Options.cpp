@@ -15,6 +15,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string dt;
     std::string seed;
     std::string autoplay;
+    std::string network;
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, with a fixed frame step");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for the save file and downloads (default: XDG data home)");
@@ -38,6 +39,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option(
         "--screenshot-dir", o.screenshotDir,
         "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
+    auto* networkOption = cli.add_option(
+        "--network", network,
+        "on or off: whether the run may use the network (default: on in a window; headless, only when "
+        "an address is named)");
     cli.add_flag("-v,--verbose", o.verbose,
                  "Print information lines of the log, not only warnings and errors");
     try {
@@ -74,6 +79,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
         o.autoplay = std::stoi(autoplay);
     }
+    if (networkOption->count() > 0) {
+        if (network != "on" && network != "off") {
+            std::fprintf(stderr, "plushko: --network must be on or off, not '%s'\n", network.c_str());
+            return 2;
+        }
+        o.network = network == "on";
+    }
     if (!o.screenshotDir.empty() && !o.autoplay) {
         std::fprintf(stderr, "plushko: --screenshot-dir needs --autoplay\n");
         return 2;
@@ -104,6 +116,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
     }
     return o;
+}
+
+bool NetworkEnabled(const Options& options) {
+    if (options.network) return *options.network;
+    return !options.headless || !options.probe.empty() || !options.remoteConfig.empty();
 }
 
 } // namespace Plushko::App

@@ -63,6 +63,9 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--frames 1 --seconds 1",
         "--seed -5",
         "--seed 12x",
+        "--network maybe",
+        "--network ON",
+        "--network",
     };
     for (const char* args : cases) {
         RunResult r = RunBinary(std::string("--headless --data-dir ") + dir + " " + args);

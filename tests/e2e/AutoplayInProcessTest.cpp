@@ -39,6 +39,7 @@ TEST(AutoplayInProcess, WithAConnectionTakesVideosAndRevivesAndQuitsWhenDone) {
     config.dt = 1.f / 30;
     config.seed = 11;
     config.clock = Engine::Clock::ParseIso8601("2026-03-02T10:00:00Z");
+    config.network = true; // the probe is pointed at the local server below
     Harness h(config);
     ASSERT_TRUE(h.Started());
     auto* internet = h.Scene().FindObjectOfType<VelvetineCore::InternetChecker>(true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include "RenderFixture.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Surface.h"
@@ -236,6 +238,22 @@ TEST(DrawListSort, LayerThenOrderThenFarFirstThenInsertion) {
     for (auto& c : list.Commands())
         tags.push_back(c.origin.x);
     EXPECT_EQ(tags, (std::vector<float>{3, 2, 4, 1, 0, 5}));
+}
+
+TEST(RasterizerThreads, FollowTheCpusTheThreadMayUse) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    const int allowed = CPU_COUNT(&saved);
+    EXPECT_EQ(Rasterizer::UsableCpus(), allowed);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(Rasterizer::UsableCpus(), 1);
+    sched_setaffinity(0, sizeof saved, &saved);
 }
 
 } // namespace
