@@ -5,6 +5,7 @@
 
 #include "core/CollectionExtension.h"
 #include "core/GetScreenBorder.h"
+#include "core/ToyController.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
@@ -43,6 +44,10 @@ void BackgroundBlock::Start() {
         if (_leftBorder) _leftBorder->SetColor(base * 0.9f);
         if (_rightBorder) _rightBorder->SetColor(base * 0.9f);
     }
+}
+
+void BackgroundBlock::OnEnable() {
+    if (_toys) _toys->PlaceToys(*this);
 }
 
 void BackgroundBlock::SpawnAssignedToys() {

@@ -53,13 +53,15 @@ void Toy::Update() {
 }
 
 void Toy::InitToyType() {
-    if (StorageModule::GetValue<bool>(TutorialTimeKey, true)) {
+    ToyController* toys = Core::Toys();
+    // A block filled after its return to idle rolls with the values of that moment.
+    const ToyController::Placement* placement = toys ? toys->PlacementInProgress() : nullptr;
+    if (placement ? placement->tutorial : StorageModule::GetValue<bool>(TutorialTimeKey, true)) {
         _toyType = ToyType::common;
         return;
     }
-    ToyController* toys = Core::Toys();
-    const float special = toys ? toys->SpecialToySpawnChance() : 0.f;
-    const float bad = toys ? toys->BadToySpawnChance() : 0.f;
+    const float special = placement ? placement->specialChance : toys ? toys->SpecialToySpawnChance() : 0.f;
+    const float bad = placement ? placement->badChance : toys ? toys->BadToySpawnChance() : 0.f;
     if (Engine::Random::Value() >= special / 100.f) {
         _toyType = ToyType::common;
         return;
@@ -79,9 +81,15 @@ void Toy::PrepareParticles(ToyType type) {
     if (type == ToyType::common) return;
     auto& slot = type == ToyType::good ? _goodCoins : _badCoins;
     if (!slot) {
-        const Engine::Template& blueprint = type == ToyType::good ? _goodParticles : _badParticles;
-        if (!blueprint) return;
-        Engine::GameObject* coins = GetGameObject()->GetScene().Instantiate(blueprint, GetTransform());
+        ToyController* toys = Core::Toys();
+        Engine::GameObject* coins = toys ? toys->TakeCoins(type) : nullptr;
+        if (coins) {
+            coins->GetTransform()->SetParent(GetTransform(), false);
+        } else {
+            const Engine::Template& blueprint = type == ToyType::good ? _goodParticles : _badParticles;
+            if (!blueprint) return;
+            coins = GetGameObject()->GetScene().Instantiate(blueprint, GetTransform());
+        }
         if (!coins) return;
         coins->GetTransform()->SetLocalPosition({0, 0, 0});
         coins->GetTransform()->SetLocalEulerAngles({-90, 0, 0});
@@ -266,8 +274,16 @@ void Toy::Reset() {
         _rigidbody2D->SetAngularVelocity(0);
         _rigidbody2D->SetRotation(0);
     }
-    if (_goodCoins) _goodCoins->SetActive(false);
-    if (_badCoins) _badCoins->SetActive(false);
+    // The coins go back to the pool; the next special toy of that type takes them.
+    ToyController* toys = Core::Toys();
+    for (auto [slot, type] : {std::pair{&_goodCoins, ToyType::good}, std::pair{&_badCoins, ToyType::bad}}) {
+        Engine::GameObject* coins = slot->Get();
+        if (!coins) continue;
+        coins->SetActive(false);
+        if (!toys) continue;
+        toys->ReturnCoins(type, coins);
+        slot->Reset();
+    }
     GetGameObject()->SetActive(false);
 }
 
