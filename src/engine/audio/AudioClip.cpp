@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
+
+#include "engine/audio/AudioStreamDecoder.h"
 
 namespace Engine {
 namespace {
@@ -123,6 +127,65 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const 
         return nullptr;
     }
     return FromSdl(std::move(name), SDL_RWFromConstMem(data, static_cast<int>(size)), error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadCompressed(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, "cannot open the file");
+        return nullptr;
+    }
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size <= 0 || size > INT32_MAX) {
+        SetError(error, size <= 0 ? "the file is empty" : "sound data too large");
+        return nullptr;
+    }
+    bytes->resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) {
+        SetError(error, "cannot read the file");
+        return nullptr;
+    }
+    std::string why;
+    auto decoder = AudioStreamDecoder::Open(bytes, &why);
+    if (!decoder) {
+        SetError(error, why);
+        return nullptr;
+    }
+    std::string name = std::filesystem::path(path).stem().string();
+    const int channels = decoder->Channels();
+    if (decoder->SampleRate() != kMixerSampleRate || decoder->Frames() <= 0) {
+        // Not streamable as it is: decode it whole (and convert it) like any other clip.
+        std::vector<float> samples;
+        for (int64_t f = 0;; ++f) {
+            const float* frame = decoder->FrameAt(f);
+            if (!frame) break;
+            samples.insert(samples.end(), frame, frame + channels);
+        }
+        if (samples.empty()) {
+            SetError(error, "holds no sound data");
+            return nullptr;
+        }
+        return Create(std::move(name), std::move(samples), channels, decoder->SampleRate(), error);
+    }
+    // Decoding all of it here would cost the start-up what streaming saves; the first frame shows
+    // that the codec takes it, and later damage plays as silence.
+    if (!decoder->FrameAt(0)) {
+        SetError(error, "damaged: no sound decodes from it");
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = std::move(name);
+    clip->_channels = channels;
+    clip->_frames = static_cast<size_t>(decoder->Frames());
+    clip->_compressed = std::move(bytes);
+    return clip;
+}
+
+std::unique_ptr<AudioStreamDecoder> AudioClip::OpenStream() const {
+    return _compressed ? AudioStreamDecoder::Open(_compressed) : nullptr;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,

@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioStreamDecoder.h"
 
 namespace Engine {
 
@@ -66,6 +67,7 @@ private:
     struct Voice {
         bool inUse = false;
         std::shared_ptr<const AudioClip> clip;
+        std::unique_ptr<AudioStreamDecoder> stream; // for a streamed clip: this voice's own decoder
         std::shared_ptr<AudioMixerGroup> group;
         Settings settings;
         double position = 0; // in frames of the clip
