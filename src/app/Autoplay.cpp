@@ -34,6 +34,7 @@
 #include "ui/ReviveUI.h"
 #include "ui/ScoreUI.h"
 #include "ui/SettingsUI.h"
+#include "ui/ToyBoxCard.h"
 #include "ui/TrophyUI.h"
 #include "ui/TutorialUI.h"
 #include "ui/UIController.h"
@@ -161,15 +162,20 @@ void Autoplay::Update() {
     Decide();
 }
 
+UIController* Autoplay::Ui() {
+    if (!_ui) _ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
+    return _ui.Get();
+}
+
 void Autoplay::Decide() {
     Core* core = TheCore();
-    if (!core || !core->IsStarted() || !Core::UI()) return;
+    if (!core || !core->IsStarted() || !Ui()) return;
     if (HandleOverlays()) return;
     HandleScreen();
 }
 
 bool Autoplay::HandleOverlays() {
-    UIController* ui = Core::UI();
+    UIController* ui = Ui();
     if (TutorialUI* tutorial = ui->TutorialUi(); Active(tutorial)) {
         FingerUp();
         TryTap(tutorial->_exitButton, "TutorialUI");
@@ -191,7 +197,7 @@ bool Autoplay::HandleOverlays() {
 }
 
 bool Autoplay::HandleScreen() {
-    UIController* ui = Core::UI();
+    UIController* ui = Ui();
     UIGoup* current = ui->CurrentGroup();
     if (!current) return false;
     if (current == ui->DailyBonusUI()) {
@@ -241,7 +247,7 @@ bool Autoplay::HandleMain() {
     if (!session) return false;
     if (session->CurrentSessionState() == SessionController::SessionState::Running) return HandleDive();
     if (session->CurrentSessionState() != SessionController::SessionState::Idle) return false;
-    UIController* ui = Core::UI();
+    UIController* ui = Ui();
     MainUI* main = ui->MainScreen();
     const double now = Now();
     if (!_wasIdle) {
@@ -308,7 +314,7 @@ bool Autoplay::HandleMain() {
 
 bool Autoplay::HandleDive() {
     Claw* claw = Core::Calw();
-    UIController* ui = Core::UI();
+    UIController* ui = Ui();
     if (!claw) return false;
     if (_wasIdle && claw->State() != Claw::ClawState::idle) {
         _wasIdle = false;
@@ -341,11 +347,11 @@ bool Autoplay::HandleDive() {
 
 bool Autoplay::HandleTrophy() {
     FingerUp();
-    TrophyUI* trophy = Core::UI()->TrophyScreen();
-    std::vector<ToyBox*> entries = trophy->GetGameObject()->GetComponentsInChildren<ToyBox>();
-    ToyBox* hidden = nullptr;
-    for (ToyBox* entry : entries) {
-        if (entry->Status() != ToyBoxStatus::newOne || !entry->_boxButton ||
+    TrophyUI* trophy = Ui()->TrophyScreen();
+    std::vector<ToyBoxCard*> entries = trophy->GetGameObject()->GetComponentsInChildren<ToyBoxCard>();
+    ToyBoxCard* hidden = nullptr;
+    for (ToyBoxCard* entry : entries) {
+        if (!entry->_box || entry->_box->Status() != ToyBoxStatus::newOne || !entry->_boxButton ||
             !entry->_boxButton->IsInteractable())
             continue;
         Vector2 point;

@@ -20,6 +20,7 @@ class Scene;
 
 namespace Plushko {
 class SessionController;
+class UIController;
 class Toy;
 } // namespace Plushko
 
@@ -67,6 +68,8 @@ private:
 
     void Hook();
     void Decide();
+    // The screen registry of the scene, found once.
+    UIController* Ui();
     bool HandleOverlays();
     bool HandleScreen();
     bool HandleMain();
@@ -91,6 +94,7 @@ private:
 
     AutoplaySettings _settings;
     Engine::Weak<SessionController> _session;
+    Engine::Weak<UIController> _ui;
     uint64_t _finishedToken = 0;
     int _divesFinished = 0;
     bool _quit = false;

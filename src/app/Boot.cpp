@@ -1,5 +1,8 @@
 #include "app/Boot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +12,8 @@
 #include "engine/net/Network.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
+#include "sdk/attribution/Attribution.h"
+#include "sdk/gameservices/GamePlatform.h"
 
 namespace Plushko::App {
 
@@ -52,8 +57,10 @@ bool PrepareDataFolder(const std::string& dir, std::string& error) {
     }
     // A folder we cannot write to would lose every save; find out now rather than at the first flush.
     fs::path probe = path / ".plushko-write-probe";
-    if (std::FILE* f = std::fopen(probe.c_str(), "w")) {
-        std::fclose(f);
+    // A fresh file that refuses a link left in its place, so the probe can never write elsewhere.
+    ::unlink(probe.c_str());
+    if (int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); fd >= 0) {
+        ::close(fd);
         fs::remove(probe, ec);
     } else {
         error = "the data folder '" + dir + "' is not writable";
@@ -70,6 +77,15 @@ bool ApplyOptions(const Options& options, std::string& error) {
     Engine::Network::SetEnabled(NetworkEnabled(options));
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
+    Sdk::Attribution::AttributionSdk::SetDeferredDeepLink(options.deepLink);
+    if (!options.cloudDir.empty()) {
+        if (!PrepareDataFolder(options.cloudDir, error)) {
+            // The cloud is another device's business: say so once and play on without it.
+            std::fprintf(stderr, "plushko: the cloud folder is not usable: %s\n", error.c_str());
+            error.clear();
+        }
+        Sdk::GameServices::Platform::SetCloudFolder(options.cloudDir);
+    }
     if (options.clock)
         Engine::Clock::SetStart(*options.clock);
     else

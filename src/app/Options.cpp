@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sdk/attribution/Attribution.h"
+
 namespace Plushko::App {
+namespace {
+constexpr double MinDt = 1e-4;
+}
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
     CLI::App cli{"Plushko: a claw-machine arcade game.", "plushko"};
@@ -43,6 +48,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         "--network", network,
         "on or off: whether the run may use the network (default: on in a window; headless, only when "
         "an address is named)");
+    cli.add_option("--cloud-dir", o.cloudDir,
+                   "Folder of the game-services cloud (saved games); two data folders sharing one act "
+                   "as two devices of one player (default: 'cloud' in the data folder)");
+    std::string deepLink;
+    auto* deepLinkOption = cli.add_option(
+        "--deep-link", deepLink,
+        "The install's deferred deep link, e.g. \"ad_network=net&campaign_id=42&is_first_session=true\"");
     cli.add_flag("-v,--verbose", o.verbose,
                  "Print information lines of the log, not only warnings and errors");
     try {
@@ -55,6 +67,24 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         if (auto nl = what.find('\n'); nl != std::string::npos) what = what.substr(0, nl);
         std::fprintf(stderr, "plushko: %s (see --help)\n", what.c_str());
         return 2;
+    }
+    // An option given an empty text must not quietly mean "not given" (no limit, no clock).
+    for (const CLI::Option* option : cli.get_options()) {
+        if (option->get_expected_min() == 0 || option->count() == 0) continue;
+        for (const std::string& value : option->results())
+            if (value.empty()) {
+                std::fprintf(stderr, "plushko: %s needs a value\n", option->get_name().c_str());
+                return 2;
+            }
+    }
+    if (deepLinkOption->count() > 0) {
+        std::string why;
+        o.deepLink = Sdk::Attribution::AttributionSdk::ParseQuery(deepLink, why);
+        if (!o.deepLink) {
+            std::fprintf(stderr, "plushko: --deep-link must be key=value pairs joined by '&': %s\n",
+                         why.c_str());
+            return 2;
+        }
     }
     if (!seed.empty()) {
         bool digits = seed.size() <= 20 && seed.find_first_not_of("0123456789") == std::string::npos;
@@ -93,9 +123,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!dt.empty()) {
         char* end = nullptr;
         double value = std::strtod(dt.c_str(), &end);
-        if (!end || *end != '\0' || !std::isfinite(value) || value <= 0 || value > 1) {
-            std::fprintf(stderr,
-                         "plushko: --dt must be a number of seconds above 0 and at most 1, not '%s'\n",
+        // Below a tenth of a millisecond the run's clock would barely move (or not at all as a float).
+        if (!end || *end != '\0' || !std::isfinite(value) || value < MinDt || value > 1) {
+            std::fprintf(stderr, "plushko: --dt must be a number of seconds from 0.0001 to 1, not '%s'\n",
                          dt.c_str());
             return 2;
         }
@@ -108,10 +138,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!clock.empty()) {
         o.clock = Engine::Clock::ParseIso8601(clock);
         if (!o.clock) {
-            std::fprintf(
-                stderr,
-                "plushko: --clock must be an ISO-8601 UTC instant such as 2026-12-23T10:00:00Z, not '%s'\n",
-                clock.c_str());
+            std::fprintf(stderr,
+                         "plushko: --clock must be an ISO-8601 UTC instant from 1700-01-01T00:00:00Z to "
+                         "2200-01-01T00:00:00Z such as 2026-12-23T10:00:00Z, not '%s'\n",
+                         clock.c_str());
             return 2;
         }
     }

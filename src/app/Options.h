@@ -1,6 +1,7 @@
 #pragma once
 // The game binary's command line.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,6 +30,9 @@ struct Options {
     // Addresses named on the command line (--probe, --remote-config): naming one turns the network on.
     std::string probe;
     std::string remoteConfig;
+    std::string cloudDir; // empty: "cloud" in the data folder
+    // The install's deferred deep link, parsed from --deep-link "key=value&...".
+    std::optional<std::map<std::string, std::string>> deepLink;
 };
 
 // Whether the run may touch the network: --network when given; otherwise on in a window, and headless

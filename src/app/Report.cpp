@@ -13,6 +13,11 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/save/JsonReader.h"
+#include "sdk/analytics/AnalyticsService.h"
+#include "sdk/attribution/Attribution.h"
+#include "sdk/gameservices/GamePlatform.h"
+#include "sdk/gameservices/SavedGames.h"
 #include "services/BaseAdsProvider.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
@@ -53,6 +58,32 @@ std::function<void()> Listen(Owner* owner, Engine::Event<Args...> Owner::*event,
     Engine::Weak<Owner> weak(owner);
     return [weak, event, token] {
         if (Owner* live = weak.Get()) (live->*event).Unsubscribe(token);
+    };
+}
+// What the platform stand-ins received: events per back end, the sign-in, the cloud slot's traffic.
+nlohmann::json ServicesFigures() {
+    using Sdk::GameServices::SavedGameClient;
+    const auto& cloud = SavedGameClient::Count();
+    const auto& platform = Sdk::GameServices::Platform::Count();
+    return {
+        {"analytics",
+         {{"analyticsServiceEvents", Sdk::Analytics::AnalyticsService::EventsLogged()},
+          {"userProperties", Sdk::Analytics::AnalyticsService::UserPropertiesSet()},
+          {"engineAnalyticsEvents", Sdk::Analytics::EngineAnalytics::EventsLogged()},
+          {"attributionEvents", Sdk::Attribution::AttributionSdk::EventsSent()},
+          {"attributionSessions", Sdk::Attribution::AttributionSdk::SessionsStarted()}}},
+        {"gameServices",
+         {{"signedIn", Sdk::GameServices::Platform::IsAuthenticated()},
+          {"signInsRequested", platform.signInsRequested},
+          {"signInsSucceeded", platform.signInsSucceeded},
+          {"scoresReported", platform.scoresReported},
+          {"cloud",
+           {{"opens", cloud.opens},
+            {"openFailures", cloud.openFailures},
+            {"reads", cloud.reads},
+            {"readFailures", cloud.readFailures},
+            {"writes", cloud.writes},
+            {"writeFailures", cloud.writeFailures}}}}},
     };
 }
 } // namespace
@@ -100,12 +131,12 @@ void RunRecorder::Hook() {
 
 void RunRecorder::HookScreens() {
     if (_screensHooked) return;
-    UIController* ui = Core::UI();
+    UIController* ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
     if (!ui) return;
     _screensHooked = true;
     _ui = ui;
     _upgrades = Core::Upgrades();
-    for (UIGoup* group : ui->_uiGroups) {
+    for (UIGoup* group : ui->Groups()) {
         if (!group) continue;
         Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGoup* shown) {
             UIController* controller = _ui.Get();
@@ -217,6 +248,7 @@ nlohmann::json RunRecorder::Figures() const {
     j["offlineOffers"] = _offlineOffers;
     j["dailyBonusOffers"] = _dailyOffers;
     j["screensShown"] = _screens;
+    j["services"] = ServicesFigures();
     return j;
 }
 
@@ -235,31 +267,10 @@ nlohmann::json BuildReport(const RunRecorder& recorder, const RunFacts& facts) {
 }
 
 bool WriteReport(const std::string& path, const nlohmann::json& report, std::string& error) {
-    namespace fs = std::filesystem;
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write the report '" + path + "'";
-            return false;
-        }
-        out << report.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            error = "cannot write the report '" + path + "'";
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot write the report '" + path + "': " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (Engine::JsonReader::WriteFile(path, report.dump(2) + "\n", why)) return true;
+    error = "cannot write the report '" + path + "': " + why;
+    return false;
 }
 
 } // namespace Plushko::App

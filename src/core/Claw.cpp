@@ -5,6 +5,7 @@
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
 #include "core/Core.h"
+#include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/GetScreenBorder.h"
 #include "core/SessionController.h"
@@ -19,10 +20,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "services/StorageModule.h"
-#include "ui/MainUI.h"
-#include "ui/ReviveUI.h"
-#include "ui/TutorialUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 namespace {
@@ -37,9 +34,10 @@ void Claw::Init() {
     _collider2D = GetComponent<Engine::Collider2D>();
 
     if (ToyController* toys = Core::Toys()) toys->AllToysCaught.Subscribe([this](bool fast) { GoUp(fast); });
-    if (UIController* ui = Core::UI())
-        if (ReviveUI* revive = ui->ReviveScreen())
-            revive->ShowGroup().Subscribe([this](UIGoup* g) { PauseClawUp(g); });
+    if (GameScreens* ui = Core::UI())
+        ui->ScreenShown.Subscribe([this](GameScreens::Screen shown) {
+            if (shown == GameScreens::Screen::Revive) PauseClawUp();
+        });
     if (SessionController* session = SessionController::Instance()) {
         session->SessionRevived.Subscribe([this] { ResumeClawUp(); });
         session->SessionReviveFail.Subscribe([this] { OnReviveFail(); });
@@ -56,8 +54,8 @@ void Claw::OnTouchStart(Engine::Vector2 screen) {
 void Claw::OnTouchDown(Engine::Vector2 screen) {
     switch (_state) {
     case ClawState::idle: {
-        UIController* ui = Core::UI();
-        if (ui && ui->CurrentGroup() && ui->CurrentGroup() == ui->MainScreen()) StartCoroutine(GoDownCr());
+        GameScreens* ui = Core::UI();
+        if (ui && ui->IsCurrent(GameScreens::Screen::Main)) StartCoroutine(GoDownCr());
         break;
     }
     case ClawState::rollingUpFast:
@@ -156,7 +154,7 @@ void Claw::AssignCameraPos() {
         TransformExtension::SetPositionY(camera->GetTransform(), _newClawPosY);
 }
 
-void Claw::PauseClawUp(UIGoup* /*group*/) {
+void Claw::PauseClawUp() {
     EnableCollider(false);
     _rollingUp.Pause();
 }
@@ -185,9 +183,8 @@ void Claw::OnReviveFail() {
 void Claw::ShowTutorial() {
     if (!VelvetineCore::StorageModule::GetValue<bool>(TutorialTimeKey, true)) return;
     VelvetineCore::StorageModule::SetValue<bool>(TutorialTimeKey, false);
-    PauseClawUp(nullptr);
-    if (UIController* ui = Core::UI())
-        if (TutorialUI* tutorial = ui->TutorialUi()) tutorial->Show();
+    PauseClawUp();
+    if (GameScreens* ui = Core::UI()) ui->ShowTutorial();
 }
 
 void Claw::EnableCollider(bool enable) {

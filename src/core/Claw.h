@@ -14,8 +14,6 @@ class Collider2D;
 
 namespace Plushko {
 
-class UIGoup;
-
 class Claw : public Engine::Component {
 public:
     enum class ClawState { idle = 0, catching = 1, rolling = 2, rollingUpFast = 3 };
@@ -52,7 +50,7 @@ public:
     void GoUp(bool fast);
     void CalculateClawPos(float value) { _newClawPosY = value; }
     void AssignCameraPos();
-    void PauseClawUp(UIGoup* group);
+    void PauseClawUp();
     void ResumeClawUp();
     void OnReviveFail();
     void ShowTutorial();

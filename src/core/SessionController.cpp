@@ -2,16 +2,12 @@
 
 #include "core/Claw.h"
 #include "core/Core.h"
+#include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/ToyController.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "services/StorageModule.h"
-#include "ui/DailyBonusUI.h"
-#include "ui/FinishUI.h"
-#include "ui/MainUI.h"
-#include "ui/ScoreUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 namespace {
@@ -41,18 +37,16 @@ void SessionController::IdleSession() {
     Raise(SessionIdle);
     ToyController* toys = Core::Toys();
     if (toys) toys->ActivateRandomToys();
-    UIController* ui = Core::UI();
-    MainUI* main = ui ? ui->MainScreen() : nullptr;
-    if (main) main->Show();
+    GameScreens* ui = Core::UI();
+    if (ui) ui->Show(GameScreens::Screen::Main);
     if (Claw* claw = Core::Calw()) claw->SetState(Claw::ClawState::idle);
     if (toys) toys->SetHaveGoodCaughtToy(false);
     MoneyController::ResetSessionMoney();
     if (_sessionCounter == 1) {
         if (UpgradeController* upgrades = Core::Upgrades()) upgrades->InvalidateOfflineEarnings();
-        if (ui)
-            if (Plushko::DailyBonusUI* bonus = ui->DailyBonusUI()) bonus->Show();
+        if (ui) ui->Show(GameScreens::Screen::Daily);
     }
-    if (_sessionCounter % RatePromptEvery == 0 && main) main->ShowRate(true);
+    if (_sessionCounter % RatePromptEvery == 0 && ui) ui->ShowRate(true);
 }
 
 void SessionController::ResetSession() {
@@ -64,8 +58,7 @@ void SessionController::ResetSession() {
 void SessionController::StartSession() {
     SetCurrentSessionState(SessionState::Running);
     Raise(SessionStarted);
-    if (UIController* ui = Core::UI())
-        if (ScoreUI* score = ui->ScoreScreen()) score->Show();
+    if (GameScreens* ui = Core::UI()) ui->Show(GameScreens::Screen::Score);
 }
 
 void SessionController::FinishSession() {
@@ -73,8 +66,7 @@ void SessionController::FinishSession() {
     _canContinueSession = true;
     Raise(SessionFinished);
     if (ToyController* toys = Core::Toys()) toys->CaughtToys().clear();
-    if (UIController* ui = Core::UI())
-        if (FinishUI* finish = ui->FinishScreen()) finish->Show();
+    if (GameScreens* ui = Core::UI()) ui->Show(GameScreens::Screen::Finish);
 }
 
 void SessionController::ReviveSession() {

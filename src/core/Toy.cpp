@@ -4,6 +4,7 @@
 #include "core/CollectionExtension.h"
 #include "core/Core.h"
 #include "core/FloatingMoney.h"
+#include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/ToyController.h"
 #include "economy/MoneyController.h"
@@ -16,9 +17,6 @@
 #include "engine/tween/Tween.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
-#include "ui/MainUI.h"
-#include "ui/ReviveUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 namespace {
@@ -119,8 +117,7 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
         if (claw) Engine::Tweens::PunchPosition(claw->GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
         _toyStatus = ToyStatus::catched;
         Reset();
-        if (UIController* ui = Core::UI())
-            if (ReviveUI* revive = ui->ReviveScreen()) revive->TryShow();
+        if (GameScreens* ui = Core::UI()) ui->TryShowRevive();
         return;
     }
 
@@ -199,7 +196,7 @@ Engine::Coroutine Toy::DropToyCr() {
     }
     MoneyController::AddSessionMoney(-_price);
     Engine::Vector3 offset{Engine::Random::Range(-1.5f, 1.5f), Engine::Random::Range(-1.5f, 1.5f), 0};
-    SpawnFloatingMoney(GetTransform()->Position() + offset, "-" + std::to_string(_price), 2.f, Red, 0);
+    SpawnFloatingMoney(GetTransform()->Position() + offset, std::string(1, '-').append(std::to_string(_price)), 2.f, Red, 0);
     co_await Engine::WaitForSeconds(2);
     if (_joint2D) _joint2D->SetEnabled(true);
     Reset();
@@ -237,8 +234,7 @@ void Toy::OpenNewToy() {
     const std::string id = std::to_string(_id);
     StorageModule::SetValue<int>(ToyCountKey + id, StorageModule::GetValue<int>(ToyCountKey + id, 0) + 1);
     if (StorageModule::GetValue<int>(ToyStatusKey + id, 0) == 0) {
-        if (UIController* ui = Core::UI())
-            if (MainUI* main = ui->MainScreen()) main->EnableNewToyAlert(true);
+        if (GameScreens* ui = Core::UI()) ui->EnableNewToyAlert(true);
         StorageModule::SetValue<int>(ToyStatusKey + id, 1);
         LogToyOpen();
     }

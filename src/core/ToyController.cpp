@@ -8,6 +8,7 @@
 #include "core/BlockController.h"
 #include "core/Claw.h"
 #include "core/Core.h"
+#include "core/GameScreens.h"
 #include "core/SessionController.h"
 #include "economy/BindingValue.h"
 #include "economy/UpgradeController.h"
@@ -15,8 +16,6 @@
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
-#include "ui/ScoreUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 
@@ -164,9 +163,8 @@ int ToyController::DropToysCountFor(int n) {
 }
 
 Engine::Coroutine ToyController::CollectAllToysCr() {
-    UIController* ui = Core::UI();
-    ScoreUI* score = ui ? ui->ScoreScreen() : nullptr;
-    if (score) score->EnableCollectingStage();
+    GameScreens* ui = Core::UI();
+    if (ui) ui->SetCollectingStage(true);
     for (Toy* toy : _caughtToys)
         toy->GetGameObject()->SetActive(false);
     // A copy: the list is only cleared by FinishSession, but a toy's effect must not see it shift.
@@ -175,7 +173,7 @@ Engine::Coroutine ToyController::CollectAllToysCr() {
         co_await Engine::WaitForSeconds(0.12f / _collectingSpeedUp);
         if (toy) toy->CollectToyEffect();
     }
-    if (score) score->DisableCollectingStage();
+    if (ui) ui->SetCollectingStage(false);
     _collectingSpeedUp = 1;
     co_await Engine::WaitForSeconds(0.5);
     if (SessionController* session = SessionController::Instance()) session->FinishSession();

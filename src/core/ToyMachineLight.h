@@ -10,8 +10,6 @@ class Animator;
 
 namespace Plushko {
 
-class UIGoup;
-
 class ToyMachineLight : public Engine::Component {
 public:
     static constexpr const char* LightTrigger = "light";
@@ -26,8 +24,8 @@ public:
     float RestingY() const { return _yPos; }
 
     void Init();
-    void ShowBar(UIGoup* group);
-    void HideBar(UIGoup* group);
+    void ShowBar();
+    void HideBar();
     void Start() override;
 
 private:

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "economy/GameServices.h"
 #include "economy/Upgrade.h"
 #include "economy/UpgradeButton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
 
 namespace Plushko {
 
@@ -28,6 +28,8 @@ public:
     // Offline amounts up to this stay accrued; above it they are offered, capped.
     static constexpr int64_t OfflineOfferThreshold = 100;
     static constexpr int64_t OfflineOfferMax = 3000;
+    // Far beyond any offer; a stored amount above it is damage, not earnings.
+    static constexpr int64_t MaxOfflineAmount = 1'000'000'000'000;
 
     // Set by the scene builder: depth, toy count, offline, in this order.
     std::vector<UpgradeButton> _upgradesButtons;
@@ -75,7 +77,6 @@ private:
     Engine::EventToken _moneyToken = 0;
     Engine::EventToken _idleToken = 0;
     GameServices::Subscription _reward;
-    std::vector<Engine::Tween> _feedback;
 };
 
 } // namespace Plushko

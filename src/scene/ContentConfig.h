@@ -46,6 +46,18 @@ struct ShaftConfig {
     std::vector<ShaftColorStop> colorStops; // ascending depth
 };
 
+// The analytics and game-services providers' authored settings ("analytics", "gameServices").
+struct ServicesContentConfig {
+    std::string attributionApiKey; // may be empty
+    bool authenticateOnStart = false;
+    std::string leaderboardIdAndroid;
+    std::string leaderboardIdIos;
+    bool showLeaderboardUI = false;
+    bool enableCloudSave = false;
+    // The boards the platform stand-in lists, with their titles.
+    std::vector<std::pair<std::string, std::string>> leaderboards;
+};
+
 struct ContentConfig {
     std::string sourceFile;
     ShaftConfig shaft;
@@ -62,6 +74,7 @@ struct ContentConfig {
     std::string instagramUrl;
     std::string facebookUrl;
     std::string storePackageId; // the store page is "market://details?id=" followed by it
+    ServicesContentConfig services;
 
     const ToyKindConfig* FindToy(int id) const;
     // The shaft colour at a depth, interpolated between the stops.

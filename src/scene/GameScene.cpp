@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include "audio/ButtonClickSound.h"
 #include "core/BlockController.h"
 #include "core/Claw.h"
 #include "core/Core.h"
@@ -8,29 +9,49 @@
 #include "core/ToyMachineLight.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "promo/CrossPromoDownloader.h"
 #include "scene/SceneParts.h"
+#include "sdk/gameservices/GamePlatform.h"
+#include "services/AnalyticsProvider.h"
 #include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
 #include "services/BaseGameServicesProvider.h"
 #include "services/BaseRemoteConfigProvider.h"
+#include "services/GameServicesProvider.h"
 #include "services/InternetChecker.h"
 #include "services/ServiceProvider.h"
+#include "ui/NotificationController.h"
 #include "ui/ScreensBuilder.h"
+#include "ui/UIController.h"
 
 namespace Plushko {
 
 namespace {
 
-VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene) {
+VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const ContentConfig& content) {
     auto* analytics =
-        scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::BaseAnalyticsProvider>();
+        scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::AnalyticsProvider>();
+    VelvetineCore::AnalyticsSettings analyticsSettings;
+    analyticsSettings.SetAttributionApiKey(content.services.attributionApiKey);
+    analytics->SetSettings(std::move(analyticsSettings));
     auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::BaseAdsProvider>();
     auto* remote = scene.CreateGameObject("RemoteConfigProvider")
                        ->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
-    auto* games = scene.CreateGameObject("GameServicesProvider")
-                      ->AddComponent<VelvetineCore::BaseGameServicesProvider>();
+    auto* games =
+        scene.CreateGameObject("GameServicesProvider")->AddComponent<VelvetineCore::GameServicesProvider>();
+    const ServicesContentConfig& authored = content.services;
+    VelvetineCore::GameServicesSettings gameSettings;
+    gameSettings.SetAuthenticateOnStart(authored.authenticateOnStart);
+    gameSettings.SetLeaderboardIdAndroid(authored.leaderboardIdAndroid);
+    gameSettings.SetLeaderboardIdIos(authored.leaderboardIdIos);
+    gameSettings.SetShowLeaderboardUI(authored.showLeaderboardUI);
+    gameSettings.SetCloudSaveEnabled(authored.enableCloudSave);
+    games->SetSettings(std::move(gameSettings));
+    for (const auto& [id, title] : authored.leaderboards)
+        Sdk::GameServices::Platform::RegisterLeaderboard(id, title);
     // Its creation step opens storage and starts the providers, before any game component runs.
     return scene.CreateGameObject("ServiceProvider")
         ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, games);
@@ -61,7 +82,9 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     GameSceneObjects out;
     const GameArt art = PaintGameArt(content);
 
-    out.services = BuildServices(scene);
+    out.services = BuildServices(scene, content);
+    // After the locator: its creation step waits on the remote configuration the locator started.
+    scene.CreateGameObject("CrossPromoDownloader")->AddComponent<VelvetineCore::CrossPromoDownloader>();
     auto* internet =
         scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     internet->SetURL(content.internetProbeUrl);
@@ -104,6 +127,10 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     out.core->SetNotification(screens.notifications);
     out.core->SetToyMachine(out.machine);
     out.core->SetDailyBonus(screens.dailyBonus);
+    // Every button of the scene clicks audibly, the ones built inactive included.
+    for (Engine::Button* button : scene.FindObjectsOfType<Engine::Button>(true))
+        if (!button->GetComponent<Velvetine::Audio::ButtonClickSound>())
+            button->GetGameObject()->AddComponent<Velvetine::Audio::ButtonClickSound>();
     return out;
 }
 

@@ -32,7 +32,9 @@ void InternetChecker::Update() {
 Engine::Coroutine InternetChecker::CheckConnection() {
     _isRunning = true;
     // The request is polled once, after the wait; one still running then is no answer and is left to end.
-    auto request = Engine::WebRequest::Get(_url, static_cast<float>(MaxResponseTime));
+    // Only the status tells whether the internet is there; the body is never read.
+    auto request =
+        Engine::WebRequest::Get(_url, static_cast<float>(MaxResponseTime), Engine::WebRequest::StatusOnly);
     co_await Engine::WaitForSeconds(MaxResponseTime);
     gInternetAvailable = request && request->IsDone() && request->Error().empty();
     CheckExStatus();

@@ -27,8 +27,8 @@ bool OfferOpen() {
     auto* session = SessionController::Instance();
     return session && session->CurrentSessionState() == SessionController::SessionState::Finished;
 }
-void TryMainTutorial() {
-    if (auto* ui = Core::UI())
+void TryMainTutorial(UIController* ui) {
+    if (ui)
         if (auto* main = ui->MainScreen()) main->TryShowTutorial();
 }
 } // namespace
@@ -74,7 +74,7 @@ void FinishUI::ClaimMoney(int multiplier) {
         MoneyController::AddMoney(MoneyController::SessionMoney());
         BackToIdle();
         GameServices::ShowInterstitial(InterstitialPlacement);
-        TryMainTutorial();
+        TryMainTutorial(Registry());
         return;
     }
     if (multiplier != 2 && multiplier != 3) return;
@@ -91,7 +91,7 @@ void FinishUI::OnRVRewardReceived(const std::string& placement) {
     MoneyController::AddMoney(MoneyController::SessionMoney() * static_cast<int64_t>(_multiplier));
     BackToIdle();
     GameServices::SendEvent(WatchedRvEvent, RvNameParameter, placement);
-    TryMainTutorial();
+    TryMainTutorial(Registry());
 }
 
 void FinishUI::OnDestroy() {

@@ -2,8 +2,8 @@
 // The end of a dive: take the session money once, or doubled or tripled for a rewarded video.
 #include <string>
 
+#include "economy/GameServices.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
 #include "ui/UIGoup.h"
 
 namespace Engine {

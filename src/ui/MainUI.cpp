@@ -14,9 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "promo/CrossPromo.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
-#include "ui/CrossPromo.h"
 #include "ui/RateMe.h"
 #include "ui/ScreenTools.h"
 #include "ui/TrophyUI.h"
@@ -34,8 +34,8 @@ void MainUI::Initialize() {
     money->SetValue(StorageModule::GetValue<int64_t>(GlobalConstants::Money, 0));
     IsInitialized = true;
     if (_toysButton)
-        _toysButton->OnClick().Subscribe([] {
-            if (auto* ui = Core::UI())
+        _toysButton->OnClick().Subscribe([this] {
+            if (auto* ui = Registry())
                 if (auto* trophy = ui->TrophyScreen()) trophy->Show();
         });
     if (_tutorialText)

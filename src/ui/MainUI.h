@@ -15,10 +15,13 @@ class RectTransform;
 class Text;
 } // namespace Engine
 
+namespace VelvetineCore {
+class CrossPromo;
+} // namespace VelvetineCore
+
 namespace Plushko {
 
 class BindingLong;
-class CrossPromo;
 class RateMe;
 
 class MainUI : public UIGoup {
@@ -28,7 +31,7 @@ public:
 
     // Set by the scene builder.
     Engine::CanvasGroup* _mainGroup = nullptr;
-    CrossPromo* _crossPromo = nullptr;
+    VelvetineCore::CrossPromo* _crossPromo = nullptr;
     Engine::RectTransform* _topLayer = nullptr;
     Engine::GameObject* _tutorialBackround = nullptr;
     Engine::RectTransform* _tutorialArrow = nullptr;

@@ -2,8 +2,8 @@
 // Money earned while away: take it once, or doubled or tripled for a rewarded video.
 #include <string>
 
+#include "economy/GameServices.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
 #include "ui/UIGoup.h"
 
 namespace Engine {

@@ -91,7 +91,7 @@ void ReviveUI::HideReviveUI() {
     _closing.Kill();
     auto finish = [this] {
         if (_reviveGroup) _reviveGroup->GetGameObject()->SetActive(false);
-        if (auto* ui = Core::UI())
+        if (auto* ui = Registry())
             if (auto* score = ui->ScoreScreen()) score->Show();
     };
     if (!_reviveGroup) {

@@ -2,8 +2,8 @@
 // The offer after a bad toy: continue the dive for a rewarded video before the ring runs out.
 #include <string>
 
+#include "economy/GameServices.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
 #include "ui/UIGoup.h"
 
 namespace Engine {

@@ -4,15 +4,17 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ShineEffect.h"
+#include "engine/video/VideoPlayer.h"
+#include "promo/CrossPromo.h"
 #include "services/GlobalConstants.h"
-#include "ui/CrossPromo.h"
 #include "ui/MainUI.h"
 #include "ui/RateMe.h"
 #include "ui/ScoreUI.h"
 #include "ui/ScreensBuilderParts.h"
-#include "ui/ShineEffect.h"
 #include "ui/UiConfetti.h"
 #include "ui/Widgets.h"
 
@@ -74,7 +76,7 @@ UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, 
                          Engine::Color::White().WithAlpha(0.35f));
     band->GetTransform()->SetLocalEulerAngles({0, 0, -18});
     band->GetGameObject()->SetActive(false);
-    record.Shine = card->AddComponent<ShineEffect>();
+    record.Shine = card->AddComponent<Engine::ShineEffect>();
     record.Shine->_band = band;
     return record;
 }
@@ -89,10 +91,13 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     auto* main = screen->AddComponent<MainUI>();
     main->_mainGroup = group;
 
+    // The bar's whole band catches touches, so a finger on the balance never starts a dive.
     auto* topBar = Node(scene, "TopBar", t, Top, {0, -120}, {1080, 200});
+    Picture(topBar, nullptr, Engine::Color::White().WithAlpha(0), true);
     auto* plate =
         Picture(scene, "MoneyPlate", topBar->GetTransform(), Center, {0, 0}, {540, 124},
                 UiArt::Plate({540, 124}, 62, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.75f)));
+    plate->SetRaycastTarget(true);
     Picture(scene, "Coin", plate->GetTransform(), Center, {-205, 0}, {104, 104},
             UiArt::Icon(ArtIcon::Coin, 104));
     main->_moneyText = Label(scene, "Money", plate->GetTransform(), Center, {40, 2}, {380, 110}, "$0", {80});
@@ -118,12 +123,22 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     alert->GetGameObject()->SetActive(false);
     main->_alert = alert->GetGameObject();
 
+    // Inactive from the start: its creation step reads the remote timer when it is first shown.
     auto* promo = Node(scene, "CrossPromo", t, Center, {-390, 180}, {250, 300});
-    Picture(promo, UiArt::Panel({250, 300}, Palette::Blue), Engine::Color::White(), true);
-    Label(scene, "Name", promo->GetTransform(), Bottom, {0, 50}, {220, 50}, "",
-          {34, Palette::Ink, true, false});
-    main->_crossPromo = promo->AddComponent<CrossPromo>();
     promo->SetActive(false);
+    Picture(promo, UiArt::Panel({250, 300}, Palette::Blue), Engine::Color::White(), true);
+    auto* video = Node(scene, "Video", promo->GetTransform(), Top, {0, -126}, {224, 224});
+    auto* rawImage = video->AddComponent<Engine::RawImage>();
+    rawImage->SetColor(Palette::Ink);
+    auto* name = Label(scene, "Name", promo->GetTransform(), Bottom, {0, 33}, {232, 48}, "",
+                       {32, Engine::Color::White(), true, true});
+    auto* player = promo->AddComponent<Engine::VideoPlayer>();
+    player->SetLooping(true);
+    auto* crossPromo = promo->AddComponent<VelvetineCore::CrossPromo>();
+    crossPromo->_rawImage = rawImage;
+    crossPromo->_videoPlayer = player;
+    crossPromo->_gameName = name;
+    main->_crossPromo = crossPromo;
 
     const UpgradeLook looks[] = {
         {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", ArtIcon::Depth, BlueButton},
@@ -201,6 +216,7 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     auto* plate =
         Picture(scene, "ToysLeft", t, Top, {0, -170}, {560, 190},
                 UiArt::Plate({560, 190}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
+    plate->SetRaycastTarget(true);
     Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130},
             UiArt::Icon(ArtIcon::Claw, 130));
     score->_toysLeftCount =

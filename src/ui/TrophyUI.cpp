@@ -37,7 +37,7 @@ void TrophyUI::Show() {
     Reset();
     _showGroup.Invoke(this);
     GetGameObject()->SetActive(true);
-    if (auto* ui = Core::UI())
+    if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->EnableNewToyAlert(false);
     if (!TutorialRunning()) return;
     if (_content) _content->SetAnchoredPosition({0, 0});
@@ -46,6 +46,15 @@ void TrophyUI::Show() {
     if (!_tutorialStep)
         _tutorialStep = TutorialCoinsCountChanged.Subscribe([this] { OnTutorialCoinsCountChanged(); });
     if (_scrollRect) _scrollRect->SetVertical(false);
+    // With no new entry the count never changes; the way back must not stay under the dim.
+    if (_tutorialCoinsCount == 0) LiftBackButton();
+}
+
+void TrophyUI::LiftBackButton() {
+    if (!_backButton || _backButtonCanvas.Get()) return;
+    auto [canvas, raycaster] = LiftAboveDim(_backButton->GetGameObject());
+    _backButtonCanvas = canvas;
+    _backButtonRaycaster = raycaster;
 }
 
 void TrophyUI::Hide() {
@@ -66,11 +75,7 @@ void TrophyUI::OnTutorialCoinsCountChanged() {
                      .SetLoops(-1, Engine::LoopType::Yoyo)
                      .SetLink(_tutorialArrow->GetGameObject());
     }
-    if (_backButton) {
-        auto [canvas, raycaster] = LiftAboveDim(_backButton->GetGameObject());
-        _backButtonCanvas = canvas;
-        _backButtonRaycaster = raycaster;
-    }
+    LiftBackButton();
     if (_scrollRect) _scrollRect->SetVertical(true);
 }
 
@@ -86,7 +91,7 @@ void TrophyUI::Back() {
         _arrow.Kill();
         if (_tutorialArrow) _tutorialArrow->GetGameObject()->SetActive(false);
     }
-    if (auto* ui = Core::UI())
+    if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->Show();
 }
 

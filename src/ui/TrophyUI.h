@@ -46,6 +46,7 @@ public:
 
 private:
     void OnTutorialCoinsCountChanged();
+    void LiftBackButton();
 
     Engine::Weak<Engine::Canvas> _backButtonCanvas;
     Engine::Weak<Engine::GraphicRaycaster> _backButtonRaycaster;

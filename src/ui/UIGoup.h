@@ -10,6 +10,8 @@ class CanvasGroup;
 
 namespace Plushko {
 
+class UIController;
+
 class UIGoup : public Engine::Component {
 public:
     using ShowGroupEvent = Engine::Event<UIGoup*>;
@@ -25,10 +27,17 @@ public:
 
     bool ReceivesUpdates() const override { return false; }
 
+    // The registry this screen belongs to; it hands itself over when it takes the screen.
+    UIController* Registry() const { return _registry; }
+    void SetRegistry(UIController* registry) { _registry = registry; }
+
 protected:
     // Fades `group` out over the screens' fade time and deactivates this screen when the fade ends;
     // without a group the screen goes at once. Keep the handle so a Reset can cancel the fade.
     Engine::Tween FadeOutAndDeactivate(Engine::CanvasGroup* group);
+
+private:
+    UIController* _registry = nullptr;
 };
 
 } // namespace Plushko

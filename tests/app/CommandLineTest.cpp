@@ -66,6 +66,15 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--network maybe",
         "--network ON",
         "--network",
+        "--dt 1e-50",
+        "--frames ''",
+        "--seconds ''",
+        "--clock ''",
+        "--dt ''",
+        "--clock 9999-12-31T23:59:59Z",
+        "--clock 0001-01-01T00:00:00Z",
+        "--clock 1699-12-31T23:59:59Z",
+        "--clock 2200-01-01T00:00:01Z",
     };
     for (const char* args : cases) {
         RunResult r = RunBinary(std::string("--headless --data-dir ") + dir + " " + args);

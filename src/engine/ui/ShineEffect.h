@@ -5,19 +5,17 @@
 #include "engine/tween/Tween.h"
 
 namespace Engine {
+
 class Image;
 class RectTransform;
-} // namespace Engine
 
-namespace Plushko {
-
-class ShineEffect : public Engine::Component {
+class ShineEffect : public Component {
 public:
     static constexpr float SweepTime = 0.6f;
     static constexpr float Pause = 1.2f;
 
     // Set by the scene builder: the band image, a child of a masked child of the widget.
-    Engine::Image* _band = nullptr;
+    Image* _band = nullptr;
 
     void Play();
     void Stop();
@@ -32,7 +30,7 @@ public:
 private:
     void Sweep();
     bool _playing = false;
-    Engine::Tween _sweep;
+    Tween _sweep;
 };
 
-} // namespace Plushko
+} // namespace Engine

@@ -1,4 +1,4 @@
-#include "ui/GameServices.h"
+#include "economy/GameServices.h"
 
 #include "audio/AudioController.h"
 #include "engine/core/Log.h"

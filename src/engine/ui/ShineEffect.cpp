@@ -1,15 +1,15 @@
-#include "ui/ShineEffect.h"
+#include "engine/ui/ShineEffect.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
-namespace Plushko {
+namespace Engine {
 
 namespace {
-Engine::RectTransform* BandRect(Engine::Image* band) {
+RectTransform* BandRect(Image* band) {
     return band ? band->GetRectTransform() : nullptr;
 }
-float Travel(Engine::Image* band) {
+float Travel(Image* band) {
     auto* rect = BandRect(band);
     auto* parent = rect ? rect->ParentRect() : nullptr;
     float width = parent ? parent->Size().x : 300.f;
@@ -29,12 +29,11 @@ void ShineEffect::Sweep() {
     _band->GetGameObject()->SetActive(true);
     auto* rect = BandRect(_band);
     const float travel = Travel(_band);
-    _sweep =
-        Engine::Tweens::Float(-travel, travel, SweepTime, [rect](float x) { rect->SetAnchoredPositionX(x); })
-            .SetEase(Engine::Ease::InOutSine)
-            .SetDelay(Pause)
-            .SetLink(_band->GetGameObject())
-            .OnComplete([this] { Sweep(); });
+    _sweep = Tweens::Float(-travel, travel, SweepTime, [rect](float x) { rect->SetAnchoredPositionX(x); })
+                 .SetEase(Ease::InOutSine)
+                 .SetDelay(Pause)
+                 .SetLink(_band->GetGameObject())
+                 .OnComplete([this] { Sweep(); });
 }
 
 void ShineEffect::Stop() {
@@ -57,4 +56,4 @@ void ShineEffect::OnEnable() {
     if (_playing) Sweep();
 }
 
-} // namespace Plushko
+} // namespace Engine
