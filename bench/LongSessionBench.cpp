@@ -16,6 +16,8 @@
 #include "engine/render/Renderer.h"
 #include "services/StorageModule.h"
 
+extern "C" uint64_t PlushkoBenchAllocationCount();
+
 namespace {
 using namespace Plushko;
 
@@ -50,12 +52,27 @@ void BM_ClimbFrameAfterDives(benchmark::State& state) {
     upgrades->ToyCountUpgrade().Level = 99;
     scene.FindObjectOfType<Claw>(true)->GoDown();
     game->RunFrames(200); // past the descent
+    const uint64_t before = PlushkoBenchAllocationCount();
     for (auto _ : state)
         game->Runtime().Frame(0.02f); // one physics step per frame
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(PlushkoBenchAllocationCount() - before), benchmark::Counter::kAvgIterations);
     state.counters["live_renderers"] = static_cast<double>(Engine::Renderer::Live().Size());
     state.counters["live_particles"] = static_cast<double>(Engine::ParticleSystem::Live().Size());
     state.counters["objects"] = static_cast<double>(scene.ObjectCount());
 }
 BENCHMARK(BM_ClimbFrameAfterDives)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// A frame of the main screen with nothing happening, after start-up.
+void BM_IdleFrame(benchmark::State& state) {
+    auto game = PlayedGame(0);
+    game->RunFrames(120);
+    const uint64_t before = PlushkoBenchAllocationCount();
+    for (auto _ : state)
+        game->Runtime().Frame(1.f / 60);
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(PlushkoBenchAllocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 } // namespace

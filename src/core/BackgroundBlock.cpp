@@ -71,7 +71,9 @@ void BackgroundBlock::ResetAllToys() {
 }
 
 void BackgroundBlock::ActivateRandomToys() {
-    std::vector<Toy*> pool = _spawnedToysList;
+    // The draw pool lives with the block, so filling it again allocates nothing.
+    std::vector<Toy*>& pool = _pool;
+    pool.assign(_spawnedToysList.begin(), _spawnedToysList.end());
     const float border = GetScreenBorder::GetScreenBorderAt(0);
     for (Engine::Transform* point : _spawnPoints) {
         if (pool.empty()) break;

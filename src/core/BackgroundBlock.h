@@ -77,6 +77,7 @@ private:
     Engine::SpriteRenderer* _blockSpriteRenderer = nullptr;
     ToyController* _toys = nullptr;
     uint64_t _placedRound = 0;
+    std::vector<Toy*> _pool;
 };
 
 } // namespace Plushko

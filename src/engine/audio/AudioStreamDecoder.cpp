@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 namespace Engine {
@@ -92,6 +93,10 @@ bool AudioStreamDecoder::Restart(std::string* error) {
         _impl.reset();
         return false;
     };
+    // The library's own notes (e.g. on the encoder's priming samples) would reach the player's
+    // terminal; every failure is reported by us, naming the file.
+    static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+    (void)quiet;
     _impl = std::make_unique<Impl>();
     _impl->reader.bytes = _bytes.get();
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
