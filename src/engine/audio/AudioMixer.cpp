@@ -63,14 +63,16 @@ void AudioMixer::SetGroup(VoiceId id, std::shared_ptr<AudioMixerGroup> group) {
 }
 
 void AudioMixer::Play(VoiceId id, std::shared_ptr<const AudioClip> clip, double startSeconds) {
-    // Opened here on the calling thread, so the mixing side only decodes.
-    std::unique_ptr<AudioStreamDecoder> stream = clip && clip->IsStreamed() ? clip->OpenStream() : nullptr;
+    // A streamed clip's decoder is opened by the first buffer that is heard: a voice on a device
+    // nobody hears (headless) only moves on and never decodes.
+    std::unique_ptr<AudioStreamDecoder> stream;
     {
         std::lock_guard lock(_mutex);
         Voice* v = At(id);
         if (!v) return;
         std::swap(v->clip, clip);
         std::swap(v->stream, stream);
+        v->streamFailed = false;
         const double frames = v->clip ? static_cast<double>(v->clip->Samples()) : 0.0;
         double position = std::max(0.0, startSeconds) * kMixerSampleRate;
         if (v->settings.pitch < 0 && position <= 0) position = frames - 1e-9;
@@ -164,6 +166,10 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool l
     const double length = static_cast<double>(n);
     const float* data = clip->Data();
     const int channels = clip->Channels();
+    if (!data && out && !v.stream && !v.streamFailed) {
+        v.stream = clip->OpenStream();
+        v.streamFailed = !v.stream; // silent from here on, without trying every buffer
+    }
     double pos = v.position;
     if (!out) {
         // The same steps as the mixing loop below, so positions and ends match it to the bit.

@@ -8,6 +8,7 @@
 #include "WavFiles.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioStreamDecoder.h"
 #include "engine/audio/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -162,11 +163,18 @@ TEST_F(AudioClipTest, CompressedMusicStreamsLoopsAndDamagedCopiesAreSkipped) {
     Write("Sounds/b_garbage.opus", "OggS but nothing after it that decodes");
     Write("Sounds/c_cut.opus", bytes.substr(0, 60));
     Write("Sounds/d_empty.ogg", "");
+    Write("Sounds/e_half.opus", bytes.substr(0, bytes.size() / 2));
+    // The length read from the pages is what decodes, to the frame, so the loop has no seam.
+    auto decoder = Engine::AudioStreamDecoder::Open(
+        std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(decoder);
+    EXPECT_NE(decoder->FrameAt(static_cast<int64_t>(music->Samples()) - 1), nullptr);
+    EXPECT_EQ(decoder->FrameAt(static_cast<int64_t>(music->Samples())), nullptr);
     auto clips = Engine::Resources::LoadAllClips("Sounds/");
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_EQ(clips[0]->Name(), "a_music");
-    EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 3u);
-    for (const char* name : {"b_garbage.opus", "c_cut.opus", "d_empty.ogg"})
+    EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 4u);
+    for (const char* name : {"b_garbage.opus", "c_cut.opus", "d_empty.ogg", "e_half.opus"})
         EXPECT_EQ(log->Count(name), 1u) << name;
 }
 
