@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         Engine::ProcessState::ResetAll();
         _dir = std::filesystem::temp_directory_path() /
-               (std::string("plushko-notifyctl-") +
+               (std::string("plushko-notifyctl-") + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_dir);
         Engine::Application::SetPersistentDataPath(_dir.string());
