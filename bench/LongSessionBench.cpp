@@ -11,6 +11,7 @@
 #include "core/Claw.h"
 #include "core/SessionController.h"
 #include "economy/UpgradeController.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -46,7 +47,9 @@ std::unique_ptr<App::Harness> PlayedGame(int dives) {
 void BM_ClimbFrameAfterDives(benchmark::State& state) {
     auto game = PlayedGame(static_cast<int>(state.range(0)));
     Engine::Scene& scene = game->Scene();
+    // Past the tutorial in both cases, placed afresh: special toys and their effects in the shaft.
     VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
+    scene.FindObjectOfType<SessionController>(true)->IdleSession();
     auto* upgrades = scene.FindObjectOfType<UpgradeController>(true);
     upgrades->DepthUpgrade().Level = 49; // value 500: the climb outlasts the measurement
     upgrades->ToyCountUpgrade().Level = 99;
@@ -60,6 +63,8 @@ void BM_ClimbFrameAfterDives(benchmark::State& state) {
     state.counters["live_renderers"] = static_cast<double>(Engine::Renderer::Live().Size());
     state.counters["live_particles"] = static_cast<double>(Engine::ParticleSystem::Live().Size());
     state.counters["objects"] = static_cast<double>(scene.ObjectCount());
+    state.counters["voices"] = static_cast<double>(Engine::AudioSystem::Get().Mixer()->VoiceCount());
+    state.counters["updating"] = static_cast<double>(scene.UpdateListSize());
 }
 BENCHMARK(BM_ClimbFrameAfterDives)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
