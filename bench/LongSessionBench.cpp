@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/Autoplay.h"
-#include "app/Harness.h"
 #include "core/Claw.h"
 #include "core/SessionController.h"
 #include "economy/UpgradeController.h"
@@ -16,19 +15,20 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "services/StorageModule.h"
+#include "support/Harness.h"
 
 extern "C" uint64_t PlushkoBenchAllocationCount();
 
 namespace {
 using namespace Plushko;
 
-std::unique_ptr<App::Harness> PlayedGame(int dives) {
+std::unique_ptr<PlushkoTest::Harness> PlayedGame(int dives) {
     const std::string dir = (std::filesystem::temp_directory_path() / "plushko-bench-long").string();
     std::filesystem::remove_all(dir);
-    App::Harness::Config config;
+    PlushkoTest::Harness::Config config;
     config.dataDir = dir;
     config.seed = 5;
-    auto game = std::make_unique<App::Harness>(config);
+    auto game = std::make_unique<PlushkoTest::Harness>(config);
     if (dives > 0) {
         App::Autoplay* bot = App::AttachAutoplay(game->Scene(), {dives, 0, ""});
         game->RunUntil([] { return Engine::Application::QuitRequested(); }, 40.0 * dives + 600);

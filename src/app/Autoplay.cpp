@@ -38,6 +38,7 @@
 #include "ui/TrophyUI.h"
 #include "ui/TutorialUI.h"
 #include "ui/UIController.h"
+#include "ui/UpgradeCard.h"
 
 namespace Plushko::App {
 namespace {
@@ -71,6 +72,13 @@ bool Active(const Engine::GameObject* go) {
 
 SessionController* Session() {
     return SessionController::HasInstance() ? SessionController::Instance() : nullptr;
+}
+
+Engine::Button* CardButton(const MainUI* main, UpgradeType type) {
+    if (main)
+        for (const UpgradeCard* card : main->_upgradeCards)
+            if (card && card->Type == type) return card->Button;
+    return nullptr;
 }
 
 Core* TheCore() {
@@ -162,9 +170,14 @@ void Autoplay::Update() {
     Decide();
 }
 
-UIController* Autoplay::Ui() {
+UIController* Autoplay::Ui() const {
     if (!_ui) _ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
     return _ui.Get();
+}
+
+GameParts Autoplay::Parts() const {
+    UIController* ui = Ui();
+    return ui ? ui->Parts() : GameParts{};
 }
 
 void Autoplay::Decide() {
@@ -198,7 +211,7 @@ bool Autoplay::HandleOverlays() {
 
 bool Autoplay::HandleScreen() {
     UIController* ui = Ui();
-    UIGoup* current = ui->CurrentGroup();
+    UIGroup* current = ui->CurrentGroup();
     if (!current) return false;
     if (current == ui->DailyBonusUI()) {
         FingerUp();
@@ -263,7 +276,7 @@ bool Autoplay::HandleMain() {
         if (now - _pressedAt > DiveStartTimeout) FingerUp();
         return true;
     }
-    if (Active(main->_tutorialBackround)) return TryTap(main->_toysButton, "CollectionTutorial");
+    if (Active(main->_tutorialBackground)) return TryTap(main->_toysButton, "CollectionTutorial");
 
     const bool settled =
         now - _idleSince >= ReactionSeconds && (!main->_mainGroup || main->_mainGroup->Alpha() >= 0.999f);
@@ -284,12 +297,13 @@ bool Autoplay::HandleMain() {
             return true;
         }
     }
-    if (UpgradeController* upgrades = Core::Upgrades(); upgrades && _boughtThisIdle == 0) {
+    if (UpgradeController* upgrades = Parts().upgrades; upgrades && _boughtThisIdle == 0) {
         // The cheapest line the balance allows (a free level for a video counts as free).
-        UpgradeButton* best = nullptr;
+        const UpgradeButton* best = nullptr;
         int64_t bestPrice = 0;
-        for (UpgradeButton& button : upgrades->_upgradesButtons) {
-            if (!button.Button || !button.Button->IsInteractable()) continue;
+        for (const UpgradeButton& button : upgrades->_upgradesButtons) {
+            Engine::Button* widget = CardButton(main, button.Type);
+            if (!widget || !widget->IsInteractable()) continue;
             Upgrade* line = button.Type == UpgradeType::depth  ? &upgrades->DepthUpgrade()
                             : button.Type == UpgradeType::toys ? &upgrades->ToyCountUpgrade()
                                                                : &upgrades->OfflineEarningUpgrade();
@@ -300,7 +314,7 @@ bool Autoplay::HandleMain() {
             }
         }
         if (best) {
-            if (TryTap(best->Button, "Upgrade")) ++_boughtThisIdle;
+            if (TryTap(CardButton(main, best->Type), "Upgrade")) ++_boughtThisIdle;
             return true;
         }
     }
@@ -313,7 +327,7 @@ bool Autoplay::HandleMain() {
 }
 
 bool Autoplay::HandleDive() {
-    Claw* claw = Core::Calw();
+    Claw* claw = Parts().claw;
     UIController* ui = Ui();
     if (!claw) return false;
     if (_wasIdle && claw->State() != Claw::ClawState::idle) {
@@ -467,7 +481,7 @@ void Autoplay::FingerDown(Vector2 point) {
     _holdStart = point;
     _holdPoint = point;
     _pressedAt = Now();
-    Claw* claw = Core::Calw();
+    Claw* claw = Parts().claw;
     _clawAtHold = claw && claw->ClawTransform() ? claw->ClawTransform()->Position().x : 0.f;
 }
 
@@ -478,7 +492,7 @@ void Autoplay::FingerUp() {
 }
 
 void Autoplay::Steer() {
-    Claw* claw = Core::Calw();
+    Claw* claw = Parts().claw;
     if (!claw || claw->State() != Claw::ClawState::catching) return;
     std::optional<float> target = TargetX();
     if (!target) return;
@@ -497,8 +511,8 @@ void Autoplay::Steer() {
 }
 
 std::optional<float> Autoplay::TargetX() const {
-    Claw* claw = Core::Calw();
-    BlockController* blocks = Core::Blocks();
+    Claw* claw = Parts().claw;
+    BlockController* blocks = Parts().blocks;
     if (!claw || !blocks || !claw->ClawTransform()) return std::nullopt;
     const float catchY = claw->ClawTransform()->Position().y + ClawCatchOffset;
     const Toy* best = nullptr;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameParts.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -50,8 +51,6 @@ public:
     void Configure(AutoplaySettings settings);
     const AutoplaySettings& Settings() const { return _settings; }
 
-    // Dives the game finished while the bot played (its own session events).
-    int DivesFinished() const { return _divesFinished; }
     bool SafetyCapHit() const { return _capHit; }
     // The bot asked the application to quit (its dives are done, or the cap was hit).
     bool QuitRequested() const { return _quit; }
@@ -68,8 +67,9 @@ private:
 
     void Hook();
     void Decide();
-    // The screen registry of the scene, found once.
-    UIController* Ui();
+    // The screen registry of the scene, found once, and the game's parts it was wired with.
+    UIController* Ui() const;
+    GameParts Parts() const;
     bool HandleOverlays();
     bool HandleScreen();
     bool HandleMain();
@@ -94,7 +94,7 @@ private:
 
     AutoplaySettings _settings;
     Engine::Weak<SessionController> _session;
-    Engine::Weak<UIController> _ui;
+    mutable Engine::Weak<UIController> _ui;
     uint64_t _finishedToken = 0;
     int _divesFinished = 0;
     bool _quit = false;

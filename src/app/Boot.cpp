@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/net/Network.h"
 #include "scene/ContentLoader.h"
@@ -34,6 +35,17 @@ bool BuildGame(Engine::Scene& scene) {
         return false;
     }
     BuildGameScene(scene, *result.config);
+    return true;
+}
+
+bool BuildServiceTest(Engine::Scene& scene) {
+    auto result = gContentPath.empty() ? ContentLoader::LoadDefault() : ContentLoader::LoadFile(gContentPath);
+    if (!result.Ok()) {
+        for (const auto& error : result.errors)
+            std::fprintf(stderr, "plushko: %s\n", error.ToString().c_str());
+        return false;
+    }
+    BuildServiceTestScene(scene, *result.config);
     return true;
 }
 
@@ -75,12 +87,16 @@ bool ApplyOptions(const Options& options, std::string& error) {
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
     Engine::Network::SetEnabled(NetworkEnabled(options));
+    Engine::Debug::SetDevelopmentBuild(options.dev);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
     Sdk::Attribution::AttributionSdk::SetDeferredDeepLink(options.deepLink);
     if (!options.cloudDir.empty()) {
         if (!PrepareDataFolder(options.cloudDir, error)) {
             // The cloud is another device's business: say so once and play on without it.
+            // The check speaks of a data folder; this one is the cloud's.
+            if (auto at = error.find("the data folder"); at != std::string::npos)
+                error.replace(at, 15, "the folder");
             std::fprintf(stderr, "plushko: the cloud folder is not usable: %s\n", error.c_str());
             error.clear();
         }

@@ -26,6 +26,8 @@ void InstallSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal ends the run like any other request to stop: saved, not lost.
+    sigaction(SIGHUP, &sa, nullptr);
 }
 bool SignalReceived() {
     return gSignal;

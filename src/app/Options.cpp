@@ -5,13 +5,48 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
 
 #include "sdk/attribution/Attribution.h"
 
 namespace Plushko::App {
 namespace {
-constexpr double MinDt = 1e-4;
+
+namespace fs = std::filesystem;
+
+// Why nothing can be written into `folder`, or empty when something can. A missing folder is made
+// now (the run would make it anyway); the probe file is removed at once.
+std::string UnwritableFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return "it is not a folder";
+    if (!fs::exists(folder, ec) && !fs::create_directories(folder, ec) && ec) return ec.message();
+    std::string probe = (folder / ".plushko-write-probe-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
+
+// Why `file` could not be written, or empty when it can; an existing file is left as it is.
+std::string UnwritableFile(const fs::path& file) {
+    std::error_code ec;
+    if (file.filename().empty() || fs::is_directory(file, ec)) return "it is a folder";
+    const bool existed = fs::exists(file, ec);
+    const int fd =
+        ::open(file.c_str(), existed ? (O_WRONLY | O_APPEND) : (O_WRONLY | O_CREAT | O_EXCL), 0644);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    if (!existed) ::unlink(file.c_str());
+    return {};
+}
+
+constexpr double MinDt = 1e-4;
+
+} // namespace
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
     CLI::App cli{"Plushko: a claw-machine arcade game.", "plushko"};
@@ -21,20 +56,23 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string seed;
     std::string autoplay;
     std::string network;
+    std::string framesText;
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, with a fixed frame step");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for the save file and downloads (default: XDG data home)");
     cli.add_option("--seed", seed, "Seed of the program's one random source, for repeatable runs");
     cli.add_option("--dt", dt, "Frame step in seconds of a headless run (default 1/60)");
-    auto* frames = cli.add_option("--frames", o.frames, "Quit after this many frames");
+    auto* frames = cli.add_option("--frames", framesText, "Quit after this many frames")->type_name("UINT");
     auto* seconds = cli.add_option("--seconds", o.seconds,
                                    "Quit after this many seconds of run time (simulated when headless)");
     frames->excludes(seconds);
     cli.add_option("--clock", clock, "Start the game's UTC clock at this instant (YYYY-MM-DDTHH:MM:SSZ)");
     cli.add_option("--content", o.content,
                    "Read the game's content (toys, shaft, bonuses) from this JSON file");
-    cli.add_option("--scene", o.scene, "What to run: the game, or a showcase of everything the engine draws")
-        ->check(CLI::IsMember({"game", "showcase"}));
+    cli.add_option(
+           "--scene", o.scene,
+           "What to run: the game, a showcase of everything the engine draws, or the service test screen")
+        ->check(CLI::IsMember({"game", "showcase", "services"}));
     cli.add_option("--screenshot", o.screenshot,
                    "At the end of the run, write the last frame to this PNG file");
     auto* autoplayOption =
@@ -57,6 +95,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         "The install's deferred deep link, e.g. \"ad_network=net&campaign_id=42&is_first_session=true\"");
     cli.add_flag("-v,--verbose", o.verbose,
                  "Print information lines of the log, not only warnings and errors");
+    cli.add_flag("--dev", o.dev,
+                 "Run as a development build: its extra log lines (language, sound handles) are written; "
+                 "implies -v");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -116,6 +157,17 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
         o.network = network == "on";
     }
+    if (frames->count() > 0) {
+        // Read as text: a number type would take "-5" as a huge count and run all but forever.
+        bool digits = !framesText.empty() && framesText.size() <= 19 &&
+                      framesText.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) {
+            std::fprintf(stderr, "plushko: --frames must be a whole number of frames from 0 up, not '%s'\n",
+                         framesText.c_str());
+            return 2;
+        }
+        o.frames = std::stoull(framesText);
+    }
     if (!o.screenshotDir.empty() && !o.autoplay) {
         std::fprintf(stderr, "plushko: --screenshot-dir needs --autoplay\n");
         return 2;
@@ -135,6 +187,28 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         std::fprintf(stderr, "plushko: --seconds must be a non-negative number\n");
         return 2;
     }
+    // Output paths are checked now, so a long run does not end in a file that cannot be written.
+    const std::pair<const char*, const std::string*> files[] = {{"--screenshot", &o.screenshot},
+                                                                {"--report", &o.report}};
+    for (auto& [name, path] : files) {
+        if (path->empty()) continue;
+        if (std::string why = UnwritableFile(*path); !why.empty()) {
+            std::fprintf(stderr, "plushko: %s '%s' cannot be written: %s\n", name, path->c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
+    if (!o.screenshotDir.empty()) {
+        if (std::string why = UnwritableFolder(o.screenshotDir); !why.empty()) {
+            std::fprintf(stderr, "plushko: --screenshot-dir '%s' cannot be written: %s\n",
+                         o.screenshotDir.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    if (o.dev) o.verbose = true;
+    if (!dt.empty() && !o.headless)
+        std::fprintf(stderr, "plushko: note: --dt sets the frame step of headless runs only; a window runs "
+                             "at the display's pace\n");
     if (!clock.empty()) {
         o.clock = Engine::Clock::ParseIso8601(clock);
         if (!o.clock) {

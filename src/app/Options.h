@@ -30,6 +30,7 @@ struct Options {
     // Addresses named on the command line (--probe, --remote-config): naming one turns the network on.
     std::string probe;
     std::string remoteConfig;
+    bool dev = false;     // a development build: its extra log lines are written (and shown)
     std::string cloudDir; // empty: "cloud" in the data folder
     // The install's deferred deep link, parsed from --deep-link "key=value&...".
     std::optional<std::map<std::string, std::string>> deepLink;

@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/save/JsonReader.h"
+#include "promo/CrossPromoDownloader.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/attribution/Attribution.h"
 #include "sdk/gameservices/GamePlatform.h"
@@ -127,6 +128,8 @@ void RunRecorder::Hook() {
         }
     }
     if (Core* core = _core.Get(); core && core->StartupStepsDone() > 6) HookScreens();
+    if (!_promo)
+        if (auto* promo = scene.FindObjectOfType<VelvetineCore::CrossPromoDownloader>(true)) _promo = promo;
 }
 
 void RunRecorder::HookScreens() {
@@ -135,10 +138,10 @@ void RunRecorder::HookScreens() {
     if (!ui) return;
     _screensHooked = true;
     _ui = ui;
-    _upgrades = Core::Upgrades();
-    for (UIGoup* group : ui->Groups()) {
+    _upgrades = ui->Parts().upgrades;
+    for (UIGroup* group : ui->Groups()) {
         if (!group) continue;
-        Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGoup* shown) {
+        Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGroup* shown) {
             UIController* controller = _ui.Get();
             if (!controller || !shown) return;
             ++_screens[ScreenName(shown)];
@@ -147,9 +150,9 @@ void RunRecorder::HookScreens() {
             // The screen picks its entry right after announcing itself.
             if (shown == controller->DailyBonusUI()) _dailyPending = true;
         });
-        Engine::Weak<UIGoup> weak(group);
+        Engine::Weak<UIGroup> weak(group);
         _unhook.push_back([weak, token] {
-            if (UIGoup* live = weak.Get()) live->ShowGroup().Unsubscribe(token);
+            if (UIGroup* live = weak.Get()) live->ShowGroup().Unsubscribe(token);
         });
     }
 }
@@ -208,7 +211,7 @@ std::string RunRecorder::ScreenName(const void* group) const {
     if (group == ui->TrophyScreen()) return "TrophyUI";
     if (group == ui->ReviveScreen()) return "ReviveUI";
     if (group == ui->DailyBonusUI()) return "DailyBonusUI";
-    return "UIGoup";
+    return "UIGroup";
 }
 
 std::string RunRecorder::CurrentScreenName() const {
@@ -221,6 +224,8 @@ nlohmann::json RunRecorder::Figures() const {
     j["dives"] = _count.dives;
     j["divesFinished"] = _count.divesFinished;
     j["money"] = MoneyController::Money() ? MoneyController::Money()->Value() : 0;
+    const MoneyController::Ledger& ledger = MoneyController::GetLedger();
+    j["ledger"] = {{"start", ledger.start}, {"earned", ledger.earned}, {"spent", ledger.spent}};
     j["sessionMoney"] = MoneyController::SessionMoney();
     j["offlineMoney"] = MoneyController::OfflineMoney();
     if (UpgradeController* upgrades = _upgrades.Get())
@@ -249,7 +254,24 @@ nlohmann::json RunRecorder::Figures() const {
     j["dailyBonusOffers"] = _dailyOffers;
     j["screensShown"] = _screens;
     j["services"] = ServicesFigures();
+    j["promo"] = PromoFigures();
     return j;
+}
+
+nlohmann::json RunRecorder::PromoFigures() const {
+    using VelvetineCore::CrossPromoDownloader;
+    CrossPromoDownloader* promo = _promo.Get();
+    if (!promo) return nullptr;
+    nlohmann::json cached = nlohmann::json::array();
+    for (const auto& [id, record] : promo->LocalConfig()) {
+        std::error_code ec;
+        const std::string path = CrossPromoDownloader::VideoPath(id);
+        if (!path.empty() && std::filesystem::is_regular_file(path, ec))
+            cached.push_back(std::filesystem::path(path).filename().string());
+    }
+    return {{"downloadCompleted", promo->DownloadCompleted()},
+            {"promoted", promo->PromotedGames()},
+            {"cachedFiles", cached}};
 }
 
 RunRecorder* AttachRecorder(Engine::Scene& scene) {

@@ -18,6 +18,7 @@ class Scene;
 
 namespace VelvetineCore {
 class BaseAdsProvider;
+class CrossPromoDownloader;
 } // namespace VelvetineCore
 
 namespace Plushko {
@@ -46,12 +47,6 @@ public:
     };
 
     const Counters& Count() const { return _count; }
-    const std::map<std::string, int>& VideosByPlacement() const { return _videos; }
-    const std::map<std::string, int>& ScreensShown() const { return _screens; }
-    // The amount on the offline screen each time it was shown.
-    const std::vector<int64_t>& OfflineOffers() const { return _offlineOffers; }
-    // The streak day of each daily bonus screen shown.
-    const std::vector<int>& DailyBonusOffers() const { return _dailyOffers; }
 
     // The type name of the current screen ("MainUI", ...), empty when there is none yet.
     std::string CurrentScreenName() const;
@@ -67,6 +62,8 @@ private:
     void HookScreens();
     void WatchToys();
     std::string ScreenName(const void* group) const;
+    // Whether this run's promo videos are in place, the promoted Ids and the cached videos.
+    nlohmann::json PromoFigures() const;
 
     Counters _count;
     std::map<std::string, int> _videos;
@@ -80,6 +77,7 @@ private:
     Engine::Weak<VelvetineCore::BaseAdsProvider> _ads;
     Engine::Weak<UIController> _ui;
     Engine::Weak<UpgradeController> _upgrades;
+    Engine::Weak<VelvetineCore::CrossPromoDownloader> _promo;
     std::vector<std::function<void()>> _unhook;
     bool _screensHooked = false;
 

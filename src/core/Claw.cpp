@@ -4,7 +4,6 @@
 
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
-#include "core/Core.h"
 #include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/GetScreenBorder.h"
@@ -26,6 +25,14 @@ namespace {
 constexpr const char* TutorialTimeKey = "tutorial_time";
 }
 
+void Claw::Wire(const GameParts& parts) {
+    _session = parts.session;
+    _toys = parts.toys;
+    _blocks = parts.blocks;
+    _upgrades = parts.upgrades;
+    _screens = parts.screens;
+}
+
 void Claw::Init() {
     if (Engine::Camera* camera = Engine::Camera::Main())
         _clawStartPosY = camera->GetTransform()->Position().y;
@@ -33,14 +40,14 @@ void Claw::Init() {
     _rigidbody2D = GetComponent<Engine::Rigidbody2D>();
     _collider2D = GetComponent<Engine::Collider2D>();
 
-    if (ToyController* toys = Core::Toys()) toys->AllToysCaught.Subscribe([this](bool fast) { GoUp(fast); });
-    if (GameScreens* ui = Core::UI())
-        ui->ScreenShown.Subscribe([this](GameScreens::Screen shown) {
+    if (_toys) _toys->AllToysCaught.Subscribe([this](bool fast) { GoUp(fast); });
+    if (_screens)
+        _screens->ScreenShown.Subscribe([this](GameScreens::Screen shown) {
             if (shown == GameScreens::Screen::Revive) PauseClawUp();
         });
-    if (SessionController* session = SessionController::Instance()) {
-        session->SessionRevived.Subscribe([this] { ResumeClawUp(); });
-        session->SessionReviveFail.Subscribe([this] { OnReviveFail(); });
+    if (_session) {
+        _session->SessionRevived.Subscribe([this] { ResumeClawUp(); });
+        _session->SessionReviveFail.Subscribe([this] { OnReviveFail(); });
     }
     Engine::Gestures::TouchStart().Subscribe([this](Engine::Vector2 p) { OnTouchStart(p); });
     Engine::Gestures::TouchDown().Subscribe([this](Engine::Vector2 p) { OnTouchDown(p); });
@@ -54,8 +61,7 @@ void Claw::OnTouchStart(Engine::Vector2 screen) {
 void Claw::OnTouchDown(Engine::Vector2 screen) {
     switch (_state) {
     case ClawState::idle: {
-        GameScreens* ui = Core::UI();
-        if (ui && ui->IsCurrent(GameScreens::Screen::Main)) StartCoroutine(GoDownCr());
+        if (_screens && _screens->IsCurrent(GameScreens::Screen::Main)) StartCoroutine(GoDownCr());
         break;
     }
     case ClawState::rollingUpFast:
@@ -79,23 +85,20 @@ void Claw::GoDown() {
 }
 
 Engine::Coroutine Claw::GoDownCr() {
-    SessionController* session = SessionController::Instance();
-    if (session) session->SetSessionCounter(session->SessionCounter() + 1);
+    if (_session) _session->SetSessionCounter(_session->SessionCounter() + 1);
     GameSounds::PlayFx(GameSounds::GoDown);
     if (_animator) _animator->SetTrigger(IdleTrigger);
     _state = ClawState::rolling;
-    if (session) session->StartSession();
+    if (_session) _session->StartSession();
 
     float target = 0;
-    BlockController* blocks = Core::Blocks();
-    UpgradeController* upgrades = Core::Upgrades();
-    if (blocks && !blocks->Blocks().empty() && upgrades) {
+    if (_blocks && !_blocks->Blocks().empty() && _upgrades) {
         // The shaft is authored longer than the deepest dive; stay inside it all the same.
         int index =
-            std::clamp(upgrades->DepthUpgrade().Value(), 0, static_cast<int>(blocks->Blocks().size()) - 1);
-        target = blocks->Blocks()[static_cast<size_t>(index)]->GetTransform()->Position().y;
+            std::clamp(_upgrades->DepthUpgrade().Value(), 0, static_cast<int>(_blocks->Blocks().size()) - 1);
+        target = _blocks->Blocks()[static_cast<size_t>(index)]->GetTransform()->Position().y;
     }
-    if (ToyController* toys = Core::Toys()) toys->InitNeedToCaught();
+    if (_toys) _toys->InitNeedToCaught();
     Engine::Tweens::Float(0, target, DiveDuration, [this](float v) { CalculateClawPos(v); })
         .SetEase(Engine::Ease::InOutCirc)
         .SetLink(GetGameObject());
@@ -121,7 +124,7 @@ Engine::Coroutine Claw::GoUpCr(bool fast) {
                          .SetSpeedBased()
                          .SetLink(GetGameObject())
                          .OnComplete([this] {
-                             if (ToyController* toys = Core::Toys()) toys->CollectToys();
+                             if (_toys) _toys->CollectToys();
                              EnableCollider(false);
                              if (claw) Engine::Tweens::MoveX(claw, 0, 0.2f);
                              if (_animator) {
@@ -145,7 +148,7 @@ Engine::Coroutine Claw::GoUpCr(bool fast) {
                 _animator->SetEnabled(true);
                 _animator->SetTrigger(MoveTrigger);
             }
-            if (ToyController* toys = Core::Toys()) toys->CollectToys();
+            if (_toys) _toys->CollectToys();
         });
 }
 
@@ -167,10 +170,10 @@ void Claw::ResumeClawUp() {
 void Claw::OnReviveFail() {
     Engine::Haptics::Play(Engine::HapticType::Failure);
     Engine::Tweens::PunchPosition(GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
-    if (ToyController* toys = Core::Toys()) {
-        auto& caught = toys->CaughtToys();
+    if (_toys) {
+        auto& caught = _toys->CaughtToys();
         const int n = static_cast<int>(caught.size());
-        const int k = toys->DropToysCount();
+        const int k = _toys->DropToysCount();
         for (int i = n - 1; i >= n - k; --i) {
             caught[static_cast<size_t>(i)]->DropToy();
             caught.erase(caught.begin() + i);
@@ -184,7 +187,7 @@ void Claw::ShowTutorial() {
     if (!VelvetineCore::StorageModule::GetValue<bool>(TutorialTimeKey, true)) return;
     VelvetineCore::StorageModule::SetValue<bool>(TutorialTimeKey, false);
     PauseClawUp();
-    if (GameScreens* ui = Core::UI()) ui->ShowTutorial();
+    if (_screens) _screens->ShowTutorial();
 }
 
 void Claw::EnableCollider(bool enable) {

@@ -35,7 +35,7 @@ ToyController* Core::Toys() {
 BlockController* Core::Blocks() {
     return Registered() ? Registered()->_blocks : nullptr;
 }
-Claw* Core::Calw() {
+Plushko::Claw* Core::Claw() {
     return Registered() ? Registered()->_claw : nullptr;
 }
 DailyBonus* Core::Bonus() {
@@ -66,8 +66,7 @@ Engine::Coroutine Core::StartupRoutine() {
     Engine::Application::SetTargetFrameRate(TargetFrameRate);
     GameSounds::Initialize();
     // The haptics layer opens its device on first use; only the player's switch is restored here.
-    Engine::Haptics::SetEnabled(
-        VelvetineCore::StorageModule::GetValue<bool>(VibrationStatusKey, true));
+    Engine::Haptics::SetEnabled(VelvetineCore::StorageModule::GetValue<bool>(VibrationStatusKey, true));
     StepDone(0);
     co_await Engine::WaitForEndOfFrame{};
 
@@ -112,7 +111,7 @@ Engine::Coroutine Core::StartupRoutine() {
 void Core::FixedUpdate() {
     if (!_claw) return;
     _depth = _claw->NewClawPosY() / -UnitsPerMetre;
-    if (_blocks) _blocks->CustomUpdate();
+    if (_blocks) _blocks->CustomUpdate(_depth);
     _claw->AssignCameraPos();
 }
 

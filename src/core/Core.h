@@ -31,13 +31,13 @@ public:
     static UpgradeController* Upgrades();
     static ToyController* Toys();
     static BlockController* Blocks();
-    static Claw* Calw();
+    static Plushko::Claw* Claw();
     static DailyBonus* Bonus();
 
     float Depth() const { return _depth; }
     void SetDepth(float depth) { _depth = depth; }
 
-    void SetClaw(Claw* claw) { _claw = claw; }
+    void SetClaw(Plushko::Claw* claw) { _claw = claw; }
     void SetBlocks(BlockController* blocks) { _blocks = blocks; }
     void SetToys(ToyController* toys) { _toys = toys; }
     void SetUpgrades(UpgradeController* upgrades) { _upgrades = upgrades; }
@@ -59,7 +59,7 @@ private:
     Engine::Coroutine StartupRoutine();
     void StepDone(int step);
 
-    Claw* _claw = nullptr;
+    Plushko::Claw* _claw = nullptr;
     BlockController* _blocks = nullptr;
     ToyController* _toys = nullptr;
     UpgradeController* _upgrades = nullptr;

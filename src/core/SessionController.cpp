@@ -1,7 +1,6 @@
 #include "core/SessionController.h"
 
 #include "core/Claw.h"
-#include "core/Core.h"
 #include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/ToyController.h"
@@ -21,6 +20,13 @@ void SessionController::SetCurrentSessionState(SessionState state) {
     Raise(SessionStateChanged, state);
 }
 
+void SessionController::Wire(const GameParts& parts) {
+    _toys = parts.toys;
+    _claw = parts.claw;
+    _upgrades = parts.upgrades;
+    _screens = parts.screens;
+}
+
 void SessionController::Initialize() {
     using VelvetineCore::StorageModule;
     if (!StorageModule::HasKey(FirstSessionKey)) {
@@ -35,38 +41,36 @@ void SessionController::IdleSession() {
     ResetSession();
     SetCurrentSessionState(SessionState::Idle);
     Raise(SessionIdle);
-    ToyController* toys = Core::Toys();
-    if (toys) toys->ActivateRandomToys();
-    GameScreens* ui = Core::UI();
-    if (ui) ui->Show(GameScreens::Screen::Main);
-    if (Claw* claw = Core::Calw()) claw->SetState(Claw::ClawState::idle);
-    if (toys) toys->SetHaveGoodCaughtToy(false);
+    if (_toys) _toys->ActivateRandomToys();
+    if (_screens) _screens->Show(GameScreens::Screen::Main);
+    if (_claw) _claw->SetState(Claw::ClawState::idle);
+    if (_toys) _toys->SetHaveGoodCaughtToy(false);
     MoneyController::ResetSessionMoney();
     if (_sessionCounter == 1) {
-        if (UpgradeController* upgrades = Core::Upgrades()) upgrades->InvalidateOfflineEarnings();
-        if (ui) ui->Show(GameScreens::Screen::Daily);
+        if (_upgrades) _upgrades->InvalidateOfflineEarnings();
+        if (_screens) _screens->Show(GameScreens::Screen::Daily);
     }
-    if (_sessionCounter % RatePromptEvery == 0 && ui) ui->ShowRate(true);
+    if (_sessionCounter % RatePromptEvery == 0 && _screens) _screens->ShowRate(true);
 }
 
 void SessionController::ResetSession() {
     SetCurrentSessionState(SessionState::NotStarted);
-    Raise(SessionReseted);
-    if (ToyController* toys = Core::Toys()) toys->ResetAllAssignendToys();
+    Raise(SessionReset);
+    if (_toys) _toys->ResetAllAssignedToys();
 }
 
 void SessionController::StartSession() {
     SetCurrentSessionState(SessionState::Running);
     Raise(SessionStarted);
-    if (GameScreens* ui = Core::UI()) ui->Show(GameScreens::Screen::Score);
+    if (_screens) _screens->Show(GameScreens::Screen::Score);
 }
 
 void SessionController::FinishSession() {
     SetCurrentSessionState(SessionState::Finished);
     _canContinueSession = true;
     Raise(SessionFinished);
-    if (ToyController* toys = Core::Toys()) toys->CaughtToys().clear();
-    if (GameScreens* ui = Core::UI()) ui->Show(GameScreens::Screen::Finish);
+    if (_toys) _toys->CaughtToys().clear();
+    if (_screens) _screens->Show(GameScreens::Screen::Finish);
 }
 
 void SessionController::ReviveSession() {

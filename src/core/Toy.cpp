@@ -2,7 +2,6 @@
 
 #include "core/Claw.h"
 #include "core/CollectionExtension.h"
-#include "core/Core.h"
 #include "core/FloatingMoney.h"
 #include "core/GameScreens.h"
 #include "core/GameSounds.h"
@@ -25,8 +24,14 @@ constexpr Engine::Color Yellow{1.f, 0.92f, 0.016f, 1.f};
 constexpr Engine::Color Red{1.f, 0.f, 0.f, 1.f};
 } // namespace
 
+void Toy::Wire(const GameParts& parts) {
+    _claw = parts.claw;
+    _toys = parts.toys;
+    _screens = parts.screens;
+}
+
 void Toy::InitToy(float xPos) {
-    _xScreeBorder = xPos;
+    _xScreenBorder = xPos;
     _speed = Engine::Random::Range(1.f, 5.f);
     Engine::Vector3 p = GetTransform()->Position();
     GetTransform()->SetPosition({Engine::Random::Range(-xPos, xPos), p.y, p.z});
@@ -36,7 +41,7 @@ void Toy::InitToy(float xPos) {
 
 void Toy::Update() {
     if (_toyStatus != ToyStatus::moving) return;
-    const float border = -_xScreeBorder;
+    const float border = -_xScreenBorder;
     Engine::Transform* t = GetTransform();
     const float x = t->Position().x;
     if (x > border) _switcher = true;
@@ -51,15 +56,14 @@ void Toy::Update() {
 }
 
 void Toy::InitToyType() {
-    ToyController* toys = Core::Toys();
     // A block filled after its return to idle rolls with the values of that moment.
-    const ToyController::Placement* placement = toys ? toys->PlacementInProgress() : nullptr;
+    const ToyController::Placement* placement = _toys ? _toys->PlacementInProgress() : nullptr;
     if (placement ? placement->tutorial : StorageModule::GetValue<bool>(TutorialTimeKey, true)) {
         _toyType = ToyType::common;
         return;
     }
-    const float special = placement ? placement->specialChance : toys ? toys->SpecialToySpawnChance() : 0.f;
-    const float bad = placement ? placement->badChance : toys ? toys->BadToySpawnChance() : 0.f;
+    const float special = placement ? placement->specialChance : _toys ? _toys->SpecialToySpawnChance() : 0.f;
+    const float bad = placement ? placement->badChance : _toys ? _toys->BadToySpawnChance() : 0.f;
     if (Engine::Random::Value() >= special / 100.f) {
         _toyType = ToyType::common;
         return;
@@ -79,8 +83,7 @@ void Toy::PrepareParticles(ToyType type) {
     if (type == ToyType::common) return;
     auto& slot = type == ToyType::good ? _goodCoins : _badCoins;
     if (!slot) {
-        ToyController* toys = Core::Toys();
-        Engine::GameObject* coins = toys ? toys->TakeCoins(type) : nullptr;
+        Engine::GameObject* coins = _toys ? _toys->TakeCoins(type) : nullptr;
         if (coins) {
             coins->GetTransform()->SetParent(GetTransform(), false);
         } else {
@@ -109,15 +112,13 @@ void Toy::OnTriggerEnter2D(Engine::Collider2D* other) {
 }
 
 void Toy::PickUpToy(Engine::Collider2D* other) {
-    Claw* claw = Core::Calw();
-    ToyController* toys = Core::Toys();
     if (_toyType == ToyType::bad) {
         GameSounds::PlayFx(GameSounds::CollectBad);
         Engine::Haptics::Play(Engine::HapticType::Failure);
-        if (claw) Engine::Tweens::PunchPosition(claw->GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
+        if (_claw) Engine::Tweens::PunchPosition(_claw->GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
         _toyStatus = ToyStatus::catched;
         Reset();
-        if (GameScreens* ui = Core::UI()) ui->TryShowRevive();
+        if (_screens) _screens->TryShowRevive();
         return;
     }
 
@@ -125,10 +126,10 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     Engine::Transform* clawObject = other->GetTransform();
     GetTransform()->SetParent(clawObject->Parent());
     GetTransform()->SetPosition(clawObject->Position());
-    if (_joint2D && claw) _joint2D->SetConnectedBody(claw->Rigidbody2D());
-    if (toys) {
-        toys->CaughtToys().push_back(this);
-        if (_spriteRenderer) _spriteRenderer->SetSortingOrder(static_cast<int>(toys->CaughtToys().size()));
+    if (_joint2D && _claw) _joint2D->SetConnectedBody(_claw->Rigidbody2D());
+    if (_toys) {
+        _toys->CaughtToys().push_back(this);
+        if (_spriteRenderer) _spriteRenderer->SetSortingOrder(static_cast<int>(_toys->CaughtToys().size()));
     }
     if (_rigidbody2D) {
         _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Dynamic);
@@ -136,7 +137,7 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     }
     MoneyController::AddSessionMoney(_price);
     // May turn the claw to its fast return when this was the last toy needed.
-    if (toys) toys->DecreaseCaughtToys();
+    if (_toys) _toys->DecreaseCaughtToys();
 
     Engine::Color color = Engine::Color::White();
     Engine::Vector3 here = GetTransform()->Position();
@@ -145,10 +146,10 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     if (_toyType == ToyType::good) {
         GameSounds::PlayFx(GameSounds::CollectGood);
         // Only the first good toy of a dive keeps its coins on the claw.
-        if (toys && toys->HaveGoodCaughtToy()) {
+        if (_toys && _toys->HaveGoodCaughtToy()) {
             if (_goodCoins) _goodCoins->SetActive(false);
-        } else if (toys) {
-            toys->SetHaveGoodCaughtToy(true);
+        } else if (_toys) {
+            _toys->SetHaveGoodCaughtToy(true);
         }
         color = Yellow;
     } else {
@@ -196,7 +197,8 @@ Engine::Coroutine Toy::DropToyCr() {
     }
     MoneyController::AddSessionMoney(-_price);
     Engine::Vector3 offset{Engine::Random::Range(-1.5f, 1.5f), Engine::Random::Range(-1.5f, 1.5f), 0};
-    SpawnFloatingMoney(GetTransform()->Position() + offset, std::string(1, '-').append(std::to_string(_price)), 2.f, Red, 0);
+    SpawnFloatingMoney(GetTransform()->Position() + offset,
+                       std::string(1, '-').append(std::to_string(_price)), 2.f, Red, 0);
     co_await Engine::WaitForSeconds(2);
     if (_joint2D) _joint2D->SetEnabled(true);
     Reset();
@@ -209,8 +211,7 @@ void Toy::CollectToyEffect() {
 }
 
 Engine::Coroutine Toy::CollectToyCr() {
-    ToyController* toys = Core::Toys();
-    const float s = toys ? toys->CollectingSpeedUp() : 1.f;
+    const float s = _toys ? _toys->CollectingSpeedUp() : 1.f;
     if (_rigidbody2D) _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Kinematic);
     if (_joint2D) _joint2D->SetConnectedBody(nullptr);
     Engine::Transform* t = GetTransform();
@@ -234,7 +235,7 @@ void Toy::OpenNewToy() {
     const std::string id = std::to_string(_id);
     StorageModule::SetValue<int>(ToyCountKey + id, StorageModule::GetValue<int>(ToyCountKey + id, 0) + 1);
     if (StorageModule::GetValue<int>(ToyStatusKey + id, 0) == 0) {
-        if (GameScreens* ui = Core::UI()) ui->EnableNewToyAlert(true);
+        if (_screens) _screens->EnableNewToyAlert(true);
         StorageModule::SetValue<int>(ToyStatusKey + id, 1);
         LogToyOpen();
     }
@@ -271,13 +272,12 @@ void Toy::Reset() {
         _rigidbody2D->SetRotation(0);
     }
     // The coins go back to the pool; the next special toy of that type takes them.
-    ToyController* toys = Core::Toys();
     for (auto [slot, type] : {std::pair{&_goodCoins, ToyType::good}, std::pair{&_badCoins, ToyType::bad}}) {
         Engine::GameObject* coins = slot->Get();
         if (!coins) continue;
         coins->SetActive(false);
-        if (!toys) continue;
-        toys->ReturnCoins(type, coins);
+        if (!_toys) continue;
+        _toys->ReturnCoins(type, coins);
         slot->Reset();
     }
     GetGameObject()->SetActive(false);

@@ -1,17 +1,16 @@
 #include "core/ToyController.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
 #include "core/Claw.h"
-#include "core/Core.h"
 #include "core/GameScreens.h"
 #include "core/SessionController.h"
 #include "economy/BindingValue.h"
 #include "economy/UpgradeController.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
@@ -21,6 +20,18 @@ namespace Plushko {
 
 ToyController::ToyController() = default;
 ToyController::~ToyController() = default;
+
+void ToyController::Wire(const GameParts& parts) {
+    _session = parts.session;
+    _claw = parts.claw;
+    _blocks = parts.blocks;
+    _upgrades = parts.upgrades;
+    _screens = parts.screens;
+    if (_blocks)
+        for (BackgroundBlock* block : _blocks->Blocks())
+            for (Toy* toy : block->SpawnedToysList())
+                toy->Wire(parts);
+}
 
 void ToyController::Init() {
     _needToCaught = std::make_unique<BindingInt>();
@@ -43,7 +54,7 @@ void ParseChance(const char* key, float& chance) {
     if (!parameter) return;
     const std::string& text = *parameter;
     float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = Engine::Chars::FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
         Engine::Debug::LogWarning(std::string("ToyController: remote value of ") + key +
                                   " is not a number: \"" + text + "\"");
@@ -67,7 +78,7 @@ std::vector<ToyPrefabRef> ToyController::GetToysWithDepth(int depth) const {
 }
 
 void ToyController::AssignToysToBlock() {
-    if (BlockController* blocks = Core::Blocks()) AssignToysToBlock(*blocks);
+    if (_blocks) AssignToysToBlock(*_blocks);
 }
 
 void ToyController::AssignToysToBlock(BlockController& blocks) {
@@ -82,19 +93,18 @@ void ToyController::AssignToysToBlock(BlockController& blocks) {
 
 void ToyController::InitNeedToCaught() {
     if (!_needToCaught) return;
-    UpgradeController* upgrades = Core::Upgrades();
-    _needToCaught->SetValue(upgrades ? upgrades->ToyCountUpgrade().Value() : 0);
+    _needToCaught->SetValue(_upgrades ? _upgrades->ToyCountUpgrade().Value() : 0);
 }
 
 void ToyController::DecreaseCaughtToys() {
     if (!_needToCaught) return;
     _needToCaught->SetValue(std::clamp(_needToCaught->Value() - 1, 0, MaxNeedToCaught));
     if (_needToCaught->Value() > 0) return;
-    if (Claw* claw = Core::Calw()) claw->EnableCollider(false);
+    if (_claw) _claw->EnableCollider(false);
     if (AllToysCaught.HasSubscribers()) AllToysCaught.Invoke(true);
 }
 
-void ToyController::ResetAllAssignendToys() {
+void ToyController::ResetAllAssignedToys() {
     // Only blocks filled since the last reset hold toys that need it.
     for (auto& block : _placedBlocks)
         if (block) block->ResetAllToys();
@@ -106,11 +116,10 @@ void ToyController::ActivateRandomToys() {
     _placementRound = ++_roundsStarted;
     _placement = {VelvetineCore::StorageModule::GetValue<bool>(Toy::TutorialTimeKey, true),
                   _specialToySpawnChance, _badToySpawnChance};
-    BlockController* blocks = Core::Blocks();
-    if (!blocks) return;
+    if (!_blocks) return;
     // The active ones are few (the window), filled now in list order.
     std::vector<BackgroundBlock*> active;
-    for (BackgroundBlock* block : blocks->EnabledBlocks())
+    for (BackgroundBlock* block : _blocks->EnabledBlocks())
         if (block && block->GetGameObject()->ActiveInHierarchy()) active.push_back(block);
     std::sort(active.begin(), active.end(),
               [](const BackgroundBlock* a, const BackgroundBlock* b) { return a->Depth() < b->Depth(); });
@@ -163,8 +172,7 @@ int ToyController::DropToysCountFor(int n) {
 }
 
 Engine::Coroutine ToyController::CollectAllToysCr() {
-    GameScreens* ui = Core::UI();
-    if (ui) ui->SetCollectingStage(true);
+    if (_screens) _screens->SetCollectingStage(true);
     for (Toy* toy : _caughtToys)
         toy->GetGameObject()->SetActive(false);
     // A copy: the list is only cleared by FinishSession, but a toy's effect must not see it shift.
@@ -173,10 +181,10 @@ Engine::Coroutine ToyController::CollectAllToysCr() {
         co_await Engine::WaitForSeconds(0.12f / _collectingSpeedUp);
         if (toy) toy->CollectToyEffect();
     }
-    if (ui) ui->SetCollectingStage(false);
+    if (_screens) _screens->SetCollectingStage(false);
     _collectingSpeedUp = 1;
     co_await Engine::WaitForSeconds(0.5);
-    if (SessionController* session = SessionController::Instance()) session->FinishSession();
+    if (_session) _session->FinishSession();
 }
 
 } // namespace Plushko

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/GameParts.h"
 #include "core/Toy.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -12,7 +13,6 @@ namespace Plushko {
 
 class BackgroundBlock;
 class BindingInt;
-class BlockController;
 
 class ToyController : public Engine::Component {
 public:
@@ -40,6 +40,8 @@ public:
     float BadToySpawnChance() const { return _badToySpawnChance; }
     void SetBadToySpawnChance(float v) { _badToySpawnChance = v; }
 
+    // Also hands the parts to every toy the blocks hold.
+    void Wire(const GameParts& parts);
     void Init();
     void InitializeSpawnChances();
     void UpdateSpawnChances();
@@ -49,13 +51,13 @@ public:
     void AssignToysToBlock(BlockController& blocks);
     void InitNeedToCaught();
     void DecreaseCaughtToys();
-    void ResetAllAssignendToys();
+    void ResetAllAssignedToys();
     void ActivateRandomToys();
 
     // The return to idle fills only the blocks active at that moment; every other block is filled
     // when the shaft's window next reaches it (PlaceToys from its OnEnable), with the type chances
     // and tutorial state of that return to idle. A long shaft thus costs nothing per dive for the
-    // blocks a dive never reaches. ResetAllAssignendToys ends the round.
+    // blocks a dive never reaches. ResetAllAssignedToys ends the round.
     struct Placement {
         bool tutorial = true;
         float specialChance = DefaultSpecialToySpawnChance;
@@ -77,6 +79,11 @@ public:
     bool ReceivesUpdates() const override { return true; }
 
 private:
+    SessionController* _session = nullptr;
+    Claw* _claw = nullptr;
+    BlockController* _blocks = nullptr;
+    UpgradeController* _upgrades = nullptr;
+    GameScreens* _screens = nullptr;
     Engine::Coroutine CollectAllToysCr();
 
     std::vector<ToyPrefabRef> _toysPrefabs;

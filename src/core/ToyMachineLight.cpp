@@ -2,17 +2,20 @@
 
 #include <algorithm>
 
-#include "core/Core.h"
 #include "core/GameScreens.h"
 #include "engine/render/Animator.h"
 #include "engine/tween/Tween.h"
 
 namespace Plushko {
 
+void ToyMachineLight::Wire(const GameParts& parts) {
+    _screens = parts.screens;
+}
+
 void ToyMachineLight::Init() {
     if (_topBar) _yPos = _topBar->LocalPosition().y;
-    if (GameScreens* ui = Core::UI())
-        ui->ScreenShown.Subscribe([this](GameScreens::Screen shown) {
+    if (_screens)
+        _screens->ScreenShown.Subscribe([this](GameScreens::Screen shown) {
             if (shown == GameScreens::Screen::Score) ShowBar();
             if (shown == GameScreens::Screen::Main) HideBar();
         });

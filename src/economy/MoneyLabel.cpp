@@ -1,12 +1,12 @@
 #include "economy/MoneyLabel.h"
 
-#include "economy/AbbrevationUtility.h"
+#include "economy/AbbreviationUtility.h"
 
 namespace Plushko {
 
 // Appended rather than "$" + text: GCC 12 warns falsely (-Wrestrict) on the concatenation.
 std::string MoneyLabel(float amount) {
-    return std::string(1, '$').append(AbbrevationUtility::AbbreviateNumber(amount));
+    return std::string(1, '$').append(AbbreviationUtility::AbbreviateNumber(amount));
 }
 
 std::string PlainMoneyLabel(long long amount) {

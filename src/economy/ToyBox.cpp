@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "core/Core.h"
 #include "core/GameScreens.h"
 #include "core/SessionController.h"
 #include "economy/GameServices.h"
@@ -14,9 +13,13 @@ namespace Plushko {
 
 using VelvetineCore::StorageModule;
 
-bool ToyBox::TutorialRunning() {
-    auto* session = SessionController::Instance();
-    return session && session->TrophyTutorial();
+void ToyBox::Wire(const GameParts& parts) {
+    _session = parts.session;
+    _screens = parts.screens;
+}
+
+bool ToyBox::TutorialRunning() const {
+    return _session && _session->TrophyTutorial();
 }
 
 bool ToyBox::IsRewardMilestone(int count) {
@@ -53,7 +56,7 @@ void ToyBox::TakeReward() {
 
 void ToyBox::ChangeTutorialCount(int amount) {
     if (!TutorialRunning()) return;
-    if (GameScreens* ui = Core::UI()) ui->ChangeTutorialCoinsCount(amount);
+    if (_screens) _screens->ChangeTutorialCoinsCount(amount);
 }
 
 } // namespace Plushko

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/GameParts.h"
 #include "engine/core/Object.h"
 
 namespace Plushko {
@@ -55,7 +56,9 @@ public:
     // Toys of this entry collected so far.
     int CollectedCount() const;
     // The collection tutorial is running: new entries are lifted above its dim background.
-    static bool TutorialRunning();
+    bool TutorialRunning() const;
+
+    void Wire(const GameParts& parts);
 
     // The tap on a new entry's coin; only a new entry pays, and only once.
     void TakeReward();
@@ -66,6 +69,8 @@ public:
 private:
     void ChangeTutorialCount(int amount);
 
+    SessionController* _session = nullptr;
+    GameScreens* _screens = nullptr;
     ToyBoxStatus _toyBoxStatus = ToyBoxStatus::closed;
 };
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/GameParts.h"
 #include "economy/GameServices.h"
 #include "economy/Upgrade.h"
 #include "economy/UpgradeButton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-#include "engine/tween/Tween.h"
 
 namespace Plushko {
 
@@ -20,6 +20,7 @@ public:
     static constexpr const char* LastSessionTimeKey = "last_session_time";
     static constexpr const char* OfflineAmountKey = "offline_amount";
     static constexpr const char* ButtonUpgradeSound = "button_upgrade";
+    static constexpr const char* MaxPriceText = "MAX";
     static constexpr const char* ReachedUpgradeEvent = "reached_upgrade";
     static constexpr int LevelCount = 100;
     static constexpr int64_t BasePrice = 85;
@@ -35,6 +36,7 @@ public:
     std::vector<UpgradeButton> _upgradesButtons;
     float _freeUpgradeChance = 50;
 
+    void Wire(const GameParts& parts);
     void Init();
 
     Upgrade& DepthUpgrade() { return _depthUpgrade; }
@@ -66,6 +68,8 @@ private:
     void SendMilestones(UpgradeType type, int32_t value);
     UpgradeButton* ButtonFor(UpgradeType type);
 
+    SessionController* _session = nullptr;
+    GameScreens* _screens = nullptr;
     float _offlineEarningsPerSecond = 0;
     bool _isInitialized = false;
     Upgrade _toyCountUpgrade{LevelCount, 1, BasePrice, PriceFactor, UpgradeType::toys};

@@ -183,9 +183,10 @@ void CrossPromo::OnImageClick() {
 }
 
 Engine::Coroutine CrossPromo::LoadTrackUrl(std::string url) {
-    auto request = Engine::WebRequest::Get(url);
+    // A click ping: only the status is read, and even that does not matter.
+    auto request = Engine::WebRequest::Get(url, Engine::WebRequest::DefaultTimeoutSeconds,
+                                           Engine::WebRequest::StatusOnly);
     co_await request->Wait();
-    // A click ping: the answer does not matter.
 }
 
 } // namespace VelvetineCore

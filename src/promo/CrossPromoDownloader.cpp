@@ -19,15 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits for `request`, aborting it once more than `cap` bytes have arrived, so an oversized answer
-// is cut off while it streams instead of after it has filled the disk or the memory.
-Engine::WaitUntil Capped(std::shared_ptr<Engine::WebRequest> request, uint64_t cap) {
-    return Engine::WaitUntil([request, cap] {
-        if (!request->IsDone() && request->ReceivedBytes() > cap) request->Abort();
-        return request->IsDone();
-    });
-}
-
 void RemoveQuietly(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
@@ -77,15 +68,11 @@ Engine::Coroutine CrossPromoDownloader::DownloadConfig() {
         Engine::Debug::LogError(DownloadConfigError);
         co_return;
     }
-    auto request = Engine::WebRequest::Get(url, ConfigTimeoutSeconds);
-    co_await Capped(request, MaxConfigBytes);
-    const bool oversized = request->ReceivedBytes() > MaxConfigBytes;
-    if (!request->Succeeded() || request->Body().empty() || oversized) {
+    auto request = Engine::WebRequest::Get(url, ConfigTimeoutSeconds, MaxConfigBytes);
+    co_await request->Wait();
+    if (!request->Succeeded() || request->Body().empty()) {
         Engine::Debug::LogError(DownloadConfigError);
-        if (oversized)
-            Engine::Debug::Log(std::string(LogPrefix) + "the configuration is larger than " +
-                               std::to_string(MaxConfigBytes) + " bytes");
-        else if (!request->Error().empty())
+        if (!request->Error().empty())
             Engine::Debug::Log(std::string(LogPrefix) +
                                "the configuration did not arrive: " + request->Error());
         co_return;
@@ -236,8 +223,10 @@ Engine::Coroutine CrossPromoDownloader::DownloadVideo() {
         const PromoVideo video = _videoDownloadList[i];
         const std::string staging = VideoPath(video.Id) + DownloadSuffix;
         RemoveQuietly(staging);
-        auto request = Engine::WebRequest::Download(video.VideoURL, staging, VideoTimeoutSeconds);
-        co_await Capped(request, MaxVideoBytes);
+        // Received beside the cached file, so an empty answer cannot replace a good video either.
+        auto request =
+            Engine::WebRequest::Download(video.VideoURL, staging, VideoTimeoutSeconds, MaxVideoBytes);
+        co_await request->Wait();
         if (ReceiveVideo(video, *request)) continue;
         RemoveQuietly(staging);
         if (auto replaced = _replacedRecords.find(video.Id); replaced != _replacedRecords.end()) {
@@ -251,9 +240,7 @@ Engine::Coroutine CrossPromoDownloader::DownloadVideo() {
 
 bool CrossPromoDownloader::ReceiveVideo(const PromoVideo& video, Engine::WebRequest& request) {
     std::string why;
-    if (request.ReceivedBytes() > MaxVideoBytes)
-        why = "larger than " + std::to_string(MaxVideoBytes) + " bytes";
-    else if (!request.Succeeded())
+    if (!request.Succeeded())
         why = request.Error();
     else if (request.ReceivedBytes() == 0)
         why = "the answer was empty";

@@ -1,5 +1,7 @@
 #include "promo/JsonHelper.h"
 
+#include "engine/save/JsonReader.h"
+
 namespace VelvetineCore {
 
 std::optional<nlohmann::json> JsonHelper::ParseItems(std::string_view json, std::string* error) {
@@ -7,11 +9,9 @@ std::optional<nlohmann::json> JsonHelper::ParseItems(std::string_view json, std:
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    if (json.size() > MaxTextBytes)
-        return fail("the text is " + std::to_string(json.size()) + " bytes, more than " +
-                    std::to_string(MaxTextBytes));
-    nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded()) return fail("the text is not JSON");
+    nlohmann::json document;
+    std::string why;
+    if (!Engine::JsonReader::Parse(json, document, why, {MaxTextBytes, MaxDepth})) return fail(why);
     if (!document.is_object()) return fail("the document is not an object");
     auto items = document.find(ItemsMember);
     if (items == document.end() || !items->is_array()) return fail("the document has no \"Items\" array");

@@ -14,6 +14,8 @@ namespace VelvetineCore {
 class JsonHelper {
 public:
     static constexpr size_t MaxTextBytes = 1u << 20;
+    // The file is two levels deep; anything far deeper is not a promotion file.
+    static constexpr size_t MaxDepth = 16;
     static constexpr const char* ItemsMember = "Items";
 
     // The "Items" array of `json`, each element read as a T; nothing when the text is too long, does

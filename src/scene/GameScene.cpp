@@ -7,12 +7,16 @@
 #include "core/SessionController.h"
 #include "core/ToyController.h"
 #include "core/ToyMachineLight.h"
+#include "economy/DailyBonusButton.h"
+#include "economy/ToyBox.h"
+#include "economy/UpgradeController.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "promo/CrossPromoDownloader.h"
+#include "scene/IdleFlush.h"
 #include "scene/SceneParts.h"
 #include "sdk/gameservices/GamePlatform.h"
 #include "services/AnalyticsProvider.h"
@@ -78,6 +82,29 @@ ScreensConfig MakeScreensConfig(const ContentConfig& content, const GameArt& art
 
 } // namespace
 
+ServiceLayerObjects BuildServiceLayer(Engine::Scene& scene, const ContentConfig& content) {
+    ServiceLayerObjects out;
+    out.services = BuildServices(scene, content);
+    out.internet = scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
+    out.internet->SetURL(content.internetProbeUrl);
+    return out;
+}
+
+void WireGameParts(Engine::Scene& scene, const GameParts& parts) {
+    if (parts.session) parts.session->Wire(parts);
+    if (parts.claw) parts.claw->Wire(parts);
+    if (parts.toys) parts.toys->Wire(parts);
+    if (parts.upgrades) parts.upgrades->Wire(parts);
+    for (ToyMachineLight* machine : scene.FindObjectsOfType<ToyMachineLight>(true))
+        machine->Wire(parts);
+    for (ToyBox* box : scene.FindObjectsOfType<ToyBox>(true))
+        box->Wire(parts);
+    for (DailyBonusButton* day : scene.FindObjectsOfType<DailyBonusButton>(true))
+        day->Wire(parts);
+    for (UIController* ui : scene.FindObjectsOfType<UIController>(true))
+        ui->Wire(parts);
+}
+
 GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content) {
     GameSceneObjects out;
     const GameArt art = PaintGameArt(content);
@@ -100,6 +127,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
 
     out.core = scene.CreateGameObject("Core")->AddComponent<Core>();
     out.session = scene.CreateGameObject("SessionController")->AddComponent<SessionController>();
+    scene.CreateGameObject("IdleFlush")->AddComponent<IdleFlush>()->Watch(out.session);
 
     out.blocks = BuildShaft(scene, content, art);
     ToyTemplates templates = MakeToyTemplates(content, art);
@@ -127,6 +155,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     out.core->SetNotification(screens.notifications);
     out.core->SetToyMachine(out.machine);
     out.core->SetDailyBonus(screens.dailyBonus);
+    WireGameParts(scene, {out.session, out.claw, out.blocks, out.toys, screens.upgrades, screens.ui});
     // Every button of the scene clicks audibly, the ones built inactive included. The shaft holds no
     // button, and most of the scene's objects: it is not searched.
     Engine::GameObject* shaft = out.blocks ? out.blocks->GetTransform()->Root()->GetGameObject() : nullptr;

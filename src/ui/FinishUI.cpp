@@ -18,13 +18,12 @@ namespace Plushko {
 using VelvetineCore::GlobalConstants;
 
 namespace {
-void BackToIdle() {
-    if (auto* session = SessionController::Instance()) session->IdleSession();
+void BackToIdle(SessionController* session) {
+    if (session) session->IdleSession();
 }
 // The money of a dive is paid once: a second tap during the fade-out, or a reward reported twice,
 // finds the session back at idle and pays nothing.
-bool OfferOpen() {
-    auto* session = SessionController::Instance();
+bool OfferOpen(SessionController* session) {
     return session && session->CurrentSessionState() == SessionController::SessionState::Finished;
 }
 void TryMainTutorial(UIController* ui) {
@@ -69,10 +68,10 @@ void FinishUI::Reset() {
 }
 
 void FinishUI::ClaimMoney(int multiplier) {
-    if (!OfferOpen()) return;
+    if (!OfferOpen(Session())) return;
     if (multiplier == 1) {
         MoneyController::AddMoney(MoneyController::SessionMoney());
-        BackToIdle();
+        BackToIdle(Session());
         GameServices::ShowInterstitial(InterstitialPlacement);
         TryMainTutorial(Registry());
         return;
@@ -87,9 +86,9 @@ void FinishUI::OnRVRewardReceived(const std::string& placement) {
     if (placement != GlobalConstants::RVDoubleSessionCoins &&
         placement != GlobalConstants::RVTripleSessionCoins)
         return;
-    if (!OfferOpen()) return;
+    if (!OfferOpen(Session())) return;
     MoneyController::AddMoney(MoneyController::SessionMoney() * static_cast<int64_t>(_multiplier));
-    BackToIdle();
+    BackToIdle(Session());
     GameServices::SendEvent(WatchedRvEvent, RvNameParameter, placement);
     TryMainTutorial(Registry());
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The idle screen between dives: balance, upgrades, the collection button and its badge, the hint.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Button;
@@ -23,8 +24,9 @@ namespace Plushko {
 
 class BindingLong;
 class RateMe;
+class UpgradeCard;
 
-class MainUI : public UIGoup {
+class MainUI : public UIGroup {
 public:
     static constexpr const char* NewToysKey = "new_toys";
     static constexpr const char* TrophyTutorialKey = "trophy_tutorial";
@@ -33,13 +35,15 @@ public:
     Engine::CanvasGroup* _mainGroup = nullptr;
     VelvetineCore::CrossPromo* _crossPromo = nullptr;
     Engine::RectTransform* _topLayer = nullptr;
-    Engine::GameObject* _tutorialBackround = nullptr;
+    Engine::GameObject* _tutorialBackground = nullptr;
     Engine::RectTransform* _tutorialArrow = nullptr;
     Engine::GameObject* _alert = nullptr;
     RateMe* _rateMe = nullptr;
     Engine::Button* _toysButton = nullptr;
     Engine::Text* _moneyText = nullptr;
     Engine::Text* _tutorialText = nullptr;
+    // The upgrade cards: depth, toy count, offline, in this order.
+    std::vector<UpgradeCard*> _upgradeCards;
     float _iphonexTopLayerOffset = -50;
 
     ShowGroupEvent& ShowGroup() override { return _showGroup; }

@@ -9,7 +9,7 @@
 
 namespace Plushko {
 
-struct NotificationMassage {
+struct NotificationMessage {
     std::string Title;
     std::string Message;
 };
@@ -19,7 +19,7 @@ public:
     static constexpr const char* Profile = "earnings";
     static constexpr int NotificationId = 0;
     static constexpr int FireDelaySeconds = 86400;
-    static const std::array<NotificationMassage, 5>& Messages();
+    static const std::array<NotificationMessage, 5>& Messages();
 
     void Init() override;
     // Schedules the day-later reminder with a random message.

@@ -85,7 +85,7 @@ ToyBox* EntryCard(Engine::Scene& scene, Engine::Transform* parent, const Collect
     look->_floatingMoneyTemplate = [](Engine::Scene& s, Engine::Transform* p) {
         return FloatingMoneyLabel(s, p);
     };
-    look->_conffety = [](Engine::Scene& s, Engine::Transform* p) { return RewardBurst(s, p); };
+    look->_confetti = [](Engine::Scene& s, Engine::Transform* p) { return RewardBurst(s, p); };
     return box;
 }
 

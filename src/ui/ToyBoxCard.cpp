@@ -51,13 +51,13 @@ void ToyBoxCard::ShowStatus(const ToyBox& box) {
                               .SetLink(_toyShine->GetGameObject());
             _shineFade = Engine::Tweens::Fade(_toyShine, 1.f, 1.f).SetLoops(-1, Engine::LoopType::Yoyo);
         }
-        if (ToyBox::TutorialRunning()) {
+        if (box.TutorialRunning()) {
             auto [canvas, raycaster] = LiftAboveDim(GetGameObject());
             _canvas = canvas;
             _graphicRaycaster = raycaster;
         }
     } else if (box.Status() == ToyBoxStatus::opened) {
-        if (auto* burst = _spawnedConffety.Get()) GetGameObject()->GetScene().Destroy(burst);
+        if (auto* burst = _spawnedConfetti.Get()) GetGameObject()->GetScene().Destroy(burst);
     }
 }
 
@@ -85,13 +85,13 @@ void ToyBoxCard::ShowReward(const ToyBox& /*box*/, int64_t reward) {
             }
         }
     }
-    if (_conffety) {
-        if (auto* burst = scene.Instantiate(_conffety, GetTransform())) {
+    if (_confetti) {
+        if (auto* burst = scene.Instantiate(_confetti, GetTransform())) {
             burst->GetTransform()->SetLocalPosition({0, 0, 0});
             burst->GetTransform()->SetLocalEulerAngles({-90, 0, 0});
             burst->GetTransform()->SetLocalScale({BurstScale, BurstScale, BurstScale});
             if (auto* confetti = burst->GetComponentInChildren<UiConfetti>()) confetti->Play();
-            _spawnedConffety = burst;
+            _spawnedConfetti = burst;
             scene.Destroy(burst, BurstLifetime);
         }
     }

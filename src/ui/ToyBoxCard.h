@@ -30,7 +30,7 @@ public:
     Engine::Image* _toyIcon = nullptr;
     Engine::Image* _toyShine = nullptr;
     Engine::GameObject* _coin = nullptr;
-    Engine::Template _conffety;
+    Engine::Template _confetti;
     Engine::Template _floatingMoneyTemplate;
     Engine::Text* _toyName = nullptr;
     Engine::Text* _toyPrice = nullptr;
@@ -53,7 +53,7 @@ private:
 
     bool _wired = false;
     Engine::Weak<FloatingMoney> _floatingMoney;
-    Engine::Weak<Engine::GameObject> _spawnedConffety;
+    Engine::Weak<Engine::GameObject> _spawnedConfetti;
     Engine::Tween _coinScale, _shineScale, _shineFade;
     Engine::Weak<Engine::Canvas> _canvas;
     Engine::Weak<Engine::GraphicRaycaster> _graphicRaycaster;

@@ -17,8 +17,7 @@
 namespace Plushko {
 
 namespace {
-bool TutorialRunning() {
-    auto* session = SessionController::Instance();
+bool TutorialRunning(const SessionController* session) {
     return session && session->TrophyTutorial();
 }
 } // namespace
@@ -39,7 +38,7 @@ void TrophyUI::Show() {
     GetGameObject()->SetActive(true);
     if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->EnableNewToyAlert(false);
-    if (!TutorialRunning()) return;
+    if (!TutorialRunning(Session())) return;
     if (_content) _content->SetAnchoredPosition({0, 0});
     if (_tutorialBackground) _tutorialBackground->SetActive(true);
     // Appended once: the count can reach 0 only once per tutorial.
@@ -80,8 +79,8 @@ void TrophyUI::OnTutorialCoinsCountChanged() {
 }
 
 void TrophyUI::Back() {
-    if (TutorialRunning()) {
-        SessionController::Instance()->SetTrophyTutorial(false);
+    if (TutorialRunning(Session())) {
+        Session()->SetTrophyTutorial(false);
         if (_tutorialBackground) _tutorialBackground->SetActive(false);
         auto& scene = GetGameObject()->GetScene();
         if (auto* raycaster = _backButtonRaycaster.Get()) scene.Destroy(raycaster);

@@ -18,11 +18,16 @@ void UIController::SetScreens(const Screens& screens) {
     _screens = screens;
     _uiGroups = {screens.main,   screens.finish, screens.score, screens.offline,
                  screens.trophy, screens.revive, screens.daily};
-    for (UIGoup* group : _uiGroups)
+    for (UIGroup* group : _uiGroups)
         if (group) group->SetRegistry(this);
 }
 
-UIGoup* UIController::Group(Screen screen) const {
+void UIController::Wire(const GameParts& parts) {
+    _parts = parts;
+    if (_tutorialUi) _tutorialUi->SetClaw(parts.claw);
+}
+
+UIGroup* UIController::Group(Screen screen) const {
     switch (screen) {
     case Screen::Main:
         return _screens.main;
@@ -47,7 +52,7 @@ bool UIController::IsCurrent(Screen screen) const {
 }
 
 void UIController::Show(Screen screen) {
-    if (UIGoup* group = Group(screen)) group->Show();
+    if (UIGroup* group = Group(screen)) group->Show();
 }
 
 void UIController::ShowTutorial() {
@@ -82,9 +87,9 @@ void UIController::ChangeTutorialCoinsCount(int amount) {
 }
 
 void UIController::Init() {
-    for (UIGoup* group : _uiGroups) {
+    for (UIGroup* group : _uiGroups) {
         if (!group) continue;
-        group->ShowGroup().Subscribe([this](UIGoup* shown) { UpdateUI(shown); });
+        group->ShowGroup().Subscribe([this](UIGroup* shown) { UpdateUI(shown); });
         group->Initialize();
     }
     if (_settingsUi) _settingsUi->Init();
@@ -100,8 +105,8 @@ void UIController::DisableDark() {
     });
 }
 
-void UIController::UpdateUI(UIGoup* groupType) {
-    for (UIGoup* group : _uiGroups) {
+void UIController::UpdateUI(UIGroup* groupType) {
+    for (UIGroup* group : _uiGroups) {
         if (!group || group == groupType) continue;
         if (group->GetGameObject()->ActiveSelf()) group->Hide();
     }

@@ -3,9 +3,10 @@
 // It is the model's door to the screens (GameScreens).
 #include <vector>
 
+#include "core/GameParts.h"
 #include "core/GameScreens.h"
 #include "engine/tween/Tween.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Image;
@@ -38,8 +39,11 @@ public:
         Plushko::DailyBonusUI* daily = nullptr;
     };
     void SetScreens(const Screens& screens);
+    // The game's main components, for the screens that work with them.
+    void Wire(const GameParts& parts);
+    const GameParts& Parts() const { return _parts; }
     // Every full screen in registry order: main, finish, score, offline, trophy, revive, daily.
-    const std::vector<UIGoup*>& Groups() const { return _uiGroups; }
+    const std::vector<UIGroup*>& Groups() const { return _uiGroups; }
 
     // Set by the scene builder.
     Engine::Image* _fakeSplash = nullptr;
@@ -53,7 +57,7 @@ public:
     TrophyUI* TrophyScreen() const { return _screens.trophy; }
     ReviveUI* ReviveScreen() const { return _screens.revive; }
     Plushko::DailyBonusUI* DailyBonusUI() const { return _screens.daily; }
-    UIGoup* CurrentGroup() const { return _currentGroup; }
+    UIGroup* CurrentGroup() const { return _currentGroup; }
     SettingsUI* SettingsUi() const { return _settingsUi; }
     TutorialUI* TutorialUi() const { return _tutorialUi; }
     void SetTutorialUi(TutorialUI* tutorial) { _tutorialUi = tutorial; }
@@ -73,12 +77,13 @@ public:
     bool ReceivesUpdates() const override { return false; }
 
 private:
-    UIGoup* Group(Screen screen) const;
-    void UpdateUI(UIGoup* groupType);
+    UIGroup* Group(Screen screen) const;
+    void UpdateUI(UIGroup* groupType);
 
     Screens _screens;
-    std::vector<UIGoup*> _uiGroups;
-    UIGoup* _currentGroup = nullptr;
+    GameParts _parts;
+    std::vector<UIGroup*> _uiGroups;
+    UIGroup* _currentGroup = nullptr;
     Engine::Tween _darkFade;
 };
 

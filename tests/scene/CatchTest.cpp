@@ -3,6 +3,7 @@
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/Network.h"
 #include "engine/render/ParticleSystem.h"
 #include "scene/SceneFixture.h"
 #include "services/InternetChecker.h"
@@ -24,7 +25,7 @@ protected:
         SkipTutorial();
         ToMainScreen();
         // An empty shaft: the only toys are the ones a test puts in the claw's way.
-        objects.toys->ResetAllAssignendToys();
+        objects.toys->ResetAllAssignedToys();
         StartDive();
         ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 3.0));
         RunSeconds(0.5);
@@ -102,12 +103,13 @@ TEST_F(CatchFixture, ABadToyWithoutInternetDropsTheLatestToysAndReturnsFast) {
 TEST_F(CatchFixture, ABadToyWithInternetOffersTheReviveAndPausesTheClimb) {
     PlushkoTest::LocalHttpServer server;
     objects.internet->SetURL(server.Url());
+    Engine::Network::SetEnabled(true); // as naming the address on the command line would
     RunSeconds(9); // the next probe cycle asks the local server
     ASSERT_TRUE(VelvetineCore::InternetChecker::InternetAvailable());
     DiveAndClimb();
     Toy* bad = PlaceToyAboveClaw(ToyType::bad, 2);
     ASSERT_TRUE(HoldInPathUntilCaught(bad, 3));
-    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGoup*>(objects.ui->ReviveScreen()));
+    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGroup*>(objects.ui->ReviveScreen()));
     const float height = objects.claw->NewClawPosY();
     RunSeconds(1);
     EXPECT_FLOAT_EQ(objects.claw->NewClawPosY(), height); // the climb waits for the answer
@@ -183,7 +185,7 @@ TEST_F(SceneFixture, SpecialToysReuseTheCoinsOfResetOnesRoundAfterRound) {
     objects.toys->SetBadToySpawnChance(50);
     auto effects = [&](const char* name) {
         int n = 0;
-        for (auto* ps : runtime->GetScene().FindObjectsOfType<Engine::ParticleSystem>(true))
+        for (auto* ps : harness->Scene().FindObjectsOfType<Engine::ParticleSystem>(true))
             n += ps->GetGameObject()->Name() == name;
         return n;
     };

@@ -23,7 +23,7 @@ TEST_F(Startup, AccessorsAreNullWithoutCore) {
     EXPECT_EQ(Core::Upgrades(), nullptr);
     EXPECT_EQ(Core::Toys(), nullptr);
     EXPECT_EQ(Core::Blocks(), nullptr);
-    EXPECT_EQ(Core::Calw(), nullptr);
+    EXPECT_EQ(Core::Claw(), nullptr);
     EXPECT_EQ(Core::Bonus(), nullptr);
 }
 
@@ -47,7 +47,7 @@ TEST_F(Startup, StepsRunInOrderOnePerFrameAndTheFirstIdleFollowsTheClaw) {
     }
     EXPECT_TRUE(clawReadyAtIdle);
     EXPECT_TRUE(objects.upgrades->IsInitialized());
-    EXPECT_EQ(Core::Calw(), objects.claw);
+    EXPECT_EQ(Core::Claw(), objects.claw);
     EXPECT_EQ(Core::UI(), objects.ui);
     EXPECT_EQ(Engine::Application::TargetFrameRate(), Core::TargetFrameRate);
 }

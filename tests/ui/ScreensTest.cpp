@@ -25,7 +25,7 @@ namespace PlushkoTest {
 namespace {
 
 using Plushko::MoneyController;
-using Plushko::UIGoup;
+using Plushko::UIGroup;
 using State = Plushko::SessionController::SessionState;
 
 class ScreensTest : public GameFixture {
@@ -40,7 +40,7 @@ protected:
 TEST_F(ScreensTest, ShowingAScreenHidesTheVisibleOnesAndOnlyThose) {
     StartIdle();
     UI->OfflineScreen()->Show();
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(UI->OfflineScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(UI->OfflineScreen()));
     EXPECT_TRUE(Active("MainUI")); // still fading out
     Seconds(0.2f);
     EXPECT_FALSE(Active("MainUI"));
@@ -66,13 +66,18 @@ TEST_F(ScreensTest, FinishPaysTheSessionMoneyOnce) {
     FinishDive(150);
     EXPECT_EQ(Find("FinishUI/Panel/Money")->GetComponent<Engine::Text>()->GetText(), "$150");
     const int64_t before = Balance();
+    int idles = 0;
+    Session->SessionIdle.Subscribe([&] { ++idles; });
     ASSERT_TRUE(Click("FinishUI/Panel/ClaimCoins"));
     EXPECT_EQ(Balance(), before + 150);
     EXPECT_EQ(Session->CurrentSessionState(), State::Idle);
     EXPECT_EQ(Ads->Inters, (std::vector<std::string>{"DefaultInterstitial"}));
-    // A second tap while the screen fades out pays nothing.
+    // A second tap while the screen fades out does nothing at all: no money, ad or second return.
+    MoneyController::SetSessionMoney(150);
     UI->FinishScreen()->ClaimMoney(1);
     EXPECT_EQ(Balance(), before + 150);
+    EXPECT_EQ(Ads->Inters.size(), 1u);
+    EXPECT_EQ(idles, 1);
 }
 
 TEST_F(ScreensTest, FinishOffersOneMultiplierAndPaysItForTheVideo) {
@@ -85,12 +90,21 @@ TEST_F(ScreensTest, FinishOffersOneMultiplierAndPaysItForTheVideo) {
         EXPECT_EQ(Active("FinishUI/Panel/TripleCoins"), !doubled);
         const int64_t before = Balance();
         Analytics->Sent.clear();
+        int idles = 0;
+        const auto token = Session->SessionIdle.Subscribe([&] { ++idles; });
         UI->FinishScreen()->ClaimMoney(doubled ? 2 : 3);
         EXPECT_EQ(Balance(), before + (doubled ? 300 : 450));
         EXPECT_EQ(Session->CurrentSessionState(), State::Idle);
         ASSERT_EQ(Analytics->Count("watched_rv"), 1u);
-        EXPECT_EQ(Analytics->Sent.back().value,
-                  doubled ? "RV_Double_Session_Coins" : "RV_Tripple_Session_Coins");
+        const std::string placement = doubled ? "RV_Double_Session_Coins" : "RV_Tripple_Session_Coins";
+        EXPECT_EQ(Analytics->Sent.back().value, placement);
+        // A reward reported twice pays and returns once.
+        MoneyController::SetSessionMoney(150);
+        UI->FinishScreen()->OnRVRewardReceived(placement);
+        EXPECT_EQ(Balance(), before + (doubled ? 300 : 450));
+        EXPECT_EQ(Analytics->Count("watched_rv"), 1u);
+        EXPECT_EQ(idles, 1);
+        Session->SessionIdle.Unsubscribe(token);
         Seconds(0.3f);
     }
     EXPECT_TRUE(Ads->Inters.empty());
@@ -147,7 +161,7 @@ TEST_F(ScreensTest, ReviveCountdownRunsOutOnceAndTheHintShowsLate) {
     auto* revive = UI->ReviveScreen();
     revive->TryShow();
     ASSERT_TRUE(Active("ReviveUI/ReviveGroup"));
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(revive));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(revive));
     auto* hint = Find("ReviveUI/ReviveGroup/Panel/NoThanks")->GetComponent<Engine::Text>();
     Seconds(1.f);
     EXPECT_FLOAT_EQ(hint->GetColor().a, 0.f);
@@ -156,7 +170,7 @@ TEST_F(ScreensTest, ReviveCountdownRunsOutOnceAndTheHintShowsLate) {
     Seconds(1.f);
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(Active("ReviveUI/ReviveGroup"));
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(UI->ScoreScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(UI->ScoreScreen()));
 }
 
 TEST_F(ScreensTest, ATapAnywhereButTheVideoButtonDeclinesTheRevive) {
@@ -403,7 +417,7 @@ TEST_F(CollectionTest, ACollectionTutorialWithNoNewEntryStillLetsThePlayerBack) 
     ASSERT_EQ(UI->TrophyScreen()->TutorialCoinsCount(), 0);
     Tap("TrophyUI/Header/Back");
     EXPECT_FALSE(Session->TrophyTutorial());
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(UI->MainScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(UI->MainScreen()));
 }
 
 TEST_F(CollectionTest, TheTutorialWaitsForEarlyDepths) {
@@ -420,11 +434,11 @@ TEST_F(ScreensTest, TheScoreScreenCountsDownAndSpeedsUpTheCollectionOnce) {
     score->OnToysUpdate(3);
     EXPECT_EQ(score->_toysLeftCount->GetText(), "3");
     score->EnableCollectingStage();
-    EXPECT_TRUE(score->_confetty->IsPlaying());
+    EXPECT_TRUE(score->_confetti->IsPlaying());
     score->SpeedUpAnim();
     EXPECT_FALSE(score->TapToSpeedUp()->ActiveSelf());
     score->DisableCollectingStage();
-    EXPECT_FALSE(score->_confetty->IsPlaying());
+    EXPECT_FALSE(score->_confetti->IsPlaying());
 }
 
 } // namespace

@@ -59,15 +59,17 @@ void Canvas::Box(double x0, double y0, double x1, double y1, Rgb color, double a
         }
 }
 
-void Canvas::Triangle(double ax, double ay, double bx, double by, double cx, double cy, Rgb color, double alpha) {
+void Canvas::Triangle(double ax, double ay, double bx, double by, double cx, double cy, Rgb color,
+                      double alpha) {
     auto edge = [](double px, double py, double x0, double y0, double x1, double y1) {
         double ex = x1 - x0, ey = y1 - y0, len = std::hypot(ex, ey);
         return len > 0 ? ((px - x0) * ey - (py - y0) * ex) / len : 0.0;
     };
     const double sign = edge(cx, cy, ax, ay, bx, by) < 0 ? -1 : 1;
-    for (int y = int(std::floor(std::min({ay, by, cy}))) - 1; y <= int(std::ceil(std::max({ay, by, cy}))) + 1; ++y)
-        for (int x = int(std::floor(std::min({ax, bx, cx}))) - 1; x <= int(std::ceil(std::max({ax, bx, cx}))) + 1;
-             ++x) {
+    for (int y = int(std::floor(std::min({ay, by, cy}))) - 1; y <= int(std::ceil(std::max({ay, by, cy}))) + 1;
+         ++y)
+        for (int x = int(std::floor(std::min({ax, bx, cx}))) - 1;
+             x <= int(std::ceil(std::max({ax, bx, cx}))) + 1; ++x) {
             double px = x + 0.5, py = y + 0.5;
             double d = std::min({sign * edge(px, py, ax, ay, bx, by), sign * edge(px, py, bx, by, cx, cy),
                                  sign * edge(px, py, cx, cy, ax, ay)});
@@ -75,8 +77,8 @@ void Canvas::Triangle(double ax, double ay, double bx, double by, double cx, dou
         }
 }
 
-bool Encode(const std::string& path, int frames, int fps, Canvas& canvas, const std::function<void(int)>& draw,
-            std::string& error) {
+bool Encode(const std::string& path, int frames, int fps, Canvas& canvas,
+            const std::function<void(int)>& draw, std::string& error) {
     const int w = canvas.Width(), h = canvas.Height();
     AVFormatContext* oc = nullptr;
     if (avformat_alloc_output_context2(&oc, nullptr, "mp4", path.c_str()) < 0 || !oc) {
@@ -88,8 +90,8 @@ bool Encode(const std::string& path, int frames, int fps, Canvas& canvas, const 
     AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
     AVFrame* frame = av_frame_alloc();
     AVPacket* packet = av_packet_alloc();
-    SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
-                                     nullptr);
+    SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
+                                     nullptr, nullptr);
     bool ok = stream && ctx && frame && packet && sws;
     if (!ok) error = "the MPEG-4 encoder is not available";
     if (ok) {
@@ -104,9 +106,12 @@ bool Encode(const std::string& path, int frames, int fps, Canvas& canvas, const 
         ctx->flags |= AV_CODEC_FLAG_QSCALE;
         ctx->global_quality = FF_QP2LAMBDA * 4;
         if (oc->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        ok = avcodec_open2(ctx, codec, nullptr) == 0 && avcodec_parameters_from_context(stream->codecpar, ctx) >= 0;
+        ok = avcodec_open2(ctx, codec, nullptr) == 0 &&
+             avcodec_parameters_from_context(stream->codecpar, ctx) >= 0;
         stream->time_base = ctx->time_base;
-        ok = ok && avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(oc, nullptr) >= 0;
+        stream->avg_frame_rate = ctx->framerate;
+        ok = ok && avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+             avformat_write_header(oc, nullptr) >= 0;
         if (!ok) error = "cannot start the file";
     }
     auto drain = [&] {

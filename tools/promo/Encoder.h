@@ -25,7 +25,8 @@ public:
     // Soft-edged shapes in pixel coordinates (origin top left), blended with `alpha`.
     void Disc(double cx, double cy, double radius, Rgb color, double alpha = 1);
     void Box(double x0, double y0, double x1, double y1, Rgb color, double alpha = 1, double corner = 0);
-    void Triangle(double ax, double ay, double bx, double by, double cx, double cy, Rgb color, double alpha = 1);
+    void Triangle(double ax, double ay, double bx, double by, double cx, double cy, Rgb color,
+                  double alpha = 1);
 
 private:
     void Blend(int x, int y, Rgb color, double alpha);
@@ -35,7 +36,7 @@ private:
 };
 
 // Encodes `frames` frames at `fps`; `draw(frame)` paints the canvas before each one is taken.
-bool Encode(const std::string& path, int frames, int fps, Canvas& canvas, const std::function<void(int)>& draw,
-            std::string& error);
+bool Encode(const std::string& path, int frames, int fps, Canvas& canvas,
+            const std::function<void(int)>& draw, std::string& error);
 
 } // namespace PromoSample

@@ -27,15 +27,14 @@ int main(int argc, char** argv) {
         const std::string temp = path + ".tmp";
         PromoSample::Canvas canvas(PromoSample::Width, PromoSample::Height);
         std::string error;
-        bool ok = PromoSample::Encode(temp, PromoSample::Frames, PromoSample::Fps, canvas,
-                                      [&](int frame) {
-                                          scene.draw(canvas, static_cast<double>(frame) / PromoSample::Frames);
-                                      },
-                                      error);
+        bool ok = PromoSample::Encode(
+            temp, PromoSample::Frames, PromoSample::Fps, canvas,
+            [&](int frame) { scene.draw(canvas, static_cast<double>(frame) / PromoSample::Frames); }, error);
         if (ok) std::filesystem::rename(temp, path, ec);
         if (!ok || ec) {
             std::filesystem::remove(temp, ec);
-            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), ok ? ec.message().c_str() : error.c_str());
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(),
+                         ok ? ec.message().c_str() : error.c_str());
             return 1;
         }
     }

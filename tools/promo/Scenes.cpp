@@ -67,10 +67,12 @@ void RocketSocks(Canvas& c, double t) {
     // Fins shaped like two striped socks.
     for (int side = -1; side <= 1; side += 2) {
         double x0 = cx + side * 26;
-        c.Box(std::min(x0, x0 + side * 16), top + 70, std::max(x0, x0 + side * 16), top + 112, {0.98, 0.98, 1.0}, 1, 5);
-        c.Box(std::min(x0, x0 + side * 16), top + 82, std::max(x0, x0 + side * 16), top + 90, {0.35, 0.85, 0.55});
-        c.Box(std::min(x0 + side * 8, x0 + side * 26), top + 100, std::max(x0 + side * 8, x0 + side * 26), top + 114,
-              {0.98, 0.98, 1.0}, 1, 6);
+        c.Box(std::min(x0, x0 + side * 16), top + 70, std::max(x0, x0 + side * 16), top + 112,
+              {0.98, 0.98, 1.0}, 1, 5);
+        c.Box(std::min(x0, x0 + side * 16), top + 82, std::max(x0, x0 + side * 16), top + 90,
+              {0.35, 0.85, 0.55});
+        c.Box(std::min(x0 + side * 8, x0 + side * 26), top + 100, std::max(x0 + side * 8, x0 + side * 26),
+              top + 114, {0.98, 0.98, 1.0}, 1, 6);
     }
     c.Box(cx - 26, top + 20, cx + 26, top + 120, {0.96, 0.96, 1.0}, 1, 22);
     c.Triangle(cx - 25, top + 30, cx + 25, top + 30, cx, top - 18, {0.93, 0.25, 0.35});

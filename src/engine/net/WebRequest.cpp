@@ -43,12 +43,15 @@ WebRequest::WebRequest(Private, std::string url, std::string filePath, float tim
       _maxBytes(maxBytes) {}
 
 WebRequest::~WebRequest() {
-    if (_curl) curl_easy_cleanup(static_cast<CURL*>(_curl));
+    if (_transfer) curl_easy_cleanup(static_cast<CURL*>(_transfer));
     CloseFile(false);
 }
 
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds, uint64_t maxBytes) {
-    return Launch(std::make_shared<WebRequest>(Private{}, url, std::string(), timeoutSeconds, maxBytes));
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds, uint64_t maxBytes,
+                                            bool logFailures) {
+    auto request = std::make_shared<WebRequest>(Private{}, url, std::string(), timeoutSeconds, maxBytes);
+    request->_logFailures = logFailures;
+    return Launch(std::move(request));
 }
 
 std::shared_ptr<WebRequest> WebRequest::Download(const std::string& url, const std::string& filePath,
@@ -116,7 +119,7 @@ bool WebRequest::Prepare(std::string& error) {
         error = "libcurl could not make a transfer";
         return false;
     }
-    _curl = curl;
+    _transfer = curl;
     curl_easy_setopt(curl, CURLOPT_URL, _url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // Addresses come from outside (downloaded configuration): never let them reach local files or
@@ -190,7 +193,7 @@ void WebRequest::Fail(std::string error, bool log) {
     _error = std::move(error);
     // Routine offline (the connection probe fails every few seconds), so an information line; callers
     // report the failures that matter to them.
-    if (log) Debug::Log(LogPrefix + _error + " (" + _url + ")");
+    if (log && _logFailures) Debug::Log(LogPrefix + _error + " (" + _url + ")");
     CloseFile(false);
     _done = true;
     RunDoneCallback();

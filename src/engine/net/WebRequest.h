@@ -33,14 +33,15 @@ public:
 
     // Caps on the body as delivered (after decompression, which is bounded by the same cap): an answer
     // beyond its cap fails with an error naming it. `StatusOnly` reads no body at all: the transfer
-    // stops at the first byte of it and succeeds on a 2xx status.
+    // stops at the first byte of it and succeeds on a 2xx status. With `logFailures` false a failure
+    // writes no log line (for callers that poll a link and treat failing as an answer).
     static constexpr uint64_t DefaultMaxBytes = uint64_t{4} << 20;
     static constexpr uint64_t DefaultMaxDownloadBytes = uint64_t{256} << 20;
     static constexpr uint64_t StatusOnly = 0;
 
     static std::shared_ptr<WebRequest> Get(const std::string& url,
                                            float timeoutSeconds = DefaultTimeoutSeconds,
-                                           uint64_t maxBytes = DefaultMaxBytes);
+                                           uint64_t maxBytes = DefaultMaxBytes, bool logFailures = true);
     // Streams the body into a temporary file beside `filePath` and renames it over `filePath` only
     // when the whole body arrived with a 2xx status; otherwise `filePath` is left as it was.
     static std::shared_ptr<WebRequest> Download(const std::string& url, const std::string& filePath,
@@ -83,6 +84,8 @@ private:
     void RunDoneCallback();
     static size_t WriteBody(char* data, size_t size, size_t count, void* self);
     static int OnProgress(void* self, int64_t total, int64_t now, int64_t, int64_t);
+    // Browser backend: the fetch's success and error callback.
+    static void OnTransferEnded(void* fetch);
 
     std::string _url;
     std::string _filePath;
@@ -90,7 +93,8 @@ private:
     std::FILE* _file = nullptr;
     float _timeoutSeconds;
     double _deadline = 0; // unscaled game time; 0 for none
-    void* _curl = nullptr;
+    void* _transfer = nullptr; // the platform's handle: a libcurl easy handle, or a browser fetch
+    bool _transferEnded = false; // browser: the fetch finished and waits for the next frame start
     char _errorBuffer[256] = {};
     WebSystem* _system = nullptr;
     std::string _body;
@@ -101,6 +105,7 @@ private:
     bool _overCap = false;    // the answer passed its cap
     bool _statusRead = false; // a status-only request stopped at the body
     bool _done = false;
+    bool _logFailures = true;
     std::function<void(WebRequest&)> _onDone;
 };
 

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/Compat.h"
 #include "engine/render/BandPool.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Surface.h"
@@ -476,7 +477,7 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
 }
 
 // Follows the CPUs the process may use (taskset, cpusets): more bands than CPUs only adds hand-offs.
-int gThreads = std::clamp(Rasterizer::UsableCpus(), 1, 16);
+int gThreads = PlatformHasThreads ? std::clamp(Rasterizer::UsableCpus(), 1, 16) : 1;
 
 BandPool& Pool() {
     static BandPool pool;

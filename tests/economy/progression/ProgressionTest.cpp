@@ -8,6 +8,7 @@
 #include "ui/DailyBonusUI.h"
 #include "ui/MainUI.h"
 #include "ui/OfflineUI.h"
+#include "ui/UpgradeCard.h"
 
 namespace PlushkoTest {
 namespace {
@@ -21,6 +22,9 @@ protected:
     Plushko::UpgradeButton& Button(int index) {
         return Upgrades->_upgradesButtons.at(static_cast<size_t>(index));
     }
+    Plushko::UpgradeCard* Card(int index) {
+        return UI->MainScreen()->_upgradeCards.at(static_cast<size_t>(index));
+    }
     static void SetBalance(int64_t money) { MoneyController::Money()->SetValue(money); }
 };
 
@@ -31,31 +35,31 @@ TEST_F(UpgradesTest, ANewGameStartsAtLevelOneEverywhere) {
     EXPECT_EQ(Upgrades->OfflineEarningUpgrade().Value(), 4);
     EXPECT_FLOAT_EQ(Upgrades->OfflineEarningsPerSecond(), 4.f / 60.f);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Button(i).Price->GetText(), "$100");
-    EXPECT_EQ(Button(0).Value->GetText(), "20m");
-    EXPECT_EQ(Button(1).Value->GetText(), "2 toys");
-    EXPECT_EQ(Button(2).Value->GetText(), "$4/min");
+        EXPECT_EQ(Card(i)->Price->GetText(), "$100");
+    EXPECT_EQ(Card(0)->Value->GetText(), "20m");
+    EXPECT_EQ(Card(1)->Value->GetText(), "2 toys");
+    EXPECT_EQ(Card(2)->Value->GetText(), "$4/min");
 }
 
 TEST_F(UpgradesTest, APriceEqualToTheBalanceIsNotEnough) {
     StartIdle();
     SetBalance(100);
-    EXPECT_FALSE(Button(0).Button->Interactable());
+    EXPECT_FALSE(Card(0)->Button->Interactable());
     SetBalance(101);
-    EXPECT_TRUE(Button(0).Button->Interactable());
-    ASSERT_TRUE(Button(0).Button->Click());
+    EXPECT_TRUE(Card(0)->Button->Interactable());
+    ASSERT_TRUE(Card(0)->Button->Click());
     EXPECT_EQ(Balance(), 1);
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 2);
     EXPECT_EQ(Get<int>(GlobalConstants::DepthUpgrade, -1), 2);
-    EXPECT_EQ(Button(0).Price->GetText(), "$117");
+    EXPECT_EQ(Card(0)->Price->GetText(), "$117");
 }
 
 TEST_F(UpgradesTest, APurchasePulsesTheCardAndLeavesItAtItsAuthoredSize) {
     StartIdle();
     SetBalance(1000);
-    auto* card = Button(1).Button->GetTransform();
+    auto* card = Card(1)->Button->GetTransform();
     const Engine::Vector3 authored = card->LocalScale();
-    ASSERT_TRUE(Button(1).Button->Click());
+    ASSERT_TRUE(Card(1)->Button->Click());
     Seconds(0.05f);
     EXPECT_GT(card->LocalScale().x, authored.x * 1.03f); // near the peak, 0.7 / 0.65 of it
     EXPECT_LE(card->LocalScale().x, authored.x * 0.7f / 0.65f + 1e-4f);
@@ -63,9 +67,9 @@ TEST_F(UpgradesTest, APurchasePulsesTheCardAndLeavesItAtItsAuthoredSize) {
     for (float axis : {card->LocalScale().x, card->LocalScale().y})
         EXPECT_FLOAT_EQ(axis, authored.x);
     // A second purchase during the pulse still comes back to the authored size.
-    ASSERT_TRUE(Button(1).Button->Click());
+    ASSERT_TRUE(Card(1)->Button->Click());
     Seconds(0.03f);
-    ASSERT_TRUE(Button(1).Button->Click());
+    ASSERT_TRUE(Card(1)->Button->Click());
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(card->LocalScale().x, authored.x);
 }
@@ -74,12 +78,12 @@ TEST_F(UpgradesTest, TheTopLevelShowsMaxAndStaysDisabled) {
     StartIdle();
     Upgrades->ToyCountUpgrade().Level = 98;
     SetBalance(1'000'000'000);
-    ASSERT_TRUE(Button(1).Button->Click());
+    ASSERT_TRUE(Card(1)->Button->Click());
     EXPECT_EQ(Upgrades->ToyCountUpgrade().Level, 99);
-    EXPECT_EQ(Button(1).Price->GetText(), "MAX");
-    EXPECT_FALSE(Button(1).Button->Interactable());
+    EXPECT_EQ(Card(1)->Price->GetText(), "MAX");
+    EXPECT_FALSE(Card(1)->Button->Interactable());
     SetBalance(2'000'000'000);
-    EXPECT_FALSE(Button(1).Button->Interactable());
+    EXPECT_FALSE(Card(1)->Button->Interactable());
     Upgrades->IncreaseUpgrade(UpgradeType::toys);
     EXPECT_EQ(Upgrades->ToyCountUpgrade().Level, 99);
 }
@@ -89,7 +93,7 @@ TEST_F(UpgradesTest, MilestonesAndTheUpgradeEvent) {
     Upgrades->DepthUpgrade().Level = 23; // value 240
     SetBalance(1'000'000);
     Analytics->Sent.clear();
-    ASSERT_TRUE(Button(0).Button->Click());
+    ASSERT_TRUE(Card(0)->Button->Click());
     ASSERT_EQ(Analytics->Count("reached_depth_250"), 2u);
     std::vector<bool> flags;
     for (auto& e : Analytics->Sent)
@@ -110,7 +114,7 @@ TEST_F(UpgradesTest, StoredLevelsOutsideTheTableReadAsTheNearestLevel) {
     Restart();
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 99);
     EXPECT_EQ(Upgrades->ToyCountUpgrade().Level, 0);
-    EXPECT_EQ(Button(0).Price->GetText(), "MAX");
+    EXPECT_EQ(Card(0)->Price->GetText(), "MAX");
 }
 
 TEST_F(UpgradesTest, FreeUpgradeOfferFollowsTheChanceAndPaysALevelForTheVideo) {
@@ -133,11 +137,11 @@ TEST_F(UpgradesTest, FreeUpgradeOfferFollowsTheChanceAndPaysALevelForTheVideo) {
     do
         Upgrades->InitializeUpgradeButtons();
     while (!Button(0).FreeUpgrade);
-    EXPECT_TRUE(Button(0).WatchAd->ActiveSelf());
-    EXPECT_FALSE(Button(0).Price->GetGameObject()->ActiveSelf());
-    EXPECT_TRUE(Button(0).Button->Interactable()); // free, whatever the balance
+    EXPECT_TRUE(Card(0)->WatchAd->ActiveSelf());
+    EXPECT_FALSE(Card(0)->Price->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(Card(0)->Button->Interactable()); // free, whatever the balance
     SetBalance(0);
-    ASSERT_TRUE(Button(0).Button->Click());
+    ASSERT_TRUE(Card(0)->Button->Click());
     EXPECT_EQ(Ads->Shown.back(), "RV_Free_Depth");
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 2);
     EXPECT_FALSE(Button(0).FreeUpgrade);
@@ -151,7 +155,7 @@ TEST_F(OfflineTest, AnHourAwayAtLevelOneOffers240AndPaysOnce) {
     EXPECT_FALSE(Active("OfflineUI")); // nothing was stored before the first start
     EXPECT_GT(Get<int64_t>("last_session_time", 0), 0);
     Restart("2024-06-10T10:00:03Z");
-    ASSERT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGoup*>(UI->OfflineScreen()));
+    ASSERT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGroup*>(UI->OfflineScreen()));
     EXPECT_EQ(MoneyController::OfflineMoney(), 240);
     auto* label = Find("OfflineUI/Panel/Money")->GetComponent<Engine::Text>();
     EXPECT_EQ(label->GetText(), "$240");
@@ -176,6 +180,19 @@ TEST_F(OfflineTest, SmallAmountsStayAccruedAndLargeOnesAreCapped) {
     Set<int64_t>("offline_amount", 5000);
     Upgrades->InvalidateOfflineEarnings();
     EXPECT_EQ(MoneyController::OfflineMoney(), 3000);
+}
+
+TEST_F(OfflineTest, TheOfferStartsJustAboveTheThreshold) {
+    Start();
+    const int64_t threshold = Plushko::UpgradeController::OfflineOfferThreshold;
+    for (int64_t stored : {threshold - 1, threshold, threshold + 1, threshold + 2}) {
+        MoneyController::SetOfflineMoney(0);
+        Set<int64_t>("offline_amount", stored);
+        Set<int64_t>("last_session_time", Engine::Clock::UtcNowTicks());
+        Upgrades->InvalidateOfflineEarnings();
+        EXPECT_EQ(MoneyController::OfflineMoney(), stored > threshold ? stored : 0) << stored;
+        EXPECT_EQ(Get<int64_t>("offline_amount", -1), stored) << stored;
+    }
 }
 
 TEST_F(OfflineTest, AClockSetBackTakesNothingAway) {
@@ -251,7 +268,7 @@ TEST_F(DailyTest, FirstStartOffersDayOneWhichPaysOnce) {
     auto* cheer = Find("DailyBonusUI/ClaimScreen/Cheer")->GetComponent<Engine::Text>();
     EXPECT_NE(std::find(cheers.begin(), cheers.end(), cheer->GetText()), cheers.end());
     ASSERT_TRUE(Click("DailyBonusUI/Continue"));
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGoup*>(UI->MainScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGroup*>(UI->MainScreen()));
 }
 
 TEST_F(DailyTest, SameUtcDayOffersNothingTheNextOffersDayTwo) {
@@ -310,7 +327,7 @@ TEST_F(DailyTest, UpgradeLevelsStopAtTheTop) {
     Click("DailyBonusUI/Panel/Collect");
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 99);
     EXPECT_EQ(Get<int>(GlobalConstants::DepthUpgrade, 0), 99);
-    EXPECT_EQ(Upgrades->_upgradesButtons[0].Price->GetText(), "MAX");
+    EXPECT_EQ(UI->MainScreen()->_upgradeCards.at(0)->Price->GetText(), "MAX");
 }
 
 class PlayedDaysTest : public GameFixture {};

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "economy/AbbrevationUtility.h"
+#include "economy/AbbreviationUtility.h"
 
 namespace {
-using Plushko::AbbrevationUtility;
+using Plushko::AbbreviationUtility;
 
-TEST(AbbrevationUtilityTest, ShortensAmountsAsTheLabelsShowThem) {
+TEST(AbbreviationUtilityTest, ShortensAmountsAsTheLabelsShowThem) {
     const std::vector<std::pair<float, std::string>> rows = {
         {0.f, "0"},
         {85.f, "85"},
@@ -29,12 +29,12 @@ TEST(AbbrevationUtilityTest, ShortensAmountsAsTheLabelsShowThem) {
         {0.00001f, "0.00001"},    // never an exponent
     };
     for (const auto& [input, output] : rows)
-        EXPECT_EQ(AbbrevationUtility::AbbreviateNumber(input), output) << input;
+        EXPECT_EQ(AbbreviationUtility::AbbreviateNumber(input), output) << input;
 }
 
-TEST(AbbrevationUtilityTest, TheTableIsSortedByThreshold) {
+TEST(AbbreviationUtilityTest, TheTableIsSortedByThreshold) {
     std::vector<std::string> suffixes;
-    for (const auto& [threshold, suffix] : AbbrevationUtility::Abbrevations())
+    for (const auto& [threshold, suffix] : AbbreviationUtility::Abbreviations())
         suffixes.push_back(suffix);
     EXPECT_EQ(suffixes, (std::vector<std::string>{"K", "M", "B", "T"}));
 }

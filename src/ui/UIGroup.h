@@ -10,11 +10,12 @@ class CanvasGroup;
 
 namespace Plushko {
 
+class SessionController;
 class UIController;
 
-class UIGoup : public Engine::Component {
+class UIGroup : public Engine::Component {
 public:
-    using ShowGroupEvent = Engine::Event<UIGoup*>;
+    using ShowGroupEvent = Engine::Event<UIGroup*>;
 
     bool IsInitialized = false;
 
@@ -30,6 +31,8 @@ public:
     // The registry this screen belongs to; it hands itself over when it takes the screen.
     UIController* Registry() const { return _registry; }
     void SetRegistry(UIController* registry) { _registry = registry; }
+    // The session the registry was wired with; null before.
+    SessionController* Session() const;
 
 protected:
     // Fades `group` out over the screens' fade time and deactivates this screen when the fade ends;

@@ -1,12 +1,17 @@
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
+#include "ui/UIController.h"
 
 namespace Plushko {
 
-Engine::Tween UIGoup::FadeOutAndDeactivate(Engine::CanvasGroup* group) {
+SessionController* UIGroup::Session() const {
+    return _registry ? _registry->Parts().session : nullptr;
+}
+
+Engine::Tween UIGroup::FadeOutAndDeactivate(Engine::CanvasGroup* group) {
     if (!group) {
         GetGameObject()->SetActive(false);
         return {};

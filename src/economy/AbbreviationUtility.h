@@ -6,9 +6,9 @@
 
 namespace Plushko {
 
-class AbbrevationUtility {
+class AbbreviationUtility {
 public:
-    static const std::map<int64_t, std::string>& Abbrevations();
+    static const std::map<int64_t, std::string>& Abbreviations();
     static std::string AbbreviateNumber(float number);
 };
 

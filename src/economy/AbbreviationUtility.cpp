@@ -1,8 +1,9 @@
-#include "economy/AbbrevationUtility.h"
+#include "economy/AbbreviationUtility.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "engine/core/Compat.h"
 
 namespace Plushko {
 namespace {
@@ -10,14 +11,14 @@ namespace {
 // Shortest text that reads back as `value`, in plain positional notation.
 std::string PlainShortest(double value) {
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    auto result = Engine::Chars::ToCharsFixed(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
 // `value` to 7 significant digits, in plain positional notation without trailing zeros.
 std::string PlainSevenDigits(double value) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
+    auto result = Engine::Chars::ToCharsScientific(buffer, buffer + sizeof buffer, value, 6);
     std::string text(buffer, result.ptr); // [-]d.dddddde[+-]xx
     bool negative = text[0] == '-';
     if (negative) text.erase(0, 1);
@@ -39,17 +40,17 @@ std::string PlainSevenDigits(double value) {
 }
 } // namespace
 
-const std::map<int64_t, std::string>& AbbrevationUtility::Abbrevations() {
+const std::map<int64_t, std::string>& AbbreviationUtility::Abbreviations() {
     static const std::map<int64_t, std::string> abbrevations = {
         {1000, "K"}, {1000000, "M"}, {1000000000, "B"}, {1000000000000, "T"}};
     return abbrevations;
 }
 
-std::string AbbrevationUtility::AbbreviateNumber(float number) {
+std::string AbbreviationUtility::AbbreviateNumber(float number) {
     if (std::isnan(number)) return "NaN";
     if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
     const float magnitude = std::fabs(number);
-    const auto& table = Abbrevations();
+    const auto& table = Abbreviations();
     for (auto it = table.rbegin(); it != table.rend(); ++it) {
         const float threshold = static_cast<float>(it->first);
         if (threshold > magnitude) continue;
