@@ -158,10 +158,15 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     out.core->SetToyMachine(out.machine);
     out.core->SetDailyBonus(screens.dailyBonus);
     WireGameParts(scene, {out.session, out.claw, out.blocks, out.toys, screens.upgrades, screens.ui});
-    // Every button of the scene clicks audibly, the ones built inactive included.
-    for (Engine::Button* button : scene.FindObjectsOfType<Engine::Button>(true))
-        if (!button->GetComponent<Velvetine::Audio::ButtonClickSound>())
-            button->GetGameObject()->AddComponent<Velvetine::Audio::ButtonClickSound>();
+    // Every button of the scene clicks audibly, the ones built inactive included. The shaft holds no
+    // button, and most of the scene's objects: it is not searched.
+    Engine::GameObject* shaft = out.blocks ? out.blocks->GetTransform()->Root()->GetGameObject() : nullptr;
+    for (Engine::GameObject* root : scene.RootObjects()) {
+        if (root == shaft) continue;
+        for (Engine::Button* button : root->GetComponentsInChildren<Engine::Button>(true))
+            if (!button->GetComponent<Velvetine::Audio::ButtonClickSound>())
+                button->GetGameObject()->AddComponent<Velvetine::Audio::ButtonClickSound>();
+    }
     return out;
 }
 
