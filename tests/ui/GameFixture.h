@@ -30,7 +30,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/net/Network.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -155,8 +154,6 @@ protected:
         auto* games = services->AddComponent<VelvetineCore::BaseGameServicesProvider>();
         services->AddComponent<VelvetineCore::ServiceProvider>(Analytics, Ads, remote, games);
         if (internet) {
-            // A headless run keeps the network off unless an address is named; the probe's is.
-            Engine::Network::SetEnabled(true);
             if (!_server) _server = std::make_unique<LocalHttpServer>();
             scene.CreateGameObject("InternetChecker")
                 ->AddComponent<VelvetineCore::InternetChecker>()
