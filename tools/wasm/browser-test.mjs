@@ -164,6 +164,30 @@ try {
         recovered.upgrades && recovered.upgrades.depth >= report.upgrades.depth && !(recovered.screensShown || {}).DailyBonusUI,
         `a damaged save in storage is kept aside and the backup carries the progress (${files.filter((f) => f[0] !== ".").join(", ")})`);
 
+  // A reload in the middle of play: the page's going away pauses the game, whose save (with the
+  // time it left) must reach storage before the page is gone.
+  const WaitRunning = async () => {
+    for (let i = 0; i < 60; i++) {
+      await Sleep(500);
+      const state = await page.Evaluate("window.plushko && plushko.state").catch(() => null);
+      if (state === "running") return true;
+    }
+    return false;
+  };
+  const LeftAt = async () => {
+    const text = await page.Evaluate(ReadStoredSave);
+    try { return JSON.parse(text).last_session_time.value; } catch { return null; }
+  };
+  await page.Send("Page.navigate", { url: `${base}?seed=5&clock=2026-03-02T12:00:00Z` });
+  const playing = await WaitRunning();
+  await Sleep(2000);
+  const leftBefore = await LeftAt();
+  await page.Send("Page.reload");
+  const playingAgain = await WaitRunning();
+  const leftAfter = await LeftAt();
+  Check(playing && playingAgain && leftAfter !== null && (leftBefore === null || leftAfter > leftBefore),
+        `a reload in the middle of play keeps what the game saved as it left (${leftBefore} -> ${leftAfter})`);
+
   // Storage the browser refuses: one message, and the game still runs.
   const { identifier } = await page.Send("Page.addScriptToEvaluateOnNewDocument",
     { source: "Object.defineProperty(window, 'indexedDB', { get() { return undefined; } });" });
