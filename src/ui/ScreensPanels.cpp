@@ -143,9 +143,9 @@ TutorialUI* BuildTutorial(Engine::Scene& scene, Engine::Transform* root) {
     tutorial->_tutorialGroup->SetAlpha(0);
     auto* st = screen->GetTransform();
     Dim(scene, "Dim", st, 0.6f);
-    const Vector2 size{920, 1180};
+    const Vector2 size{920, 1100};
     // Low enough that its ribbon clears the machine's top bar, which is lowered during the dive.
-    auto* panel = Node(scene, "Panel", st, Center, {0, -80}, size);
+    auto* panel = Node(scene, "Panel", st, Center, {0, -160}, size);
     Picture(panel, UiArt::Panel(size, Palette::Blue), Engine::Color::White(), true);
     auto* pt = panel->GetTransform();
     auto* ribbon = Picture(scene, "Ribbon", pt, Top, {0, -10}, {740, 140},

@@ -124,7 +124,7 @@ protected:
     void SetUp() override {
         Engine::ProcessState::ResetAll();
         _dir = std::filesystem::temp_directory_path() /
-               (std::string("plushko-screens-") +
+               (std::string("plushko-screens-") + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_dir);
