@@ -184,6 +184,8 @@ protected:
             config.dataDir = _dir.string();
             config.seed = Seed;
             config.clock = Engine::Clock::ParseIso8601(StartInstant);
+            // Only the loopback server of `internet` is ever asked.
+            config.network = true;
             config.build = [this](Engine::Scene& scene) {
                 Build(scene, _internet);
                 return true;
