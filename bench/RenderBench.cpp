@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Surface.h"
 #include "engine/render/WorldText.h"
+#include "scene/PlushArt.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ struct RenderScene {
         cam->GetTransform()->SetPosition({0, 0, -10});
         cam->AddComponent<Camera>()->SetFieldOfView(60);
 
-        const PlushKind kinds[] = {PlushKind::Bear, PlushKind::Bunny, PlushKind::Cat, PlushKind::Chick,
-                                   PlushKind::Blob};
+        const Plushko::PlushKind kinds[] = {Plushko::PlushKind::Bear, Plushko::PlushKind::Bunny,
+                                            Plushko::PlushKind::Cat, Plushko::PlushKind::Chick,
+                                            Plushko::PlushKind::Blob};
         const Color colours[] = {Color::FromHex(0xc98d5a), Color::FromHex(0xf3c6d8), Color::FromHex(0x9aa7b8),
                                  Color::FromHex(0xffd84a), Color::FromHex(0x7fd6a4)};
         // A fixed scatter over the view (about 6.5 x 11.5 units at depth 10) at a few depths.
@@ -45,7 +47,7 @@ struct RenderScene {
                 {(next() - 0.5f) * 6.5f * spread, (next() - 0.5f) * 11.5f * spread, z});
             go->GetTransform()->SetLocalEulerAngles({0, 0, (i % 3) ? 0.f : next() * 40 - 20});
             auto* sr = go->AddComponent<SpriteRenderer>();
-            auto tex = ProceduralArt::Plush(kinds[i % 5], 128, colours[i % 5]);
+            auto tex = Plushko::PlushArt::Plush(kinds[i % 5], 128, colours[i % 5]);
             sr->SetSprite(Sprite::Create(tex, 128));
             sr->SetSortingOrder(i % 3);
         }

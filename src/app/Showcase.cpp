@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "scene/PlushArt.h"
 
 namespace Plushko::App {
 namespace {
@@ -80,10 +81,11 @@ bool BuildShowcase(Scene& scene) {
     WorldSprite(scene, "Middle", card, {-0.6f, 5.4f, 6}, {2, 2}, 0);
     WorldSprite(scene, "Far", card, {2.8f, 5.4f, 14}, {2, 2}, 0);
     auto blue = Shape(200, 200, 100, Color::FromHex(0x5ec8ff), Color::FromHex(0x1d5f8a));
-    auto gold = Sprite::Create(ProceduralArt::Coin(256), 100);
+    auto gold = Sprite::Create(Plushko::PlushArt::Coin(256), 100);
     WorldSprite(scene, "BehindByOrder", blue, {-1.2f, 2.4f, 0}, {2.2f, 2.2f}, 0);
     WorldSprite(scene, "InFrontByOrder", gold, {-0.2f, 2.0f, 4}, {2.2f, 2.2f}, 5);
-    auto bear = Sprite::Create(ProceduralArt::Plush(PlushKind::Bear, 256, Color::FromHex(0xc08552)), 100);
+    auto bear = Sprite::Create(
+        Plushko::PlushArt::Plush(Plushko::PlushKind::Bear, 256, Color::FromHex(0xc08552)), 100);
     WorldSprite(scene, "Bear", bear, {2.6f, 2.2f, 0}, {2, 2}, 1);
 
     // A two-point line, like the claw's cable.

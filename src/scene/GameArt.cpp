@@ -3,13 +3,15 @@
 #include <functional>
 
 #include "engine/core/Log.h"
-#include "engine/render/ProceduralArt.h"
+#include "engine/render/ShapePainter.h"
 #include "engine/render/Texture.h"
-#include "scene/Painter.h"
+#include "scene/PlushArt.h"
 #include "scene/ToyArt.h"
 
 namespace Plushko {
 using Engine::Color;
+using Engine::Paint;
+using Engine::ShapePainter;
 using Engine::Vector2;
 
 namespace {
@@ -17,7 +19,7 @@ constexpr float PixelsPerUnit = 100;
 
 // A picture of the given size painted when it is first drawn or read: a headless run paints none,
 // a window only what it shows. The painter must paint that size.
-std::shared_ptr<Engine::Texture> Later(int width, int height, std::function<Painter()> paint) {
+std::shared_ptr<Engine::Texture> Later(int width, int height, std::function<ShapePainter()> paint) {
     return Engine::Texture::Deferred(width, height, [width, height, paint](std::vector<uint32_t>& pixels) {
         auto texture = paint().ToTexture();
         if (texture->Width() != width || texture->Height() != height) {
@@ -27,13 +29,13 @@ std::shared_ptr<Engine::Texture> Later(int width, int height, std::function<Pain
         pixels = std::move(texture->MutablePixels());
     });
 }
-SpriteRef LaterSprite(int width, int height, std::function<Painter()> paint, float ppu = PixelsPerUnit) {
+SpriteRef LaterSprite(int width, int height, std::function<ShapePainter()> paint, float ppu = PixelsPerUnit) {
     return Engine::Sprite::Create(Later(width, height, std::move(paint)), ppu);
 }
 
 // Light pictures: the block colour tints them, so they are painted in white and greys.
-Painter Block() {
-    Painter p(64, 64);
+ShapePainter Block() {
+    ShapePainter p(64, 64);
     p.RoundRect({32, 32}, {32, 32}, 0, Paint(Color::FromHex(0xFFFFFF), Color::FromHex(0xF0F0F0)));
     for (float x : {10.f, 54.f})
         p.RoundRect({x, 32}, {3, 32}, 0, Color::FromHex(0xFFFFFF, 0.35f));
@@ -41,8 +43,8 @@ Painter Block() {
     return p;
 }
 
-Painter SideWall() {
-    Painter p(48, 96);
+ShapePainter SideWall() {
+    ShapePainter p(48, 96);
     p.RoundRect({14, 48}, {14, 48}, 0, Paint::Shaded(Color::FromHex(0xE8E8E8)));
     p.RoundRect({30, 48}, {4, 48}, 4, Color::FromHex(0xFFFFFF));
     for (float y : {16.f, 48.f, 80.f})
@@ -50,16 +52,16 @@ Painter SideWall() {
     return p;
 }
 
-Painter Pipe() {
-    Painter p(48, 96);
+ShapePainter Pipe() {
+    ShapePainter p(48, 96);
     p.RoundRect({18, 48}, {10, 48}, 0, Paint(Color::FromHex(0xFFFFFF), Color::FromHex(0xD0D0D0)));
     for (float y : {20.f, 70.f})
         p.RoundRect({18, y}, {14, 5}, 3, Paint::Shaded(Color::FromHex(0xE0E0E0)));
     return p;
 }
 
-Painter Bubbles() {
-    Painter p(48, 96);
+ShapePainter Bubbles() {
+    ShapePainter p(48, 96);
     const float bubbles[][3] = {{16, 80, 9}, {30, 58, 6}, {14, 40, 7}, {28, 20, 4.5f}, {20, 8, 3}};
     for (auto& b : bubbles) {
         p.Circle({b[0], b[1]}, b[2], Color::FromHex(0xFFFFFF, 0.55f));
@@ -68,16 +70,16 @@ Painter Bubbles() {
     return p;
 }
 
-Painter Stars() {
-    Painter p(48, 96);
+ShapePainter Stars() {
+    ShapePainter p(48, 96);
     p.Star({18, 22}, 11, 4.5f, 5, Color::FromHex(0xFFFFFF, 0.9f));
     p.Star({32, 56}, 7, 3, 5, Color::FromHex(0xFFFFFF, 0.75f));
     p.Star({14, 82}, 8, 3.2f, 5, Color::FromHex(0xFFFFFF, 0.8f));
     return p;
 }
 
-Painter Coral() {
-    Painter p(48, 96);
+ShapePainter Coral() {
+    ShapePainter p(48, 96);
     const Color c = Color::FromHex(0xFFFFFF, 0.85f);
     p.Capsule({12, 96}, {14, 40}, 4, c);
     p.Capsule({14, 60}, {30, 34}, 3.5f, c);
@@ -87,24 +89,24 @@ Painter Coral() {
     return p;
 }
 
-Painter MiddleDefault() {
-    Painter p(96, 64);
+ShapePainter MiddleDefault() {
+    ShapePainter p(96, 64);
     for (int i = 0; i < 6; ++i)
         p.Circle({12.f + static_cast<float>(i) * 15, 20.f + static_cast<float>((i * 37) % 28)}, 2.5f,
                  Color::FromHex(0xFFFFFF, 0.35f));
     return p;
 }
 
-Painter BigBubble() {
-    Painter p(96, 96);
+ShapePainter BigBubble() {
+    ShapePainter p(96, 96);
     p.Arc({48, 48}, 36, 3, 0, 360, Color::FromHex(0xFFFFFF, 0.6f));
     p.Arc({48, 48}, 26, 4, 200, 250, Color::FromHex(0xFFFFFF, 0.8f));
     p.Circle({72, 20}, 8, Color::FromHex(0xFFFFFF, 0.45f));
     return p;
 }
 
-Painter Heart() {
-    Painter p(96, 96);
+ShapePainter Heart() {
+    ShapePainter p(96, 96);
     const Color c = Color::FromHex(0xFFFFFF, 0.55f);
     p.Circle({36, 38}, 16, c);
     p.Circle({60, 38}, 16, c);
@@ -112,8 +114,8 @@ Painter Heart() {
     return p;
 }
 
-Painter Moon() {
-    Painter p(96, 96);
+ShapePainter Moon() {
+    ShapePainter p(96, 96);
     p.Glow({48, 48}, 46, Color::FromHex(0xFFFFFF, 0.35f));
     p.Circle({48, 48}, 22, Color::FromHex(0xFFFFFF, 0.8f));
     p.Circle({40, 42}, 5, Color::FromHex(0xE6E6E6));
@@ -121,8 +123,8 @@ Painter Moon() {
     return p;
 }
 
-Painter Fish() {
-    Painter p(96, 64);
+ShapePainter Fish() {
+    ShapePainter p(96, 64);
     const Color c = Color::FromHex(0xFFFFFF, 0.6f);
     p.Ellipse({44, 32}, {26, 14}, c);
     p.Polygon({{66, 32}, {88, 16}, {88, 48}}, c);
@@ -130,8 +132,8 @@ Painter Fish() {
     return p;
 }
 
-Painter ClawHead() {
-    Painter p(128, 96);
+ShapePainter ClawHead() {
+    ShapePainter p(128, 96);
     const Color steel = Color::FromHex(0xC9D1DC);
     p.RoundRect({64, 30}, {14, 30}, 6, Paint::Shaded(Color::FromHex(0x8C97A8)));
     p.Ellipse({64, 60}, {44, 26}, Paint::Shaded(steel, 0.25f));
@@ -142,8 +144,8 @@ Painter ClawHead() {
     return p;
 }
 
-Painter ClawProng() {
-    Painter p(48, 112);
+ShapePainter ClawProng() {
+    ShapePainter p(48, 112);
     const Paint steel = Paint::Shaded(Color::FromHex(0xB8C2CF), 0.25f);
     p.Capsule({24, 8}, {14, 60}, 7, Color::FromHex(0x5E6878));
     p.Capsule({14, 60}, {30, 100}, 7, Color::FromHex(0x5E6878));
@@ -153,8 +155,8 @@ Painter ClawProng() {
     return p;
 }
 
-Painter FramePillar() {
-    Painter p(64, 256);
+ShapePainter FramePillar() {
+    ShapePainter p(64, 256);
     p.RoundRect({32, 128}, {30, 128}, 10, Paint(Color::FromHex(0xFF5C9A), Color::FromHex(0xC2306E)));
     p.RoundRect({32, 128}, {18, 124}, 8, Paint(Color::FromHex(0xFF8DBB), Color::FromHex(0xE0468A)));
     for (int i = 0; i < 8; ++i) {
@@ -165,8 +167,8 @@ Painter FramePillar() {
     return p;
 }
 
-Painter Bulb(bool on) {
-    Painter p(64, 64);
+ShapePainter Bulb(bool on) {
+    ShapePainter p(64, 64);
     if (on) p.Glow({32, 32}, 32, Color::FromHex(0xFFF07A, 0.9f));
     p.Circle({32, 32}, 13, Color::FromHex(0x7A3A12));
     p.Circle({32, 32}, 11,
@@ -175,16 +177,16 @@ Painter Bulb(bool on) {
     return p;
 }
 
-Painter TopBar() {
-    Painter p(512, 128);
+ShapePainter TopBar() {
+    ShapePainter p(512, 128);
     p.RoundRect({256, 64}, {254, 60}, 30, Paint(Color::FromHex(0x9B5CF2), Color::FromHex(0x5A2DB0)));
     p.RoundRect({256, 60}, {236, 44}, 22, Paint(Color::FromHex(0x6C3BD1), Color::FromHex(0x4A1F9A)));
     p.RoundRect({256, 24}, {220, 6}, 6, Color::FromHex(0xFFFFFF, 0.25f));
     return p;
 }
 
-Painter MiniClaw() {
-    Painter p(64, 64);
+ShapePainter MiniClaw() {
+    ShapePainter p(64, 64);
     p.RoundRect({32, 10}, {4, 10}, 2, Color::FromHex(0xD9DEE6));
     p.Ellipse({32, 26}, {14, 9}, Paint::Shaded(Color::FromHex(0xE5EAF1)));
     p.Capsule({22, 30}, {16, 50}, 3, Color::FromHex(0xE5EAF1));
@@ -192,8 +194,8 @@ Painter MiniClaw() {
     return p;
 }
 
-Painter Showcase() {
-    Painter p(128, 128);
+ShapePainter Showcase() {
+    ShapePainter p(128, 128);
     p.RoundRect({64, 64}, {64, 64}, 0, Paint(Color::FromHex(0xFFE3EE), Color::FromHex(0xFFC2D8)));
     for (int i = 0; i < 5; ++i)
         p.Star({14.f + static_cast<float>(i) * 25, 20.f + static_cast<float>((i * 29) % 40)}, 5, 2, 4,
@@ -202,22 +204,22 @@ Painter Showcase() {
     return p;
 }
 
-Painter Glass() {
-    Painter p(64, 64);
+ShapePainter Glass() {
+    ShapePainter p(64, 64);
     p.Polygon({{6, 64}, {22, 64}, {40, 0}, {24, 0}}, Color::FromHex(0xFFFFFF, 0.12f));
     p.Polygon({{30, 64}, {36, 64}, {54, 0}, {48, 0}}, Color::FromHex(0xFFFFFF, 0.08f));
     return p;
 }
 
-Painter Smoke() {
-    Painter p(64, 64);
+ShapePainter Smoke() {
+    ShapePainter p(64, 64);
     p.Glow({32, 32}, 32, Color::FromHex(0x5B1E6E, 0.95f));
     p.Circle({32, 32}, 10, Color::FromHex(0x2A0C33, 0.6f));
     return p;
 }
 
-Painter Spark() {
-    Painter p(64, 64);
+ShapePainter Spark() {
+    ShapePainter p(64, 64);
     p.Glow({32, 32}, 30, Color::FromHex(0xFFFFFF, 0.6f));
     p.Star({32, 32}, 26, 7, 4, Color::FromHex(0xFFFFFF));
     return p;
@@ -245,7 +247,7 @@ GameArt PaintGameArt(const ContentConfig& content) {
     art.miniClaw = LaterSprite(64, 64, MiniClaw);
     art.showcase = LaterSprite(128, 128, Showcase);
     art.glass = LaterSprite(64, 64, Glass);
-    art.coin = Engine::ProceduralArt::Coin(64);
+    art.coin = PlushArt::Coin(64);
     art.smoke = Later(64, 64, Smoke);
     art.spark = Later(64, 64, Spark);
 

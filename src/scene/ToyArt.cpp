@@ -253,8 +253,8 @@ Color RoleColor(Role role, const Palette& p) {
 
 } // namespace
 
-Painter ToyArt::Paint(const ToyLook& look, ToyVariant variant, int size) {
-    Painter painter(size, size);
+Engine::ShapePainter ToyArt::Paint(const ToyLook& look, ToyVariant variant, int size) {
+    Engine::ShapePainter painter(size, size);
     const float k = static_cast<float>(size) / 100.f * 0.92f;
     const float pad = static_cast<float>(size) * 0.04f;
     auto at = [&](Vector2 v) { return Vector2{pad + v.x * k, pad + v.y * k}; };
@@ -267,7 +267,7 @@ Painter ToyArt::Paint(const ToyLook& look, ToyVariant variant, int size) {
     if (variant == ToyVariant::golden) painter.Glow(at({50, 55}), 52 * k, Color::FromHex(0xFFE066, 0.55f));
     if (variant == ToyVariant::evil) painter.Glow(at({50, 55}), 52 * k, Color::FromHex(0xC0203A, 0.45f));
 
-    auto draw = [&](const Part& part, float grow, const Plushko::Paint& paint) {
+    auto draw = [&](const Part& part, float grow, const Engine::Paint& paint) {
         switch (part.kind) {
         case Part::Kind::ellipse:
             painter.Ellipse(at(part.a), Vector2{part.b.x * k + grow, part.b.y * k + grow}, paint, part.r);
@@ -292,10 +292,10 @@ Painter ToyArt::Paint(const ToyLook& look, ToyVariant variant, int size) {
     };
     const float outline = std::max(1.5f, 2.6f * k);
     for (auto& part : parts)
-        if (part.outlined) draw(part, outline, Plushko::Paint(palette.outline));
+        if (part.outlined) draw(part, outline, Engine::Paint(palette.outline));
     for (auto& part : parts) {
         Color c = RoleColor(part.role, palette);
-        draw(part, 0, part.role == Role::dark ? Plushko::Paint(c) : Paint::Shaded(c));
+        draw(part, 0, part.role == Role::dark ? Engine::Paint(c) : Engine::Paint::Shaded(c));
     }
 
     // Face.
@@ -331,7 +331,7 @@ Painter ToyArt::Paint(const ToyLook& look, ToyVariant variant, int size) {
             Vector2 base = at({50 + side * 16, 12});
             painter.Polygon({base + Vector2{-eye * 1.1f, eye}, base + Vector2{eye * 1.1f, eye},
                              base + Vector2{side * eye * 0.6f, -eye * 2}},
-                            Paint::Shaded(Color::FromHex(0xD8283A)));
+                            Engine::Paint::Shaded(Color::FromHex(0xD8283A)));
         }
     } else {
         for (Vector2 e : {face.left, face.right}) {

@@ -3,8 +3,8 @@
 // and an angry, unmistakable look for bad ones.
 #include <memory>
 
+#include "engine/render/ShapePainter.h"
 #include "scene/ContentConfig.h"
-#include "scene/Painter.h"
 
 namespace Plushko {
 
@@ -14,7 +14,7 @@ class ToyArt {
 public:
     // Pixels of a toy picture; at 100 pixels per world unit a toy is this/100 units wide.
     static constexpr int Size = 128;
-    static Painter Paint(const ToyLook& look, ToyVariant variant, int size = Size);
+    static Engine::ShapePainter Paint(const ToyLook& look, ToyVariant variant, int size = Size);
 };
 
 } // namespace Plushko

@@ -5,14 +5,17 @@
 #include <sstream>
 
 #include "engine/core/Application.h"
+#include "engine/render/ShapePainter.h"
 #include "engine/render/Texture.h"
-#include "ui/ArtCanvas.h"
 
 namespace Plushko::UiArt {
 
 using Engine::Color;
+using Engine::Sdf;
+using Engine::ShapePainter;
 using Engine::Vector2;
-using namespace Shapes;
+namespace Shapes = Engine::Shapes;
+using namespace Engine::Shapes;
 
 namespace {
 
@@ -48,7 +51,7 @@ std::shared_ptr<Engine::Sprite> Cached(const std::string& key, int w, int h, Pai
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     // Painted when first drawn: most screens are not shown in a run, and a headless run shows none.
     auto texture = Engine::Texture::Deferred(w, h, [w, h, paint](std::vector<uint32_t>& pixels) {
-        ArtCanvas canvas(w, h);
+        ShapePainter canvas(w, h);
         paint(canvas);
         pixels = std::move(canvas.ToTexture()->MutablePixels());
     });
@@ -62,7 +65,7 @@ int Px(float v) {
     return std::max(1, static_cast<int>(std::lround(v)));
 }
 
-void DrawIcon(ArtCanvas& c, ArtIcon icon, float s) {
+void DrawIcon(ShapePainter& c, ArtIcon icon, float s) {
     const Vector2 m = c.Center();
     const Color ink = Palette::Ink;
     const Color white = Palette::White;
@@ -268,7 +271,7 @@ std::shared_ptr<Engine::Sprite> Button(Vector2 size, Color light, Color dark) {
         return Sliced(Button({narrow, size.y}, light, dark), narrow * 0.5f - 2, h * 0.5f - 1);
     }
     const int w = Px(size.x), h = Px(size.y);
-    return Cached(Key("button", {size.x, size.y}, {light, dark}), w, h, [=](ArtCanvas& c) {
+    return Cached(Key("button", {size.x, size.y}, {light, dark}), w, h, [=](ShapePainter& c) {
         const float r = h * 0.32f;
         const Vector2 half{w * 0.5f - 2, h * 0.5f - 2};
         const float lip = h * 0.09f;
@@ -285,7 +288,7 @@ std::shared_ptr<Engine::Sprite> Button(Vector2 size, Color light, Color dark) {
 std::shared_ptr<Engine::Sprite> Panel(Vector2 size, Color rim) {
     if (size.x > 260 || size.y > 260) return Sliced(Panel({256, 256}, rim), 110, 110);
     const int w = Px(size.x), h = Px(size.y);
-    return Cached(Key("panel", {size.x, size.y}, {rim}), w, h, [=](ArtCanvas& c) {
+    return Cached(Key("panel", {size.x, size.y}, {rim}), w, h, [=](ShapePainter& c) {
         const float r = 56;
         const float inset = 18;
         c.Shadow(RoundBox({w * 0.5f, h * 0.5f + 8}, {w * 0.5f - inset, h * 0.5f - inset}, r),
@@ -302,21 +305,21 @@ std::shared_ptr<Engine::Sprite> Plate(Vector2 size, float radius, Color top, Col
     if (size.x > narrow + 8)
         return Sliced(Plate({narrow, size.y}, radius, top, bottom), narrow * 0.5f - 2, 0);
     const int w = Px(size.x), h = Px(size.y);
-    return Cached(Key("plate", {size.x, size.y, radius}, {top, bottom}), w, h, [=](ArtCanvas& c) {
+    return Cached(Key("plate", {size.x, size.y, radius}, {top, bottom}), w, h, [=](ShapePainter& c) {
         c.FillVertical(RoundBox({w * 0.5f, h * 0.5f}, {w * 0.5f - 1, h * 0.5f - 1}, radius), top, bottom);
     });
 }
 
 std::shared_ptr<Engine::Sprite> Ring(float diameter, float thickness) {
     const int d = Px(diameter);
-    return Cached(Key("ring", {diameter, thickness}), d, d, [=](ArtCanvas& c) {
+    return Cached(Key("ring", {diameter, thickness}), d, d, [=](ShapePainter& c) {
         c.Fill(Shapes::Ring(c.Center(), d * 0.5f - thickness * 0.5f - 1, thickness * 0.5f), Color::White());
     });
 }
 
 std::shared_ptr<Engine::Sprite> Badge(float diameter, Color color) {
     const int d = Px(diameter);
-    return Cached(Key("badge", {diameter}, {color}), d, d, [=](ArtCanvas& c) {
+    return Cached(Key("badge", {diameter}, {color}), d, d, [=](ShapePainter& c) {
         c.Fill(Circle(c.Center(), d * 0.5f - 1), Color::White());
         c.FillVertical(Circle(c.Center(), d * 0.5f - d * 0.1f), Color::Lerp(color, Color::White(), 0.3f),
                        color);
@@ -326,7 +329,7 @@ std::shared_ptr<Engine::Sprite> Badge(float diameter, Color color) {
 std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size) {
     const int s = Px(size);
     return Cached(Key("icon", {static_cast<float>(icon), size}), s, s,
-                  [=](ArtCanvas& c) { DrawIcon(c, icon, static_cast<float>(s)); });
+                  [=](ShapePainter& c) { DrawIcon(c, icon, static_cast<float>(s)); });
 }
 
 const SliceBorder* SliceBorderOf(const Engine::Sprite* sprite) {

@@ -121,8 +121,8 @@ TEST(ProceduralArtCache, SameParametersShareOneTexture) {
     style.outlineWidth = 4;
     EXPECT_NE(ProceduralArt::RoundedRect(120, 60, 18, style), a);
     EXPECT_EQ(ProceduralArt::CacheSize(), size + 1);
-    EXPECT_EQ(ProceduralArt::Coin(64), ProceduralArt::Coin(64));
-    EXPECT_NE(ProceduralArt::Coin(64), ProceduralArt::Coin(65));
+    EXPECT_EQ(ProceduralArt::Ring(64, 4, Color::White()), ProceduralArt::Ring(64, 4, Color::White()));
+    EXPECT_NE(ProceduralArt::Ring(64, 4, Color::White()), ProceduralArt::Ring(65, 4, Color::White()));
 }
 
 TEST(ProceduralArtShapes, EdgesAreAntiAliasedAndCornersRounded) {
@@ -164,12 +164,10 @@ TEST_F(Text, ArtSheet) {
         auto* sr = go->AddComponent<SpriteRenderer>();
         sr->SetSprite(Sprite::Create(tex, tex->Width() / size));
     };
-    place(ProceduralArt::Plush(PlushKind::Bear, 128, Color::FromHex(0xc98d5a)), -6, 2, 3);
-    place(ProceduralArt::Plush(PlushKind::Bunny, 128, Color::FromHex(0xf3c6d8)), -3, 2, 3);
-    place(ProceduralArt::Plush(PlushKind::Cat, 128, Color::FromHex(0x9aa7b8)), 0, 2, 3);
-    place(ProceduralArt::Plush(PlushKind::Chick, 128, Color::FromHex(0xffd84a)), 3, 2, 3);
-    place(ProceduralArt::Plush(PlushKind::Blob, 128, Color::FromHex(0x7fd6a4)), 6, 2, 3);
-    place(ProceduralArt::Coin(96), -6, -2, 2);
+    place(ProceduralArt::Circle(96, {Color::FromHex(0xc98d5a), Color::FromHex(0x6b3f1d), 4, 0.35f, 0.25f}),
+          -6, 2, 3);
+    place(ProceduralArt::Gradient(96, 96, Color::FromHex(0xf3c6d8), Color::FromHex(0x9aa7b8)), 0, 2, 3);
+    place(ProceduralArt::White(), 6, 2, 1);
     place(ProceduralArt::Star(96, 5, 0.45f, {Color::FromHex(0xffe14d), Color::FromHex(0xc77d00), 4, 0.5f}),
           -3, -2, 2);
     place(ProceduralArt::RoundedRect(160, 80, 24,
