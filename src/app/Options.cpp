@@ -35,9 +35,17 @@ std::string UnwritableFolder(const fs::path& folder) {
 std::string UnwritableFile(const fs::path& file) {
     std::error_code ec;
     if (file.filename().empty() || fs::is_directory(file, ec)) return "it is a folder";
+    // A missing folder on the way is made, as --screenshot-dir and --data-dir are.
+    if (fs::path parent = file.parent_path(); !parent.empty() && !fs::exists(parent, ec)) {
+        fs::create_directories(parent, ec);
+        if (ec) return "its folder cannot be made: " + ec.message();
+    }
     const bool existed = fs::exists(file, ec);
-    const int fd =
-        ::open(file.c_str(), existed ? (O_WRONLY | O_APPEND) : (O_WRONLY | O_CREAT | O_EXCL), 0644);
+    // A pipe or a device is no place for the file: the report would be renamed over it, a screenshot
+    // written into a pipe could block the quit, and even opening one to probe it could block.
+    if (existed && !fs::is_regular_file(file, ec)) return "it is not a regular file";
+    const int fd = ::open(file.c_str(),
+                          existed ? (O_WRONLY | O_APPEND | O_NONBLOCK) : (O_WRONLY | O_CREAT | O_EXCL), 0644);
     if (fd < 0) return std::strerror(errno);
     ::close(fd);
     if (!existed) ::unlink(file.c_str());

@@ -2,6 +2,7 @@
 
 #include "audio/ButtonClickSound.h"
 #include "core/BlockController.h"
+#include "core/CameraWidthFit.h"
 #include "core/Claw.h"
 #include "core/Core.h"
 #include "core/SessionController.h"
@@ -123,6 +124,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     cameraObject->GetTransform()->SetPosition({0, 0, SceneLayout::CameraZ});
     out.camera = cameraObject->AddComponent<Engine::Camera>();
     out.camera->SetFieldOfView(SceneLayout::FieldOfView);
+    cameraObject->AddComponent<CameraWidthFit>()->SetAuthoredFieldOfView(SceneLayout::FieldOfView);
     out.camera->SetBackgroundColor(Engine::Color::FromHex(0x2A1C4F));
 
     out.core = scene.CreateGameObject("Core")->AddComponent<Core>();

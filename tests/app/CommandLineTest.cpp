@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +76,8 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--dt -0.01",
         "--screenshot /proc/plushko/last.png",
         "--screenshot /tmp",
-        "--report /nonexistent-folder/report.json",
+        "--report /proc/plushko/report.json",
+        "--report /etc/passwd/report.json",
         "--autoplay 1 --screenshot-dir /proc/plushko-shots",
         "--autoplay 1 --screenshot-dir /etc/passwd",
         "--dt 1e-50",
@@ -100,12 +102,36 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
 TEST(CommandLine, AnUnwritableOutputIsRefusedBeforeTheRun) {
     auto dir = TempDir("late");
     // A run that would take minutes: the refusal must come at once, before any frame.
-    RunResult r = RunBinary("--headless --frames 100000000 --data-dir " + dir + " --report " + dir +
-                            "/missing/report.json");
+    RunResult r = RunBinary("--headless --frames 100000000 --data-dir " + dir + " --report /proc/" +
+                            "plushko-missing/report.json");
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_EQ(Lines(r.out), 1u) << r.out;
     EXPECT_NE(r.out.find("--report"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(CommandLine, AMissingOutputFolderIsMade) {
+    auto dir = TempDir("outfolder");
+    RunResult r = RunBinary("--headless --frames 3 --data-dir " + dir + "/data --report " + dir +
+                            "/out/report.json --screenshot " + dir + "/out/shots/last.png");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out/report.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out/shots/last.png"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, APipeOrADeviceIsNoPlaceForAnOutput) {
+    auto dir = TempDir("pipe");
+    std::filesystem::create_directories(dir);
+    const std::string fifo = dir + "/report.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& args :
+         {"--report " + fifo, "--screenshot " + fifo, std::string("--report /dev/null")}) {
+        RunResult r = RunBinary("--headless --frames 1 --data-dir " + dir + "/data " + args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.out; // at once: the probe never blocks on the pipe
+        EXPECT_EQ(Lines(r.out), 1u) << r.out;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, DtInAWindowSaysItAppliesOnlyHeadless) {

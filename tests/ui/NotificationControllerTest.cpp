@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+
 #include <map>
+#include <unistd.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"

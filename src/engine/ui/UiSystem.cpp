@@ -208,9 +208,10 @@ const std::vector<Canvas*>& RootCanvases() {
 
 WalkState RootState() {
     WalkState s;
-    // The letterbox: nothing of a root canvas shows or takes hits outside the reference area.
+    // Nothing of a root canvas shows or takes hits outside the canvas (the window).
     s.clipped = true;
-    s.clip = {0, 0, Canvas::ReferenceWidth, Canvas::ReferenceHeight};
+    const Vector2 size = Canvas::Size();
+    s.clip = {0, 0, size.x, size.y};
     return s;
 }
 
