@@ -18,6 +18,10 @@ class Button;
 class Scene;
 } // namespace Engine
 
+namespace Sdk {
+class AdNetwork;
+} // namespace Sdk
+
 namespace Plushko {
 class SessionController;
 class Toy;
@@ -68,6 +72,8 @@ private:
     void Hook();
     void Decide();
     bool HandleOverlays();
+    // A full-screen ad: watched to its end, then closed with its close button.
+    bool HandleAd();
     bool HandleScreen();
     bool HandleMain();
     bool HandleDive();
@@ -91,6 +97,7 @@ private:
 
     AutoplaySettings _settings;
     Engine::Weak<SessionController> _session;
+    Engine::Weak<Sdk::AdNetwork> _ads;
     uint64_t _finishedToken = 0;
     int _divesFinished = 0;
     bool _quit = false;

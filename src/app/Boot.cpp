@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
+#include "engine/net/Network.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
 
@@ -13,7 +14,14 @@ namespace Plushko::App {
 
 namespace {
 std::string gContentPath;
+std::string gRemoteConfigUrl;
+std::string gProbeUrl;
 } // namespace
+
+void SetServiceAddresses(std::string remoteConfigUrl, std::string probeUrl) {
+    gRemoteConfigUrl = std::move(remoteConfigUrl);
+    gProbeUrl = std::move(probeUrl);
+}
 
 void SetContentPath(std::string path) {
     gContentPath = std::move(path);
@@ -27,7 +35,10 @@ bool BuildGame(Engine::Scene& scene) {
         if (result.errors.empty()) std::fprintf(stderr, "plushko: the content file could not be read\n");
         return false;
     }
-    BuildGameScene(scene, *result.config);
+    ContentConfig& config = *result.config;
+    if (!gRemoteConfigUrl.empty()) config.remoteConfig.url = gRemoteConfigUrl;
+    if (!gProbeUrl.empty()) config.internetProbeUrl = gProbeUrl;
+    BuildGameScene(scene, config);
     return true;
 }
 
@@ -68,6 +79,9 @@ bool ApplyOptions(const Options& options, std::string& error) {
     Engine::Application::SetHeadless(options.headless);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
+    SetServiceAddresses(options.remoteConfig, options.probe);
+    // An address named on the command line is meant to be used.
+    if (!options.remoteConfig.empty() || !options.probe.empty()) Engine::Network::SetEnabled(true);
     if (options.clock)
         Engine::Clock::SetStart(*options.clock);
     else

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/net/UrlPolicy.h"
+
 namespace Plushko::App {
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
@@ -38,6 +40,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option(
         "--screenshot-dir", o.screenshotDir,
         "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
+    cli.add_option("--remote-config", o.remoteConfig,
+                   "Fetch the remote values from this address (https; plain http only to 127.0.0.1)");
+    cli.add_option("--probe", o.probe,
+                   "Probe the connection (and ask for ads) at this address (https; plain http only to 127.0.0.1)");
     cli.add_flag("-v,--verbose", o.verbose,
                  "Print information lines of the log, not only warnings and errors");
     try {
@@ -77,6 +83,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!o.screenshotDir.empty() && !o.autoplay) {
         std::fprintf(stderr, "plushko: --screenshot-dir needs --autoplay\n");
         return 2;
+    }
+    for (auto [name, url] : {std::pair{"--remote-config", &o.remoteConfig}, std::pair{"--probe", &o.probe}}) {
+        std::string why;
+        if (!url->empty() && !Engine::UrlPolicy::IsAllowed(*url, &why)) {
+            std::fprintf(stderr, "plushko: %s '%s': %s\n", name, url->c_str(), why.c_str());
+            return 2;
+        }
     }
     if (!dt.empty()) {
         char* end = nullptr;

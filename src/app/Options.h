@@ -25,6 +25,8 @@ struct Options {
     std::string screenshotDir; // with --autoplay: a PNG of each screen the bot meets
     std::optional<int> autoplay;
     bool verbose = false;
+    std::string remoteConfig; // the remote values' document; empty: the content file's
+    std::string probe;        // the connection probe's address; empty: the content file's
 };
 
 // Either the options or the exit status to leave with (0 after --help, 2 after a bad value).

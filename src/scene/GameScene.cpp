@@ -11,24 +11,51 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "scene/SceneParts.h"
-#include "services/BaseAdsProvider.h"
+#include "audio/AudioControllerBase.h"
+#include "sdk/ads/AdNetwork.h"
+#include "services/AdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
 #include "services/BaseGameServicesProvider.h"
-#include "services/BaseRemoteConfigProvider.h"
 #include "services/InternetChecker.h"
+#include "services/RemoteConfigProvider.h"
+#include "services/RemoteConfigSettings.h"
 #include "services/ServiceProvider.h"
 #include "ui/ScreensBuilder.h"
+#include "ui/SettingsUI.h"
 
 namespace Plushko {
 
 namespace {
 
-VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene) {
+VelvetineCore::AdsProvider* BuildAds(Engine::Scene& scene, const ContentConfig& content,
+                                     VelvetineCore::InternetChecker* internet) {
+    Sdk::AdNetworkSettings network = content.ads.network;
+    network.serverUrl = content.internetProbeUrl;
+    auto* sdk = scene.CreateGameObject("AdNetwork")->AddComponent<Sdk::AdNetwork>();
+    sdk->Configure(std::move(network));
+    // A load asks the server the connection probe asks, so "reachable" means one thing to both.
+    Engine::Weak<VelvetineCore::InternetChecker> probe(internet);
+    sdk->SetServerUrlSource([probe, fallback = content.internetProbeUrl] {
+        return probe ? probe->URL() : fallback;
+    });
+    auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::AdsProvider>();
+    ads->SetSettings({content.ads.iosAppKey, content.ads.androidAppKey, content.ads.bannerDisabled});
+    ads->SetNetwork(sdk);
+    ads->SetSoundHooks({[] { return SettingsUI::IsSoundMuted(); },
+                        [] { return Velvetine::Audio::AudioControllerBase::IsEnabledSounds(); },
+                        [](bool muted) { Velvetine::Audio::AudioControllerBase::MuteAllStreams(muted, false); }});
+    return ads;
+}
+
+VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const ContentConfig& content,
+                                              VelvetineCore::InternetChecker* internet) {
     auto* analytics =
         scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::BaseAnalyticsProvider>();
-    auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::BaseAdsProvider>();
-    auto* remote = scene.CreateGameObject("RemoteConfigProvider")
-                       ->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
+    auto* ads = BuildAds(scene, content, internet);
+    VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(content.remoteConfig.promoConfigHost + "/config.json");
+    auto* remote =
+        scene.CreateGameObject("RemoteConfigProvider")->AddComponent<VelvetineCore::RemoteConfigProvider>();
+    remote->SetAddress(content.remoteConfig.url);
     auto* games = scene.CreateGameObject("GameServicesProvider")
                       ->AddComponent<VelvetineCore::BaseGameServicesProvider>();
     // Its creation step opens storage and starts the providers, before any game component runs.
@@ -61,11 +88,12 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     GameSceneObjects out;
     const GameArt art = PaintGameArt(content);
 
-    out.services = BuildServices(scene);
+    // Before the providers start: the ad network asks the probe's server.
     auto* internet =
         scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     internet->SetURL(content.internetProbeUrl);
     out.internet = internet;
+    out.services = BuildServices(scene, content, internet);
 
     auto* cameraObject = scene.CreateGameObject("Main Camera");
     cameraObject->SetTag(Engine::Camera::MainCameraTag);

@@ -1,0 +1,95 @@
+#include "services/RemoteConfigProvider.h"
+
+#include <chrono>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "sdk/remoteconfig/RemoteConfigService.h"
+
+namespace VelvetineCore {
+
+RemoteConfigProvider::RemoteConfigProvider() = default;
+
+RemoteConfigProvider::~RemoteConfigProvider() {
+    // The worker's continuation writes into this object; it must end before the fields go.
+    _service.reset();
+}
+
+void RemoteConfigProvider::OnDestroy() {
+    _service.reset();
+}
+
+std::optional<std::string> RemoteConfigProvider::GetParameter(const std::string& key) {
+    try {
+        if (!_service) return BaseRemoteConfigProvider::GetParameter(key);
+        return _service->GetValue(key);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError(std::string(LogPrefix) + "could not read \"" + key + "\": " + e.what(),
+                                GetGameObject());
+        return std::nullopt;
+    }
+}
+
+void RemoteConfigProvider::Init() {
+    _settings = std::make_unique<RemoteConfigSettings>();
+    _service = std::make_unique<Sdk::RemoteConfigService>(_address);
+    _service->SetDefaults(_settings->Parameters());
+    _fetchOperationFinished = false;
+    _service->FetchAsync(std::chrono::seconds(0), [this] { CompleteFetch(); });
+    StartCoroutine(FetchStatusMonitor());
+}
+
+void RemoteConfigProvider::CompleteFetch() {
+    const Sdk::ConfigInfo info = _service->Info();
+    const std::string prefix = std::string(LogPrefix) + Sdk::RemoteConfigService::ServiceName + ": ";
+    switch (info.Status) {
+    case Sdk::LastFetchStatus::Success:
+        _service->ActivateFetched();
+        break;
+    case Sdk::LastFetchStatus::Pending:
+        Engine::Debug::Log(prefix + PendingText);
+        break;
+    case Sdk::LastFetchStatus::Failure:
+        if (info.FailureReason == Sdk::FetchFailureReason::Throttled)
+            Engine::Debug::Log(prefix + ThrottledText);
+        else if (info.FailureReason == Sdk::FetchFailureReason::Error)
+            Engine::Debug::Log(prefix + ErrorText);
+        break;
+    }
+    _fetchOperationFinished = true;
+}
+
+Engine::Coroutine RemoteConfigProvider::FetchStatusMonitor() {
+    // Never inside Init, even when the fetch ends at once: listeners subscribe after Init.
+    do {
+        co_await Engine::WaitForNextFrame();
+    } while (!_fetchOperationFinished);
+    InvokeFetchComplete();
+}
+
+std::string RemoteConfigProvider::FetchStatusText() const {
+    if (!_service) return "not started";
+    if (!_fetchOperationFinished) return "pending";
+    const Sdk::ConfigInfo info = _service->Info();
+    switch (info.Status) {
+    case Sdk::LastFetchStatus::Success:
+        return "success";
+    case Sdk::LastFetchStatus::Pending:
+        return "pending";
+    case Sdk::LastFetchStatus::Failure:
+        return info.FailureReason == Sdk::FetchFailureReason::Throttled ? "failure: throttled"
+                                                                        : "failure: error";
+    }
+    return "unknown";
+}
+
+std::map<std::string, std::string> RemoteConfigProvider::ValuesInForce() const {
+    if (_service) return _service->AllValues();
+    std::map<std::string, std::string> all;
+    RemoteConfigSettings defaults;
+    for (const auto& [key, value] : defaults.Parameters())
+        all[key] = value;
+    return all;
+}
+
+} // namespace VelvetineCore
