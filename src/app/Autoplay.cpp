@@ -177,7 +177,7 @@ bool Autoplay::HandleAd() {
     if (!ads || !ads->IsAdOpen()) return false;
     FingerUp();
     // Once the countdown has run a little, so the picture shows it moving.
-    if (ads->SecondsLeft() < ads->Settings().interstitial.adSeconds - 1)
+    if (ads->SecondsLeft() < ads->AdSeconds() - 1)
         Shoot(ads->OpenFormat() == Sdk::AdFormat::RewardedVideo ? "RewardedVideo" : "Interstitial");
     if (Engine::Button* close = ads->CloseButton()) TryTap(close, "AdClose");
     return true;

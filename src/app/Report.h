@@ -18,6 +18,7 @@ class Scene;
 
 namespace VelvetineCore {
 class BaseAdsProvider;
+class BaseRemoteConfigProvider;
 } // namespace VelvetineCore
 
 namespace Plushko {
@@ -67,6 +68,8 @@ private:
     void HookScreens();
     void WatchToys();
     std::string ScreenName(const void* group) const;
+    // Interstitials, rewarded videos and banners, and the remote values in force.
+    void AdsFigures(nlohmann::json& j) const;
 
     Counters _count;
     std::map<std::string, int> _videos;
@@ -78,6 +81,7 @@ private:
     Engine::Weak<Core> _core;
     Engine::Weak<SessionController> _session;
     Engine::Weak<VelvetineCore::BaseAdsProvider> _ads;
+    Engine::Weak<VelvetineCore::BaseRemoteConfigProvider> _remoteConfig;
     Engine::Weak<UIController> _ui;
     Engine::Weak<UpgradeController> _upgrades;
     std::vector<std::function<void()>> _unhook;

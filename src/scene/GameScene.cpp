@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include "audio/AudioControllerBase.h"
 #include "core/BlockController.h"
 #include "core/Claw.h"
 #include "core/Core.h"
@@ -10,8 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
 #include "scene/SceneParts.h"
-#include "audio/AudioControllerBase.h"
 #include "sdk/ads/AdNetwork.h"
 #include "services/AdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
@@ -35,15 +36,15 @@ VelvetineCore::AdsProvider* BuildAds(Engine::Scene& scene, const ContentConfig& 
     sdk->Configure(std::move(network));
     // A load asks the server the connection probe asks, so "reachable" means one thing to both.
     Engine::Weak<VelvetineCore::InternetChecker> probe(internet);
-    sdk->SetServerUrlSource([probe, fallback = content.internetProbeUrl] {
-        return probe ? probe->URL() : fallback;
-    });
+    sdk->SetServerUrlSource(
+        [probe, fallback = content.internetProbeUrl] { return probe ? probe->URL() : fallback; });
     auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::AdsProvider>();
     ads->SetSettings({content.ads.iosAppKey, content.ads.androidAppKey, content.ads.bannerDisabled});
     ads->SetNetwork(sdk);
-    ads->SetSoundHooks({[] { return SettingsUI::IsSoundMuted(); },
-                        [] { return Velvetine::Audio::AudioControllerBase::IsEnabledSounds(); },
-                        [](bool muted) { Velvetine::Audio::AudioControllerBase::MuteAllStreams(muted, false); }});
+    ads->SetSoundHooks(
+        {[] { return SettingsUI::IsSoundMuted(); },
+         [] { return Velvetine::Audio::AudioControllerBase::IsEnabledSounds(); },
+         [](bool muted) { Velvetine::Audio::AudioControllerBase::MuteAllStreams(muted, false); }});
     return ads;
 }
 
@@ -52,7 +53,8 @@ VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const Conten
     auto* analytics =
         scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::BaseAnalyticsProvider>();
     auto* ads = BuildAds(scene, content, internet);
-    VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(content.remoteConfig.promoConfigHost + "/config.json");
+    VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(content.remoteConfig.promoConfigHost +
+                                                           "/config.json");
     auto* remote =
         scene.CreateGameObject("RemoteConfigProvider")->AddComponent<VelvetineCore::RemoteConfigProvider>();
     remote->SetAddress(content.remoteConfig.url);
@@ -61,6 +63,26 @@ VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const Conten
     // Its creation step opens storage and starts the providers, before any game component runs.
     return scene.CreateGameObject("ServiceProvider")
         ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, games);
+}
+
+// Screens that fill the canvas end above the banner while it is shown, so nothing of them is under it.
+void LeaveRoomForBanner(Sdk::AdNetwork& network, Engine::Transform* canvas) {
+    Engine::Weak<Engine::Transform> weak(canvas);
+    auto apply = [weak](bool showing) {
+        Engine::Transform* root = weak.Get();
+        if (!root) return;
+        for (Engine::Transform* child : root->Children()) {
+            auto* rect = child->GetGameObject()->GetComponent<Engine::RectTransform>();
+            if (!rect || rect->AnchorMin() != Engine::Vector2{0, 0} ||
+                rect->AnchorMax() != Engine::Vector2{1, 1})
+                continue;
+            Engine::Vector2 min = rect->OffsetMin();
+            min.y = showing ? Sdk::AdNetwork::BannerHeight : 0.f;
+            rect->SetOffsets(min, rect->OffsetMax());
+        }
+    };
+    network.BannerVisibilityChanged.Subscribe(apply);
+    apply(network.IsBannerShowing());
 }
 
 ScreensConfig MakeScreensConfig(const ContentConfig& content, const GameArt& art) {
@@ -123,6 +145,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     BuiltScreens screens = BuildScreens(scene, canvas->GetTransform(), MakeScreensConfig(content, art));
     out.ui = screens.ui;
     out.upgrades = screens.upgrades;
+    if (auto* network = scene.FindObjectOfType<Sdk::AdNetwork>(true))
+        LeaveRoomForBanner(*network, canvas->GetTransform());
 
     out.core->SetClaw(out.claw);
     out.core->SetBlocks(out.blocks);

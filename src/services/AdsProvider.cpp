@@ -182,6 +182,7 @@ bool AdsProvider::ShowInter(const std::string& placement) {
     if (network && network->IsInterstitialReady()) {
         if (GameTime() > _lastShowTime + _minInterDelay && _interSkipsLeft <= 0) {
             ++_count.interstitialsShown;
+            _count.interstitialShows.emplace_back(_count.interstitialRequests, GameTime());
             network->ShowInterstitial(placement);
             return true;
         }

@@ -35,6 +35,8 @@ public:
         int interstitialsShown = 0;
         int rewardedShown = 0;
         int rewardedRewarded = 0;
+        // For each interstitial shown: the number of the request (from 1) and the game time.
+        std::vector<std::pair<int, float>> interstitialShows;
     };
 
     void SetSettings(AdsSettings settings) { _settings = std::move(settings); }

@@ -23,6 +23,18 @@ double Now() {
     return Engine::Time::UnscaledTimeSinceStart();
 }
 
+const char* FormatName(AdFormat format) {
+    switch (format) {
+    case AdFormat::RewardedVideo:
+        return "rewarded video";
+    case AdFormat::Interstitial:
+        return "interstitial";
+    case AdFormat::Banner:
+        break;
+    }
+    return "banner";
+}
+
 template <typename... Args, typename... Values>
 void Raise(Engine::Event<Args...>& event, Values&&... values) {
     if (event.HasSubscribers()) event.Invoke(std::forward<Values>(values)...);
@@ -205,6 +217,8 @@ void AdNetwork::ShowInterstitial(const std::string& placement) {
 
 void AdNetwork::Open(AdFormat format, const std::string& placement) {
     _open = OpenAd{format, placement, Now(), false, _creatives++};
+    Engine::Debug::Log(std::string("AdNetwork: showing ") + FormatName(format) + " \"" + placement + "\"",
+                       GetGameObject());
     if (format == AdFormat::RewardedVideo) {
         ++_count.rewardedShown;
         if (_view) _view->ShowAd(format, _open->creative);
@@ -220,9 +234,13 @@ AdFormat AdNetwork::OpenFormat() const {
     return _open ? _open->format : AdFormat::Interstitial;
 }
 
+double AdNetwork::AdSeconds() const {
+    return _open ? FormatSettings(_open->format).adSeconds : 0;
+}
+
 double AdNetwork::SecondsLeft() const {
     if (!_open) return 0;
-    return std::max(0.0, _open->openedAt + FormatSettings(_open->format).adSeconds - Now());
+    return std::max(0.0, _open->openedAt + AdSeconds() - Now());
 }
 
 bool AdNetwork::CanCloseAd() const {
@@ -237,6 +255,9 @@ bool AdNetwork::CloseAd() {
     if (!CanCloseAd()) return false;
     OpenAd closed = *_open;
     _open.reset();
+    Engine::Debug::Log(std::string("AdNetwork: closed ") + FormatName(closed.format) + " \"" +
+                           closed.placement + "\"",
+                       GetGameObject());
     if (_view) _view->HideAd();
     if (closed.format == AdFormat::RewardedVideo) {
         Raise(RewardedVideoClosed, closed.placement);
@@ -259,11 +280,14 @@ void AdNetwork::DisplayBanner() {
     ++_count.bannersShown;
     _bannerShownAt = Now();
     if (_view) _view->ShowBanner(_creatives++);
+    Raise(BannerVisibilityChanged, true);
 }
 
 void AdNetwork::HideBanner() {
     _bannerHidden = true;
+    if (!IsBannerShowing()) return;
     if (_view) _view->HideBanner();
+    Raise(BannerVisibilityChanged, false);
 }
 
 bool AdNetwork::IsBannerShowing() const {
@@ -287,6 +311,8 @@ void AdNetwork::Update() {
             if (_open->format == AdFormat::RewardedVideo) {
                 ++_count.rewardedCompleted;
                 const std::string placement = _open->placement;
+                Engine::Debug::Log("AdNetwork: rewarded video \"" + placement + "\" watched to the end",
+                                   GetGameObject());
                 Raise(RewardedVideoRewarded, placement);
             }
         }

@@ -88,12 +88,16 @@ public:
     bool IsBannerShowing() const;
     Engine::Event<> BannerLoaded;
     Engine::Event<const std::string&> BannerLoadFailed;
+    // The strip appeared (true) or went (false): the game's layout makes or gives back its room.
+    Engine::Event<bool> BannerVisibilityChanged;
 
     // The full-screen ad on the screen, if any.
     bool IsAdOpen() const { return _open.has_value(); }
     AdFormat OpenFormat() const;
     bool CanCloseAd() const;
     double SecondsLeft() const;
+    // How long the open ad runs before it may be closed.
+    double AdSeconds() const;
     // The close button a finger presses; null while none is on the screen.
     Engine::Button* CloseButton() const;
     // As pressing the close button; refused while it is not shown.

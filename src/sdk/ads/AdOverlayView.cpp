@@ -86,8 +86,9 @@ AdOverlayView* AdOverlayView::Build(AdNetwork& network) {
     root->AddComponent<Engine::GraphicRaycaster>();
     auto* view = root->AddComponent<AdOverlayView>();
     view->_network = &network;
-    view->BuildAd(root->GetTransform());
+    // The banner first, so that a full-screen ad covers it as well.
     view->BuildBanner(root->GetTransform());
+    view->BuildAd(root->GetTransform());
     return view;
 }
 
