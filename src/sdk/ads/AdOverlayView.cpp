@@ -96,10 +96,11 @@ void AdOverlayView::BuildAd(Engine::Transform* canvas) {
     Engine::Scene& scene = GetGameObject()->GetScene();
     _ad = Engine::CreateUiObject(scene, "Ad", canvas);
     Engine::RectTransform::Of(_ad)->Stretch();
-    // Takes every touch: nothing of the game is reachable while an ad is open.
+    // Opaque, as an ad's own screen is: it takes every touch, and the game under it is not drawn.
+    // Larger than the canvas, so it covers the bars a window of another shape leaves beside it.
     auto* backdrop = Engine::CreateUiObject(scene, "Backdrop", _ad->GetTransform());
-    Engine::RectTransform::Of(backdrop)->Stretch();
-    Picture(backdrop, nullptr, Color::FromHex(0x0C0A18, 0.94f), true);
+    Engine::RectTransform::Of(backdrop)->Stretch({-2000, -2000}, {-2000, -2000});
+    Picture(backdrop, nullptr, Color::FromHex(0x141126), true);
 
     auto* card = Node(scene, "Card", _ad->GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1320});
     Picture(card, Rounded(900, 1320, 56, Color::FromHex(0xFBF8F2), 0.05f), Color::White());
