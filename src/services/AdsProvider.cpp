@@ -177,18 +177,27 @@ void AdsProvider::ShowRV(const std::string& placement) {
 }
 
 bool AdsProvider::ShowInter(const std::string& placement) {
-    ++_count.interstitialRequests;
+    const int request = ++_count.interstitialRequests;
     Sdk::AdNetwork* network = _network.Get();
+    // One information line per request, so a run's pacing can be read back from its log.
+    auto note = [this, request](const std::string& outcome) {
+        Engine::Debug::Log("AdsProvider: interstitial request " + std::to_string(request) + ": " + outcome,
+                           GetGameObject());
+    };
     if (network && network->IsInterstitialReady()) {
         if (GameTime() > _lastShowTime + _minInterDelay && _interSkipsLeft <= 0) {
             ++_count.interstitialsShown;
-            _count.interstitialShows.emplace_back(_count.interstitialRequests, GameTime());
+            _count.interstitialShows.emplace_back(request, GameTime());
+            note("shown");
             network->ShowInterstitial(placement);
             return true;
         }
+        note(_interSkipsLeft > 0 ? "refused, " + std::to_string(_interSkipsLeft) + " to skip"
+                                 : "refused, too soon after the last ad");
         --_interSkipsLeft;
         return false;
     }
+    note("refused, none ready");
     --_interSkipsLeft;
     if (network) network->LoadInterstitial();
     return false;
