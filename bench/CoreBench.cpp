@@ -24,7 +24,9 @@ void* CountedAlloc(std::size_t size) {
 } // namespace
 
 // Other benchmarks of this program read the same count.
-extern "C" uint64_t PlushkoBenchAllocationCount() { return gAllocations.load(); }
+extern "C" uint64_t PlushkoBenchAllocationCount() {
+    return gAllocations.load();
+}
 
 void* operator new(std::size_t size) {
     return CountedAlloc(size);

@@ -26,6 +26,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderSystem.h"
+#include "promo/CrossPromoDownloader.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameArt.h"
 #include "scene/GameScene.h"
@@ -33,6 +34,7 @@
 #include "sdk/ads/AdNetwork.h"
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
+#include "ui/MainUI.h"
 
 namespace {
 using namespace Plushko;
@@ -120,7 +122,7 @@ void BM_DeepestDive(benchmark::State& state) {
         game.objects.upgrades->DepthUpgrade().Level = 99;
         game.objects.upgrades->ToyCountUpgrade().Level = 99;
         auto* session = game.objects.session;
-        if (state.range(0) == 1) game.objects.toys->ResetAllAssignendToys();
+        if (state.range(0) == 1) game.objects.toys->ResetAllAssignedToys();
         state.ResumeTiming();
 
         const auto start = Clock::now();
@@ -172,6 +174,40 @@ void BM_RenderDiveFrame(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(render.LastDrawList().Size());
 }
 BENCHMARK(BM_RenderDiveFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole frame of the idle main screen (update and 1080x1920 render), with the promo panel hidden
+// (arg 0) and playing a sample promotion video (arg 1).
+void BM_MainScreenFrameWithPromo(benchmark::State& state) {
+    Game game;
+    auto* main = game.runtime->GetScene().FindObjectOfType<MainUI>(true);
+    if (state.range(0) == 1) {
+        VelvetineCore::CrossPromoDownloader::AppMap apps;
+        for (const char* id : {"bubble_garden", "rocket_socks", "pancake_tower"}) {
+            std::filesystem::copy_file(std::string(PLUSHKO_ASSETS_DIR) + "/promo/" + id + ".mp4",
+                                       VelvetineCore::CrossPromoDownloader::VideoPath(id),
+                                       std::filesystem::copy_options::overwrite_existing);
+            apps[id] = {id, 1, id, "", "", "", "", ""};
+        }
+        auto* promo = VelvetineCore::CrossPromoDownloader::Instance();
+        promo->SetLocalConfig(apps);
+        promo->SetDownloadCompleted(true);
+    }
+    main->Show();
+    Engine::Screen::SetSize(1080, 1920);
+    auto& render = Engine::RenderSystem::Get();
+    for (int i = 0; i < 60; ++i)
+        game.runtime->Frame(Dt); // past the screen's fade
+    auto* panel = game.runtime->GetScene().Find("Canvas/MainUI/CrossPromo");
+    if (state.range(0) == 1 && !(panel && panel->ActiveInHierarchy())) {
+        state.SkipWithError("the promo panel is not showing");
+        return;
+    }
+    for (auto _ : state) {
+        game.runtime->Frame(Dt);
+        render.RenderNow();
+    }
+}
+BENCHMARK(BM_MainScreenFrameWithPromo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -61,7 +61,7 @@ struct UiLoad {
                 auto* rt = RectTransform::Of(go);
                 rt->SetAnchors({i / 5.f, 0}, {(i + 1) / 5.f, 1});
                 auto* text = go->AddComponent<Text>();
-                text->SetText("$" + std::to_string(p * 5 + i) + ".5K");
+                text->SetText(std::string(1, '$').append(std::to_string(p * 5 + i)).append(".5K"));
                 text->SetFontSize(48);
                 text->SetAlignment(TextAnchor::MiddleCenter);
                 text->SetRaycastTarget(false);
@@ -110,7 +110,7 @@ void BM_UiSubmitWithChangingLabel(benchmark::State& state) {
     DrawList list;
     int value = 0;
     for (auto _ : state) {
-        load.labels[0]->SetText("$" + std::to_string(++value));
+        load.labels[0]->SetText(std::string(1, '$').append(std::to_string(++value)));
         list.Clear();
         UiSystem::BuildDrawList(list);
         benchmark::DoNotOptimize(list.Commands().data());

@@ -35,6 +35,7 @@
 #include "ui/ReviveUI.h"
 #include "ui/ScoreUI.h"
 #include "ui/SettingsUI.h"
+#include "ui/ToyBoxCard.h"
 #include "ui/TrophyUI.h"
 #include "ui/TutorialUI.h"
 #include "ui/UIController.h"
@@ -165,9 +166,19 @@ void Autoplay::Update() {
     Decide();
 }
 
+UIController* Autoplay::Ui() const {
+    if (!_ui) _ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
+    return _ui.Get();
+}
+
+GameParts Autoplay::Parts() const {
+    UIController* ui = Ui();
+    return ui ? ui->Parts() : GameParts{};
+}
+
 void Autoplay::Decide() {
     Core* core = TheCore();
-    if (!core || !core->IsStarted() || !Core::UI()) return;
+    if (!core || !core->IsStarted() || !Ui()) return;
     if (HandleOverlays()) return;
     HandleScreen();
 }
@@ -185,7 +196,7 @@ bool Autoplay::HandleAd() {
 
 bool Autoplay::HandleOverlays() {
     if (HandleAd()) return true;
-    UIController* ui = Core::UI();
+    UIController* ui = Ui();
     if (TutorialUI* tutorial = ui->TutorialUi(); Active(tutorial)) {
         FingerUp();
         TryTap(tutorial->_exitButton, "TutorialUI");
@@ -207,8 +218,8 @@ bool Autoplay::HandleOverlays() {
 }
 
 bool Autoplay::HandleScreen() {
-    UIController* ui = Core::UI();
-    UIGoup* current = ui->CurrentGroup();
+    UIController* ui = Ui();
+    UIGroup* current = ui->CurrentGroup();
     if (!current) return false;
     if (current == ui->DailyBonusUI()) {
         FingerUp();
@@ -257,7 +268,7 @@ bool Autoplay::HandleMain() {
     if (!session) return false;
     if (session->CurrentSessionState() == SessionController::SessionState::Running) return HandleDive();
     if (session->CurrentSessionState() != SessionController::SessionState::Idle) return false;
-    UIController* ui = Core::UI();
+    UIController* ui = Ui();
     MainUI* main = ui->MainScreen();
     const double now = Now();
     if (!_wasIdle) {
@@ -273,7 +284,7 @@ bool Autoplay::HandleMain() {
         if (now - _pressedAt > DiveStartTimeout) FingerUp();
         return true;
     }
-    if (Active(main->_tutorialBackround)) return TryTap(main->_toysButton, "CollectionTutorial");
+    if (Active(main->_tutorialBackground)) return TryTap(main->_toysButton, "CollectionTutorial");
 
     const bool settled =
         now - _idleSince >= ReactionSeconds && (!main->_mainGroup || main->_mainGroup->Alpha() >= 0.999f);
@@ -294,7 +305,7 @@ bool Autoplay::HandleMain() {
             return true;
         }
     }
-    if (UpgradeController* upgrades = Core::Upgrades(); upgrades && _boughtThisIdle == 0) {
+    if (UpgradeController* upgrades = Parts().upgrades; upgrades && _boughtThisIdle == 0) {
         // The cheapest line the balance allows (a free level for a video counts as free).
         UpgradeButton* best = nullptr;
         int64_t bestPrice = 0;
@@ -323,8 +334,8 @@ bool Autoplay::HandleMain() {
 }
 
 bool Autoplay::HandleDive() {
-    Claw* claw = Core::Calw();
-    UIController* ui = Core::UI();
+    Claw* claw = Parts().claw;
+    UIController* ui = Ui();
     if (!claw) return false;
     if (_wasIdle && claw->State() != Claw::ClawState::idle) {
         _wasIdle = false;
@@ -357,11 +368,11 @@ bool Autoplay::HandleDive() {
 
 bool Autoplay::HandleTrophy() {
     FingerUp();
-    TrophyUI* trophy = Core::UI()->TrophyScreen();
-    std::vector<ToyBox*> entries = trophy->GetGameObject()->GetComponentsInChildren<ToyBox>();
-    ToyBox* hidden = nullptr;
-    for (ToyBox* entry : entries) {
-        if (entry->Status() != ToyBoxStatus::newOne || !entry->_boxButton ||
+    TrophyUI* trophy = Ui()->TrophyScreen();
+    std::vector<ToyBoxCard*> entries = trophy->GetGameObject()->GetComponentsInChildren<ToyBoxCard>();
+    ToyBoxCard* hidden = nullptr;
+    for (ToyBoxCard* entry : entries) {
+        if (!entry->_box || entry->_box->Status() != ToyBoxStatus::newOne || !entry->_boxButton ||
             !entry->_boxButton->IsInteractable())
             continue;
         Vector2 point;
@@ -477,7 +488,7 @@ void Autoplay::FingerDown(Vector2 point) {
     _holdStart = point;
     _holdPoint = point;
     _pressedAt = Now();
-    Claw* claw = Core::Calw();
+    Claw* claw = Parts().claw;
     _clawAtHold = claw && claw->ClawTransform() ? claw->ClawTransform()->Position().x : 0.f;
 }
 
@@ -488,7 +499,7 @@ void Autoplay::FingerUp() {
 }
 
 void Autoplay::Steer() {
-    Claw* claw = Core::Calw();
+    Claw* claw = Parts().claw;
     if (!claw || claw->State() != Claw::ClawState::catching) return;
     std::optional<float> target = TargetX();
     if (!target) return;
@@ -507,8 +518,8 @@ void Autoplay::Steer() {
 }
 
 std::optional<float> Autoplay::TargetX() const {
-    Claw* claw = Core::Calw();
-    BlockController* blocks = Core::Blocks();
+    Claw* claw = Parts().claw;
+    BlockController* blocks = Parts().blocks;
     if (!claw || !blocks || !claw->ClawTransform()) return std::nullopt;
     const float catchY = claw->ClawTransform()->Position().y + ClawCatchOffset;
     const Toy* best = nullptr;

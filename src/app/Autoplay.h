@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameParts.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -24,6 +25,7 @@ class AdNetwork;
 
 namespace Plushko {
 class SessionController;
+class UIController;
 class Toy;
 } // namespace Plushko
 
@@ -71,6 +73,9 @@ private:
 
     void Hook();
     void Decide();
+    // The screen registry of the scene, found once, and the game's parts it was wired with.
+    UIController* Ui() const;
+    GameParts Parts() const;
     bool HandleOverlays();
     // A full-screen ad: watched to its end, then closed with its close button.
     bool HandleAd();
@@ -98,6 +103,7 @@ private:
     AutoplaySettings _settings;
     Engine::Weak<SessionController> _session;
     Engine::Weak<Sdk::AdNetwork> _ads;
+    mutable Engine::Weak<UIController> _ui;
     uint64_t _finishedToken = 0;
     int _divesFinished = 0;
     bool _quit = false;

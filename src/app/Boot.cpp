@@ -1,14 +1,20 @@
 #include "app/Boot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/net/Network.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
+#include "sdk/attribution/Attribution.h"
+#include "sdk/gameservices/GamePlatform.h"
 
 namespace Plushko::App {
 
@@ -62,8 +68,10 @@ bool PrepareDataFolder(const std::string& dir, std::string& error) {
     }
     // A folder we cannot write to would lose every save; find out now rather than at the first flush.
     fs::path probe = path / ".plushko-write-probe";
-    if (std::FILE* f = std::fopen(probe.c_str(), "w")) {
-        std::fclose(f);
+    // A fresh file that refuses a link left in its place, so the probe can never write elsewhere.
+    ::unlink(probe.c_str());
+    if (int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); fd >= 0) {
+        ::close(fd);
         fs::remove(probe, ec);
     } else {
         error = "the data folder '" + dir + "' is not writable";
@@ -77,11 +85,21 @@ bool ApplyOptions(const Options& options, std::string& error) {
     if (!PrepareDataFolder(dir, error)) return false;
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
+    Engine::Debug::SetDevelopmentBuild(options.dev);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
     SetServiceAddresses(options.remoteConfig, options.probe);
     // An address named on the command line is meant to be used.
     if (!options.remoteConfig.empty() || !options.probe.empty()) Engine::Network::SetEnabled(true);
+    Sdk::Attribution::AttributionSdk::SetDeferredDeepLink(options.deepLink);
+    if (!options.cloudDir.empty()) {
+        if (!PrepareDataFolder(options.cloudDir, error)) {
+            // The cloud is another device's business: say so once and play on without it.
+            std::fprintf(stderr, "plushko: the cloud folder is not usable: %s\n", error.c_str());
+            error.clear();
+        }
+        Sdk::GameServices::Platform::SetCloudFolder(options.cloudDir);
+    }
     if (options.clock)
         Engine::Clock::SetStart(*options.clock);
     else

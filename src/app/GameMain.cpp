@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Screenshot.h"
+#include "services/StorageModule.h"
 
 namespace Plushko::App {
 
@@ -43,7 +44,9 @@ int GameMain(int argc, const char* const* argv) {
         return false;
     };
     bool ran = false;
-    if (!options.headless) ran = RunWindowed(runtime, options, stop);
+    // A stop asked for while the world was being built ends the run before its first frame.
+    if (SignalReceived()) ran = true;
+    if (!ran && !options.headless) ran = RunWindowed(runtime, options, stop);
     if (!ran) {
         if (!options.headless) Engine::Debug::LogWarning("Running headless: no display is available.");
         Engine::Application::SetHeadless(true);
@@ -55,6 +58,10 @@ int GameMain(int argc, const char* const* argv) {
         status = 1;
     }
     runtime.NotifyQuit();
+    if (VelvetineCore::StorageModule::HasUnsavedChanges()) {
+        std::fprintf(stderr, "plushko: the progress of this run could not be saved (see the error above)\n");
+        status = 1;
+    }
     if (recorder) {
         RunFacts facts;
         facts.frames = Engine::Time::FrameCount() - startFrame;

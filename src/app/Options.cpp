@@ -5,10 +5,50 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "sdk/attribution/Attribution.h"
 
 #include "engine/net/UrlPolicy.h"
 
 namespace Plushko::App {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Why nothing can be written into `folder`, or empty when something can. A missing folder is made
+// now (the run would make it anyway); the probe file is removed at once.
+std::string UnwritableFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return "it is not a folder";
+    if (!fs::exists(folder, ec) && !fs::create_directories(folder, ec) && ec) return ec.message();
+    std::string probe = (folder / ".plushko-write-probe-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+// Why `file` could not be written, or empty when it can; an existing file is left as it is.
+std::string UnwritableFile(const fs::path& file) {
+    std::error_code ec;
+    if (file.filename().empty() || fs::is_directory(file, ec)) return "it is a folder";
+    const bool existed = fs::exists(file, ec);
+    const int fd =
+        ::open(file.c_str(), existed ? (O_WRONLY | O_APPEND) : (O_WRONLY | O_CREAT | O_EXCL), 0644);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    if (!existed) ::unlink(file.c_str());
+    return {};
+}
+
+constexpr double MinDt = 1e-4;
+
+} // namespace
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
     CLI::App cli{"Plushko: a claw-machine arcade game.", "plushko"};
@@ -17,12 +57,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string dt;
     std::string seed;
     std::string autoplay;
+    std::string framesText;
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, with a fixed frame step");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for the save file and downloads (default: XDG data home)");
     cli.add_option("--seed", seed, "Seed of the program's one random source, for repeatable runs");
     cli.add_option("--dt", dt, "Frame step in seconds of a headless run (default 1/60)");
-    auto* frames = cli.add_option("--frames", o.frames, "Quit after this many frames");
+    auto* frames = cli.add_option("--frames", framesText, "Quit after this many frames")->type_name("UINT");
     auto* seconds = cli.add_option("--seconds", o.seconds,
                                    "Quit after this many seconds of run time (simulated when headless)");
     frames->excludes(seconds);
@@ -44,8 +85,18 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                    "Fetch the remote values from this address (https; plain http only to 127.0.0.1)");
     cli.add_option("--probe", o.probe,
                    "Probe the connection (and ask for ads) at this address (https; plain http only to 127.0.0.1)");
+    cli.add_option("--cloud-dir", o.cloudDir,
+                   "Folder of the game-services cloud (saved games); two data folders sharing one act "
+                   "as two devices of one player (default: 'cloud' in the data folder)");
+    std::string deepLink;
+    auto* deepLinkOption = cli.add_option(
+        "--deep-link", deepLink,
+        "The install's deferred deep link, e.g. \"ad_network=net&campaign_id=42&is_first_session=true\"");
     cli.add_flag("-v,--verbose", o.verbose,
                  "Print information lines of the log, not only warnings and errors");
+    cli.add_flag("--dev", o.dev,
+                 "Run as a development build: its extra log lines (language, sound handles) are written; "
+                 "implies -v");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -56,6 +107,24 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         if (auto nl = what.find('\n'); nl != std::string::npos) what = what.substr(0, nl);
         std::fprintf(stderr, "plushko: %s (see --help)\n", what.c_str());
         return 2;
+    }
+    // An option given an empty text must not quietly mean "not given" (no limit, no clock).
+    for (const CLI::Option* option : cli.get_options()) {
+        if (option->get_expected_min() == 0 || option->count() == 0) continue;
+        for (const std::string& value : option->results())
+            if (value.empty()) {
+                std::fprintf(stderr, "plushko: %s needs a value\n", option->get_name().c_str());
+                return 2;
+            }
+    }
+    if (deepLinkOption->count() > 0) {
+        std::string why;
+        o.deepLink = Sdk::Attribution::AttributionSdk::ParseQuery(deepLink, why);
+        if (!o.deepLink) {
+            std::fprintf(stderr, "plushko: --deep-link must be key=value pairs joined by '&': %s\n",
+                         why.c_str());
+            return 2;
+        }
     }
     if (!seed.empty()) {
         bool digits = seed.size() <= 20 && seed.find_first_not_of("0123456789") == std::string::npos;
@@ -80,6 +149,17 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
         o.autoplay = std::stoi(autoplay);
     }
+    if (frames->count() > 0) {
+        // Read as text: a number type would take "-5" as a huge count and run all but forever.
+        bool digits = !framesText.empty() && framesText.size() <= 19 &&
+                      framesText.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) {
+            std::fprintf(stderr, "plushko: --frames must be a whole number of frames from 0 up, not '%s'\n",
+                         framesText.c_str());
+            return 2;
+        }
+        o.frames = std::stoull(framesText);
+    }
     if (!o.screenshotDir.empty() && !o.autoplay) {
         std::fprintf(stderr, "plushko: --screenshot-dir needs --autoplay\n");
         return 2;
@@ -94,9 +174,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!dt.empty()) {
         char* end = nullptr;
         double value = std::strtod(dt.c_str(), &end);
-        if (!end || *end != '\0' || !std::isfinite(value) || value <= 0 || value > 1) {
-            std::fprintf(stderr,
-                         "plushko: --dt must be a number of seconds above 0 and at most 1, not '%s'\n",
+        // Below a tenth of a millisecond the run's clock would barely move (or not at all as a float).
+        if (!end || *end != '\0' || !std::isfinite(value) || value < MinDt || value > 1) {
+            std::fprintf(stderr, "plushko: --dt must be a number of seconds from 0.0001 to 1, not '%s'\n",
                          dt.c_str());
             return 2;
         }
@@ -106,13 +186,35 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         std::fprintf(stderr, "plushko: --seconds must be a non-negative number\n");
         return 2;
     }
+    // Output paths are checked now, so a long run does not end in a file that cannot be written.
+    const std::pair<const char*, const std::string*> files[] = {{"--screenshot", &o.screenshot},
+                                                                {"--report", &o.report}};
+    for (auto& [name, path] : files) {
+        if (path->empty()) continue;
+        if (std::string why = UnwritableFile(*path); !why.empty()) {
+            std::fprintf(stderr, "plushko: %s '%s' cannot be written: %s\n", name, path->c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
+    if (!o.screenshotDir.empty()) {
+        if (std::string why = UnwritableFolder(o.screenshotDir); !why.empty()) {
+            std::fprintf(stderr, "plushko: --screenshot-dir '%s' cannot be written: %s\n",
+                         o.screenshotDir.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    if (o.dev) o.verbose = true;
+    if (!dt.empty() && !o.headless)
+        std::fprintf(stderr, "plushko: note: --dt sets the frame step of headless runs only; a window runs "
+                             "at the display's pace\n");
     if (!clock.empty()) {
         o.clock = Engine::Clock::ParseIso8601(clock);
         if (!o.clock) {
-            std::fprintf(
-                stderr,
-                "plushko: --clock must be an ISO-8601 UTC instant such as 2026-12-23T10:00:00Z, not '%s'\n",
-                clock.c_str());
+            std::fprintf(stderr,
+                         "plushko: --clock must be an ISO-8601 UTC instant from 1700-01-01T00:00:00Z to "
+                         "2200-01-01T00:00:00Z such as 2026-12-23T10:00:00Z, not '%s'\n",
+                         clock.c_str());
             return 2;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The game binary's command line.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -27,6 +28,10 @@ struct Options {
     bool verbose = false;
     std::string remoteConfig; // the remote values' document; empty: the content file's
     std::string probe;        // the connection probe's address; empty: the content file's
+    bool dev = false;     // a development build: its extra log lines are written (and shown)
+    std::string cloudDir; // empty: "cloud" in the data folder
+    // The install's deferred deep link, parsed from --deep-link "key=value&...".
+    std::optional<std::map<std::string, std::string>> deepLink;
 };
 
 // Either the options or the exit status to leave with (0 after --help, 2 after a bad value).

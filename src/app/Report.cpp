@@ -15,6 +15,12 @@
 #include "engine/core/Scene.h"
 #include "sdk/ads/AdNetwork.h"
 #include "services/AdsProvider.h"
+#include "engine/save/JsonReader.h"
+#include "promo/CrossPromoDownloader.h"
+#include "sdk/analytics/AnalyticsService.h"
+#include "sdk/attribution/Attribution.h"
+#include "sdk/gameservices/GamePlatform.h"
+#include "sdk/gameservices/SavedGames.h"
 #include "services/BaseAdsProvider.h"
 #include "services/GlobalConstants.h"
 #include "services/RemoteConfigProvider.h"
@@ -56,6 +62,32 @@ std::function<void()> Listen(Owner* owner, Engine::Event<Args...> Owner::*event,
     Engine::Weak<Owner> weak(owner);
     return [weak, event, token] {
         if (Owner* live = weak.Get()) (live->*event).Unsubscribe(token);
+    };
+}
+// What the platform stand-ins received: events per back end, the sign-in, the cloud slot's traffic.
+nlohmann::json ServicesFigures() {
+    using Sdk::GameServices::SavedGameClient;
+    const auto& cloud = SavedGameClient::Count();
+    const auto& platform = Sdk::GameServices::Platform::Count();
+    return {
+        {"analytics",
+         {{"analyticsServiceEvents", Sdk::Analytics::AnalyticsService::EventsLogged()},
+          {"userProperties", Sdk::Analytics::AnalyticsService::UserPropertiesSet()},
+          {"engineAnalyticsEvents", Sdk::Analytics::EngineAnalytics::EventsLogged()},
+          {"attributionEvents", Sdk::Attribution::AttributionSdk::EventsSent()},
+          {"attributionSessions", Sdk::Attribution::AttributionSdk::SessionsStarted()}}},
+        {"gameServices",
+         {{"signedIn", Sdk::GameServices::Platform::IsAuthenticated()},
+          {"signInsRequested", platform.signInsRequested},
+          {"signInsSucceeded", platform.signInsSucceeded},
+          {"scoresReported", platform.scoresReported},
+          {"cloud",
+           {{"opens", cloud.opens},
+            {"openFailures", cloud.openFailures},
+            {"reads", cloud.reads},
+            {"readFailures", cloud.readFailures},
+            {"writes", cloud.writes},
+            {"writeFailures", cloud.writeFailures}}}}},
     };
 }
 } // namespace
@@ -100,18 +132,20 @@ void RunRecorder::Hook() {
         }
     }
     if (Core* core = _core.Get(); core && core->StartupStepsDone() > 6) HookScreens();
+    if (!_promo)
+        if (auto* promo = scene.FindObjectOfType<VelvetineCore::CrossPromoDownloader>(true)) _promo = promo;
 }
 
 void RunRecorder::HookScreens() {
     if (_screensHooked) return;
-    UIController* ui = Core::UI();
+    UIController* ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
     if (!ui) return;
     _screensHooked = true;
     _ui = ui;
-    _upgrades = Core::Upgrades();
-    for (UIGoup* group : ui->_uiGroups) {
+    _upgrades = ui->Parts().upgrades;
+    for (UIGroup* group : ui->Groups()) {
         if (!group) continue;
-        Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGoup* shown) {
+        Engine::EventToken token = group->ShowGroup().Subscribe([this](UIGroup* shown) {
             UIController* controller = _ui.Get();
             if (!controller || !shown) return;
             ++_screens[ScreenName(shown)];
@@ -120,9 +154,9 @@ void RunRecorder::HookScreens() {
             // The screen picks its entry right after announcing itself.
             if (shown == controller->DailyBonusUI()) _dailyPending = true;
         });
-        Engine::Weak<UIGoup> weak(group);
+        Engine::Weak<UIGroup> weak(group);
         _unhook.push_back([weak, token] {
-            if (UIGoup* live = weak.Get()) live->ShowGroup().Unsubscribe(token);
+            if (UIGroup* live = weak.Get()) live->ShowGroup().Unsubscribe(token);
         });
     }
 }
@@ -181,7 +215,7 @@ std::string RunRecorder::ScreenName(const void* group) const {
     if (group == ui->TrophyScreen()) return "TrophyUI";
     if (group == ui->ReviveScreen()) return "ReviveUI";
     if (group == ui->DailyBonusUI()) return "DailyBonusUI";
-    return "UIGoup";
+    return "UIGroup";
 }
 
 std::string RunRecorder::CurrentScreenName() const {
@@ -194,6 +228,8 @@ nlohmann::json RunRecorder::Figures() const {
     j["dives"] = _count.dives;
     j["divesFinished"] = _count.divesFinished;
     j["money"] = MoneyController::Money() ? MoneyController::Money()->Value() : 0;
+    const MoneyController::Ledger& ledger = MoneyController::GetLedger();
+    j["ledger"] = {{"start", ledger.start}, {"earned", ledger.earned}, {"spent", ledger.spent}};
     j["sessionMoney"] = MoneyController::SessionMoney();
     j["offlineMoney"] = MoneyController::OfflineMoney();
     if (UpgradeController* upgrades = _upgrades.Get())
@@ -222,6 +258,8 @@ nlohmann::json RunRecorder::Figures() const {
     j["offlineOffers"] = _offlineOffers;
     j["dailyBonusOffers"] = _dailyOffers;
     j["screensShown"] = _screens;
+    j["services"] = ServicesFigures();
+    j["promo"] = PromoFigures();
     return j;
 }
 
@@ -248,6 +286,22 @@ void RunRecorder::AdsFigures(nlohmann::json& j) const {
     }
 }
 
+nlohmann::json RunRecorder::PromoFigures() const {
+    using VelvetineCore::CrossPromoDownloader;
+    CrossPromoDownloader* promo = _promo.Get();
+    if (!promo) return nullptr;
+    nlohmann::json cached = nlohmann::json::array();
+    for (const auto& [id, record] : promo->LocalConfig()) {
+        std::error_code ec;
+        const std::string path = CrossPromoDownloader::VideoPath(id);
+        if (!path.empty() && std::filesystem::is_regular_file(path, ec))
+            cached.push_back(std::filesystem::path(path).filename().string());
+    }
+    return {{"downloadCompleted", promo->DownloadCompleted()},
+            {"promoted", promo->PromotedGames()},
+            {"cachedFiles", cached}};
+}
+
 RunRecorder* AttachRecorder(Engine::Scene& scene) {
     return scene.CreateGameObject("RunRecorder")->AddComponent<RunRecorder>();
 }
@@ -263,31 +317,10 @@ nlohmann::json BuildReport(const RunRecorder& recorder, const RunFacts& facts) {
 }
 
 bool WriteReport(const std::string& path, const nlohmann::json& report, std::string& error) {
-    namespace fs = std::filesystem;
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write the report '" + path + "'";
-            return false;
-        }
-        out << report.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            error = "cannot write the report '" + path + "'";
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot write the report '" + path + "': " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (Engine::JsonReader::WriteFile(path, report.dump(2) + "\n", why)) return true;
+    error = "cannot write the report '" + path + "': " + why;
+    return false;
 }
 
 } // namespace Plushko::App

@@ -19,6 +19,7 @@ class Scene;
 namespace VelvetineCore {
 class BaseAdsProvider;
 class BaseRemoteConfigProvider;
+class CrossPromoDownloader;
 } // namespace VelvetineCore
 
 namespace Plushko {
@@ -70,6 +71,8 @@ private:
     std::string ScreenName(const void* group) const;
     // Interstitials, rewarded videos and banners, and the remote values in force.
     void AdsFigures(nlohmann::json& j) const;
+    // Whether this run's promo videos are in place, the promoted Ids and the cached videos.
+    nlohmann::json PromoFigures() const;
 
     Counters _count;
     std::map<std::string, int> _videos;
@@ -84,6 +87,7 @@ private:
     Engine::Weak<VelvetineCore::BaseRemoteConfigProvider> _remoteConfig;
     Engine::Weak<UIController> _ui;
     Engine::Weak<UpgradeController> _upgrades;
+    Engine::Weak<VelvetineCore::CrossPromoDownloader> _promo;
     std::vector<std::function<void()>> _unhook;
     bool _screensHooked = false;
 

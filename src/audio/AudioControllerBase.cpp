@@ -1,6 +1,7 @@
 #include "audio/AudioControllerBase.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "audio/Utils.h"
@@ -35,7 +36,8 @@ bool ParsePause(std::string_view text, float& seconds) {
     if (text.empty()) return false;
     float value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    // "inf" and "nan" parse as floats but are no length of time.
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
     seconds = value;
     return true;
 }

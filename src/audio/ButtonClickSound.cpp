@@ -9,26 +9,10 @@ void ButtonClickSound::Play() {
     AudioController::PlaySound(ClickSound, StreamGroup::FX, 1, false);
 }
 
-void ButtonClickSound::Hook() {
-    if (_button) return;
-    Engine::Button* button = GetComponent<Engine::Button>();
-    if (!button) button = GetComponentInParent<Engine::Button>();
-    if (!button) return;
-    _button = button;
-    _token = button->OnClick().Subscribe([this] { Play(); });
-}
-
-// The button may be added after this component, so its first frame (Start) tries again.
-void ButtonClickSound::Awake() {
-    Hook();
-}
-void ButtonClickSound::Start() {
-    Hook();
-}
-
-void ButtonClickSound::OnDestroy() {
-    if (Engine::Button* button = _button.Get()) button->OnClick().Unsubscribe(_token);
-    _button.Reset();
+void ButtonClickSound::OnPointerClick(const Engine::PointerEventData& /*data*/) {
+    // A button that refuses the click stays silent, so a greyed-out button does not sound pressed.
+    if (auto* button = GetComponent<Engine::Button>(); button && !button->IsInteractable()) return;
+    Play();
 }
 
 } // namespace Velvetine::Audio

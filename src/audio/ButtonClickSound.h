@@ -1,29 +1,20 @@
 #pragma once
-// Plays the click sound when the button on its object is clicked.
-#include "engine/core/Event.h"
+// Plays the click sound when its interface element is clicked by the pointer.
 #include "engine/core/Object.h"
-
-namespace Engine {
-class Button;
-}
+#include "engine/ui/PointerEvents.h"
 
 namespace Velvetine::Audio {
 
-class ButtonClickSound : public Engine::Component {
+class ButtonClickSound : public Engine::Component, public Engine::PointerHandler {
 public:
     static constexpr const char* ClickSound = "button_click";
 
     // Plays the click; can also be bound to any other interface event.
     void Play();
 
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
-
-private:
-    void Hook();
-    Engine::Weak<Engine::Button> _button;
-    Engine::EventToken _token = 0;
+    bool WantsClick() const override { return true; }
+    void OnPointerClick(const Engine::PointerEventData& data) override;
+    bool ReceivesUpdates() const override { return false; }
 };
 
 } // namespace Velvetine::Audio

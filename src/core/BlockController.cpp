@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/BackgroundBlock.h"
-#include "core/Core.h"
 
 namespace Plushko {
 
@@ -16,13 +15,8 @@ void BlockController::Init() {
     }
 }
 
-void BlockController::CustomUpdate() {
-    EnableVisibleBlocks();
-}
-
-void BlockController::EnableVisibleBlocks() {
-    Core* core = Core::HasInstance() ? Core::Instance() : nullptr;
-    EnableVisibleBlocks(core ? core->Depth() : 0.f);
+void BlockController::CustomUpdate(float depth) {
+    EnableVisibleBlocks(depth);
 }
 
 void BlockController::EnableVisibleBlocks(float d) {

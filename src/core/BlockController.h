@@ -18,9 +18,8 @@ public:
     const std::vector<BackgroundBlock*>& EnabledBlocks() const { return _enabledBlocks; }
 
     void Init();
-    void CustomUpdate();
-    void EnableVisibleBlocks();
-    // The window test for a given depth (CustomUpdate passes the claw's).
+    // Every physics step, with the claw's depth as Core has just worked it out.
+    void CustomUpdate(float depth);
     void EnableVisibleBlocks(float depth);
 
     bool ReceivesUpdates() const override { return false; }

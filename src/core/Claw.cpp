@@ -4,7 +4,7 @@
 
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
-#include "core/Core.h"
+#include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/GetScreenBorder.h"
 #include "core/SessionController.h"
@@ -19,14 +19,18 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "services/StorageModule.h"
-#include "ui/MainUI.h"
-#include "ui/ReviveUI.h"
-#include "ui/TutorialUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 namespace {
 constexpr const char* TutorialTimeKey = "tutorial_time";
+}
+
+void Claw::Wire(const GameParts& parts) {
+    _session = parts.session;
+    _toys = parts.toys;
+    _blocks = parts.blocks;
+    _upgrades = parts.upgrades;
+    _screens = parts.screens;
 }
 
 void Claw::Init() {
@@ -36,13 +40,14 @@ void Claw::Init() {
     _rigidbody2D = GetComponent<Engine::Rigidbody2D>();
     _collider2D = GetComponent<Engine::Collider2D>();
 
-    if (ToyController* toys = Core::Toys()) toys->AllToysCaught.Subscribe([this](bool fast) { GoUp(fast); });
-    if (UIController* ui = Core::UI())
-        if (ReviveUI* revive = ui->ReviveScreen())
-            revive->ShowGroup().Subscribe([this](UIGoup* g) { PauseClawUp(g); });
-    if (SessionController* session = SessionController::Instance()) {
-        session->SessionRevived.Subscribe([this] { ResumeClawUp(); });
-        session->SessionReviveFail.Subscribe([this] { OnReviveFail(); });
+    if (_toys) _toys->AllToysCaught.Subscribe([this](bool fast) { GoUp(fast); });
+    if (_screens)
+        _screens->ScreenShown.Subscribe([this](GameScreens::Screen shown) {
+            if (shown == GameScreens::Screen::Revive) PauseClawUp();
+        });
+    if (_session) {
+        _session->SessionRevived.Subscribe([this] { ResumeClawUp(); });
+        _session->SessionReviveFail.Subscribe([this] { OnReviveFail(); });
     }
     Engine::Gestures::TouchStart().Subscribe([this](Engine::Vector2 p) { OnTouchStart(p); });
     Engine::Gestures::TouchDown().Subscribe([this](Engine::Vector2 p) { OnTouchDown(p); });
@@ -56,8 +61,7 @@ void Claw::OnTouchStart(Engine::Vector2 screen) {
 void Claw::OnTouchDown(Engine::Vector2 screen) {
     switch (_state) {
     case ClawState::idle: {
-        UIController* ui = Core::UI();
-        if (ui && ui->CurrentGroup() && ui->CurrentGroup() == ui->MainScreen()) StartCoroutine(GoDownCr());
+        if (_screens && _screens->IsCurrent(GameScreens::Screen::Main)) StartCoroutine(GoDownCr());
         break;
     }
     case ClawState::rollingUpFast:
@@ -81,23 +85,20 @@ void Claw::GoDown() {
 }
 
 Engine::Coroutine Claw::GoDownCr() {
-    SessionController* session = SessionController::Instance();
-    if (session) session->SetSessionCounter(session->SessionCounter() + 1);
+    if (_session) _session->SetSessionCounter(_session->SessionCounter() + 1);
     GameSounds::PlayFx(GameSounds::GoDown);
     if (_animator) _animator->SetTrigger(IdleTrigger);
     _state = ClawState::rolling;
-    if (session) session->StartSession();
+    if (_session) _session->StartSession();
 
     float target = 0;
-    BlockController* blocks = Core::Blocks();
-    UpgradeController* upgrades = Core::Upgrades();
-    if (blocks && !blocks->Blocks().empty() && upgrades) {
+    if (_blocks && !_blocks->Blocks().empty() && _upgrades) {
         // The shaft is authored longer than the deepest dive; stay inside it all the same.
         int index =
-            std::clamp(upgrades->DepthUpgrade().Value(), 0, static_cast<int>(blocks->Blocks().size()) - 1);
-        target = blocks->Blocks()[static_cast<size_t>(index)]->GetTransform()->Position().y;
+            std::clamp(_upgrades->DepthUpgrade().Value(), 0, static_cast<int>(_blocks->Blocks().size()) - 1);
+        target = _blocks->Blocks()[static_cast<size_t>(index)]->GetTransform()->Position().y;
     }
-    if (ToyController* toys = Core::Toys()) toys->InitNeedToCaught();
+    if (_toys) _toys->InitNeedToCaught();
     Engine::Tweens::Float(0, target, DiveDuration, [this](float v) { CalculateClawPos(v); })
         .SetEase(Engine::Ease::InOutCirc)
         .SetLink(GetGameObject());
@@ -123,7 +124,7 @@ Engine::Coroutine Claw::GoUpCr(bool fast) {
                          .SetSpeedBased()
                          .SetLink(GetGameObject())
                          .OnComplete([this] {
-                             if (ToyController* toys = Core::Toys()) toys->CollectToys();
+                             if (_toys) _toys->CollectToys();
                              EnableCollider(false);
                              if (claw) Engine::Tweens::MoveX(claw, 0, 0.2f);
                              if (_animator) {
@@ -147,7 +148,7 @@ Engine::Coroutine Claw::GoUpCr(bool fast) {
                 _animator->SetEnabled(true);
                 _animator->SetTrigger(MoveTrigger);
             }
-            if (ToyController* toys = Core::Toys()) toys->CollectToys();
+            if (_toys) _toys->CollectToys();
         });
 }
 
@@ -156,7 +157,7 @@ void Claw::AssignCameraPos() {
         TransformExtension::SetPositionY(camera->GetTransform(), _newClawPosY);
 }
 
-void Claw::PauseClawUp(UIGoup* /*group*/) {
+void Claw::PauseClawUp() {
     EnableCollider(false);
     _rollingUp.Pause();
 }
@@ -169,10 +170,10 @@ void Claw::ResumeClawUp() {
 void Claw::OnReviveFail() {
     Engine::Haptics::Play(Engine::HapticType::Failure);
     Engine::Tweens::PunchPosition(GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
-    if (ToyController* toys = Core::Toys()) {
-        auto& caught = toys->CaughtToys();
+    if (_toys) {
+        auto& caught = _toys->CaughtToys();
         const int n = static_cast<int>(caught.size());
-        const int k = toys->DropToysCount();
+        const int k = _toys->DropToysCount();
         for (int i = n - 1; i >= n - k; --i) {
             caught[static_cast<size_t>(i)]->DropToy();
             caught.erase(caught.begin() + i);
@@ -185,9 +186,8 @@ void Claw::OnReviveFail() {
 void Claw::ShowTutorial() {
     if (!VelvetineCore::StorageModule::GetValue<bool>(TutorialTimeKey, true)) return;
     VelvetineCore::StorageModule::SetValue<bool>(TutorialTimeKey, false);
-    PauseClawUp(nullptr);
-    if (UIController* ui = Core::UI())
-        if (TutorialUI* tutorial = ui->TutorialUi()) tutorial->Show();
+    PauseClawUp();
+    if (_screens) _screens->ShowTutorial();
 }
 
 void Claw::EnableCollider(bool enable) {

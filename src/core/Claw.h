@@ -2,6 +2,7 @@
 // The player's claw and the dive's driver: a held finger on the main screen sends it down to the
 // depth upgrade's block, it climbs back at constant speed while the finger steers it, and every toy
 // it touches on the way up is caught.
+#include "core/GameParts.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 
@@ -13,8 +14,6 @@ class Collider2D;
 } // namespace Engine
 
 namespace Plushko {
-
-class UIGoup;
 
 class Claw : public Engine::Component {
 public:
@@ -45,6 +44,7 @@ public:
     Engine::Collider2D* Collider() const { return _collider2D; }
     const Engine::Tween& RollingUp() const { return _rollingUp; }
 
+    void Wire(const GameParts& parts);
     void Init();
     void OnTouchStart(Engine::Vector2 screen);
     void OnTouchDown(Engine::Vector2 screen);
@@ -52,7 +52,7 @@ public:
     void GoUp(bool fast);
     void CalculateClawPos(float value) { _newClawPosY = value; }
     void AssignCameraPos();
-    void PauseClawUp(UIGoup* group);
+    void PauseClawUp();
     void ResumeClawUp();
     void OnReviveFail();
     void ShowTutorial();
@@ -66,6 +66,11 @@ private:
     Engine::Coroutine GoUpCr(bool fast);
     void Steer(Engine::Vector2 screen);
 
+    SessionController* _session = nullptr;
+    ToyController* _toys = nullptr;
+    BlockController* _blocks = nullptr;
+    UpgradeController* _upgrades = nullptr;
+    GameScreens* _screens = nullptr;
     Engine::LineRenderer* _LineRenderer = nullptr;
     Engine::Transform* _contactPoint1 = nullptr;
     Engine::Transform* _contactPoint2 = nullptr;

@@ -2,7 +2,9 @@
 
 #include "core/BlockController.h"
 #include "core/Claw.h"
+#include "core/GameScreens.h"
 #include "core/GameSounds.h"
+#include "core/Initializable.h"
 #include "core/SessionController.h"
 #include "core/ToyController.h"
 #include "core/ToyMachineLight.h"
@@ -11,8 +13,8 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "ui/NotificationController.h"
-#include "ui/UIController.h"
+#include "engine/input/Haptics.h"
+#include "services/StorageModule.h"
 
 namespace Plushko {
 namespace {
@@ -21,7 +23,7 @@ Core* Registered() {
 }
 } // namespace
 
-UIController* Core::UI() {
+GameScreens* Core::UI() {
     return Registered() ? Registered()->_ui : nullptr;
 }
 UpgradeController* Core::Upgrades() {
@@ -33,7 +35,7 @@ ToyController* Core::Toys() {
 BlockController* Core::Blocks() {
     return Registered() ? Registered()->_blocks : nullptr;
 }
-Claw* Core::Calw() {
+Plushko::Claw* Core::Claw() {
     return Registered() ? Registered()->_claw : nullptr;
 }
 DailyBonus* Core::Bonus() {
@@ -63,7 +65,8 @@ void Core::StepDone(int step) {
 Engine::Coroutine Core::StartupRoutine() {
     Engine::Application::SetTargetFrameRate(TargetFrameRate);
     GameSounds::Initialize();
-    // The haptics layer opens its device on first use; nothing to start here.
+    // The haptics layer opens its device on first use; only the player's switch is restored here.
+    Engine::Haptics::SetEnabled(VelvetineCore::StorageModule::GetValue<bool>(VibrationStatusKey, true));
     StepDone(0);
     co_await Engine::WaitForEndOfFrame{};
 
@@ -108,7 +111,7 @@ Engine::Coroutine Core::StartupRoutine() {
 void Core::FixedUpdate() {
     if (!_claw) return;
     _depth = _claw->NewClawPosY() / -UnitsPerMetre;
-    if (_blocks) _blocks->CustomUpdate();
+    if (_blocks) _blocks->CustomUpdate(_depth);
     _claw->AssignCameraPos();
 }
 

@@ -11,8 +11,8 @@ class Claw;
 class BlockController;
 class ToyController;
 class UpgradeController;
-class UIController;
-class NotificationController;
+class GameScreens;
+class Initializable;
 class ToyMachineLight;
 class DailyBonus;
 
@@ -23,24 +23,26 @@ public:
     static constexpr float UnitsPerMetre = 3.42f;
     static constexpr int TargetFrameRate = 60;
     static constexpr int StartupStepCount = 10;
+    // The settings screen writes the player's vibration switch here; start-up reads it back.
+    static constexpr const char* VibrationStatusKey = "vibration_status";
 
     // Null while no Core is registered.
-    static UIController* UI();
+    static GameScreens* UI();
     static UpgradeController* Upgrades();
     static ToyController* Toys();
     static BlockController* Blocks();
-    static Claw* Calw();
+    static Plushko::Claw* Claw();
     static DailyBonus* Bonus();
 
     float Depth() const { return _depth; }
     void SetDepth(float depth) { _depth = depth; }
 
-    void SetClaw(Claw* claw) { _claw = claw; }
+    void SetClaw(Plushko::Claw* claw) { _claw = claw; }
     void SetBlocks(BlockController* blocks) { _blocks = blocks; }
     void SetToys(ToyController* toys) { _toys = toys; }
     void SetUpgrades(UpgradeController* upgrades) { _upgrades = upgrades; }
-    void SetUI(UIController* ui) { _ui = ui; }
-    void SetNotification(NotificationController* notification) { _notification = notification; }
+    void SetUI(GameScreens* ui) { _ui = ui; }
+    void SetNotification(Initializable* notification) { _notification = notification; }
     void SetToyMachine(ToyMachineLight* toyMachine) { _toyMachine = toyMachine; }
     void SetDailyBonus(DailyBonus* dailyBonus) { _dailyBonus = dailyBonus; }
 
@@ -57,12 +59,12 @@ private:
     Engine::Coroutine StartupRoutine();
     void StepDone(int step);
 
-    Claw* _claw = nullptr;
+    Plushko::Claw* _claw = nullptr;
     BlockController* _blocks = nullptr;
     ToyController* _toys = nullptr;
     UpgradeController* _upgrades = nullptr;
-    UIController* _ui = nullptr;
-    NotificationController* _notification = nullptr;
+    GameScreens* _ui = nullptr;
+    Initializable* _notification = nullptr;
     ToyMachineLight* _toyMachine = nullptr;
     DailyBonus* _dailyBonus = nullptr;
     float _depth = 0;

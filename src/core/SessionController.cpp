@@ -1,17 +1,12 @@
 #include "core/SessionController.h"
 
 #include "core/Claw.h"
-#include "core/Core.h"
+#include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/ToyController.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "services/StorageModule.h"
-#include "ui/DailyBonusUI.h"
-#include "ui/FinishUI.h"
-#include "ui/MainUI.h"
-#include "ui/ScoreUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 namespace {
@@ -23,6 +18,13 @@ template <typename... Args> void Raise(Engine::Event<Args...>& event, Args... ar
 void SessionController::SetCurrentSessionState(SessionState state) {
     _currentSessionState = state;
     Raise(SessionStateChanged, state);
+}
+
+void SessionController::Wire(const GameParts& parts) {
+    _toys = parts.toys;
+    _claw = parts.claw;
+    _upgrades = parts.upgrades;
+    _screens = parts.screens;
 }
 
 void SessionController::Initialize() {
@@ -39,42 +41,36 @@ void SessionController::IdleSession() {
     ResetSession();
     SetCurrentSessionState(SessionState::Idle);
     Raise(SessionIdle);
-    ToyController* toys = Core::Toys();
-    if (toys) toys->ActivateRandomToys();
-    UIController* ui = Core::UI();
-    MainUI* main = ui ? ui->MainScreen() : nullptr;
-    if (main) main->Show();
-    if (Claw* claw = Core::Calw()) claw->SetState(Claw::ClawState::idle);
-    if (toys) toys->SetHaveGoodCaughtToy(false);
+    if (_toys) _toys->ActivateRandomToys();
+    if (_screens) _screens->Show(GameScreens::Screen::Main);
+    if (_claw) _claw->SetState(Claw::ClawState::idle);
+    if (_toys) _toys->SetHaveGoodCaughtToy(false);
     MoneyController::ResetSessionMoney();
     if (_sessionCounter == 1) {
-        if (UpgradeController* upgrades = Core::Upgrades()) upgrades->InvalidateOfflineEarnings();
-        if (ui)
-            if (Plushko::DailyBonusUI* bonus = ui->DailyBonusUI()) bonus->Show();
+        if (_upgrades) _upgrades->InvalidateOfflineEarnings();
+        if (_screens) _screens->Show(GameScreens::Screen::Daily);
     }
-    if (_sessionCounter % RatePromptEvery == 0 && main) main->ShowRate(true);
+    if (_sessionCounter % RatePromptEvery == 0 && _screens) _screens->ShowRate(true);
 }
 
 void SessionController::ResetSession() {
     SetCurrentSessionState(SessionState::NotStarted);
-    Raise(SessionReseted);
-    if (ToyController* toys = Core::Toys()) toys->ResetAllAssignendToys();
+    Raise(SessionReset);
+    if (_toys) _toys->ResetAllAssignedToys();
 }
 
 void SessionController::StartSession() {
     SetCurrentSessionState(SessionState::Running);
     Raise(SessionStarted);
-    if (UIController* ui = Core::UI())
-        if (ScoreUI* score = ui->ScoreScreen()) score->Show();
+    if (_screens) _screens->Show(GameScreens::Screen::Score);
 }
 
 void SessionController::FinishSession() {
     SetCurrentSessionState(SessionState::Finished);
     _canContinueSession = true;
     Raise(SessionFinished);
-    if (ToyController* toys = Core::Toys()) toys->CaughtToys().clear();
-    if (UIController* ui = Core::UI())
-        if (FinishUI* finish = ui->FinishScreen()) finish->Show();
+    if (_toys) _toys->CaughtToys().clear();
+    if (_screens) _screens->Show(GameScreens::Screen::Finish);
 }
 
 void SessionController::ReviveSession() {

@@ -1,6 +1,7 @@
 #pragma once
 // One session is one dive. Holds its state, moves it through idle, running and finished, announces
 // every move and does the bookkeeping at the borders of a dive.
+#include "core/GameParts.h"
 #include "engine/core/Event.h"
 #include "services/MonoSingleton.h"
 
@@ -19,7 +20,7 @@ public:
     Engine::Event<> SessionStarted;
     Engine::Event<> SessionIdle;
     Engine::Event<> SessionFinished;
-    Engine::Event<> SessionReseted;
+    Engine::Event<> SessionReset;
     Engine::Event<> SessionReviveFail;
     Engine::Event<> SessionRevived;
     Engine::Event<SessionState> SessionStateChanged;
@@ -34,6 +35,7 @@ public:
     int SessionCounter() const { return _sessionCounter; }
     void SetSessionCounter(int v) { _sessionCounter = v; }
 
+    void Wire(const GameParts& parts);
     void Initialize();
     void IdleSession();
     void StartSession();
@@ -45,6 +47,10 @@ public:
     bool ReceivesUpdates() const override { return false; }
 
 private:
+    ToyController* _toys = nullptr;
+    Claw* _claw = nullptr;
+    UpgradeController* _upgrades = nullptr;
+    GameScreens* _screens = nullptr;
     SessionState _currentSessionState = SessionState::Idle;
     bool _canContinueSession = true;
     bool _trophyTutorial = false;

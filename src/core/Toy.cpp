@@ -2,8 +2,8 @@
 
 #include "core/Claw.h"
 #include "core/CollectionExtension.h"
-#include "core/Core.h"
 #include "core/FloatingMoney.h"
+#include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/ToyController.h"
 #include "economy/MoneyController.h"
@@ -16,9 +16,6 @@
 #include "engine/tween/Tween.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
-#include "ui/MainUI.h"
-#include "ui/ReviveUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 namespace {
@@ -27,8 +24,14 @@ constexpr Engine::Color Yellow{1.f, 0.92f, 0.016f, 1.f};
 constexpr Engine::Color Red{1.f, 0.f, 0.f, 1.f};
 } // namespace
 
+void Toy::Wire(const GameParts& parts) {
+    _claw = parts.claw;
+    _toys = parts.toys;
+    _screens = parts.screens;
+}
+
 void Toy::InitToy(float xPos) {
-    _xScreeBorder = xPos;
+    _xScreenBorder = xPos;
     _speed = Engine::Random::Range(1.f, 5.f);
     Engine::Vector3 p = GetTransform()->Position();
     GetTransform()->SetPosition({Engine::Random::Range(-xPos, xPos), p.y, p.z});
@@ -38,7 +41,7 @@ void Toy::InitToy(float xPos) {
 
 void Toy::Update() {
     if (_toyStatus != ToyStatus::moving) return;
-    const float border = -_xScreeBorder;
+    const float border = -_xScreenBorder;
     Engine::Transform* t = GetTransform();
     const float x = t->Position().x;
     if (x > border) _switcher = true;
@@ -57,9 +60,8 @@ void Toy::InitToyType() {
         _toyType = ToyType::common;
         return;
     }
-    ToyController* toys = Core::Toys();
-    const float special = toys ? toys->SpecialToySpawnChance() : 0.f;
-    const float bad = toys ? toys->BadToySpawnChance() : 0.f;
+    const float special = _toys ? _toys->SpecialToySpawnChance() : 0.f;
+    const float bad = _toys ? _toys->BadToySpawnChance() : 0.f;
     if (Engine::Random::Value() >= special / 100.f) {
         _toyType = ToyType::common;
         return;
@@ -103,16 +105,13 @@ void Toy::OnTriggerEnter2D(Engine::Collider2D* other) {
 }
 
 void Toy::PickUpToy(Engine::Collider2D* other) {
-    Claw* claw = Core::Calw();
-    ToyController* toys = Core::Toys();
     if (_toyType == ToyType::bad) {
         GameSounds::PlayFx(GameSounds::CollectBad);
         Engine::Haptics::Play(Engine::HapticType::Failure);
-        if (claw) Engine::Tweens::PunchPosition(claw->GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
+        if (_claw) Engine::Tweens::PunchPosition(_claw->GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
         _toyStatus = ToyStatus::catched;
         Reset();
-        if (UIController* ui = Core::UI())
-            if (ReviveUI* revive = ui->ReviveScreen()) revive->TryShow();
+        if (_screens) _screens->TryShowRevive();
         return;
     }
 
@@ -120,10 +119,10 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     Engine::Transform* clawObject = other->GetTransform();
     GetTransform()->SetParent(clawObject->Parent());
     GetTransform()->SetPosition(clawObject->Position());
-    if (_joint2D && claw) _joint2D->SetConnectedBody(claw->Rigidbody2D());
-    if (toys) {
-        toys->CaughtToys().push_back(this);
-        if (_spriteRenderer) _spriteRenderer->SetSortingOrder(static_cast<int>(toys->CaughtToys().size()));
+    if (_joint2D && _claw) _joint2D->SetConnectedBody(_claw->Rigidbody2D());
+    if (_toys) {
+        _toys->CaughtToys().push_back(this);
+        if (_spriteRenderer) _spriteRenderer->SetSortingOrder(static_cast<int>(_toys->CaughtToys().size()));
     }
     if (_rigidbody2D) {
         _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Dynamic);
@@ -131,7 +130,7 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     }
     MoneyController::AddSessionMoney(_price);
     // May turn the claw to its fast return when this was the last toy needed.
-    if (toys) toys->DecreaseCaughtToys();
+    if (_toys) _toys->DecreaseCaughtToys();
 
     Engine::Color color = Engine::Color::White();
     Engine::Vector3 here = GetTransform()->Position();
@@ -140,10 +139,10 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     if (_toyType == ToyType::good) {
         GameSounds::PlayFx(GameSounds::CollectGood);
         // Only the first good toy of a dive keeps its coins on the claw.
-        if (toys && toys->HaveGoodCaughtToy()) {
+        if (_toys && _toys->HaveGoodCaughtToy()) {
             if (_goodCoins) _goodCoins->SetActive(false);
-        } else if (toys) {
-            toys->SetHaveGoodCaughtToy(true);
+        } else if (_toys) {
+            _toys->SetHaveGoodCaughtToy(true);
         }
         color = Yellow;
     } else {
@@ -191,7 +190,8 @@ Engine::Coroutine Toy::DropToyCr() {
     }
     MoneyController::AddSessionMoney(-_price);
     Engine::Vector3 offset{Engine::Random::Range(-1.5f, 1.5f), Engine::Random::Range(-1.5f, 1.5f), 0};
-    SpawnFloatingMoney(GetTransform()->Position() + offset, "-" + std::to_string(_price), 2.f, Red, 0);
+    SpawnFloatingMoney(GetTransform()->Position() + offset,
+                       std::string(1, '-').append(std::to_string(_price)), 2.f, Red, 0);
     co_await Engine::WaitForSeconds(2);
     if (_joint2D) _joint2D->SetEnabled(true);
     Reset();
@@ -204,8 +204,7 @@ void Toy::CollectToyEffect() {
 }
 
 Engine::Coroutine Toy::CollectToyCr() {
-    ToyController* toys = Core::Toys();
-    const float s = toys ? toys->CollectingSpeedUp() : 1.f;
+    const float s = _toys ? _toys->CollectingSpeedUp() : 1.f;
     if (_rigidbody2D) _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Kinematic);
     if (_joint2D) _joint2D->SetConnectedBody(nullptr);
     Engine::Transform* t = GetTransform();
@@ -229,8 +228,7 @@ void Toy::OpenNewToy() {
     const std::string id = std::to_string(_id);
     StorageModule::SetValue<int>(ToyCountKey + id, StorageModule::GetValue<int>(ToyCountKey + id, 0) + 1);
     if (StorageModule::GetValue<int>(ToyStatusKey + id, 0) == 0) {
-        if (UIController* ui = Core::UI())
-            if (MainUI* main = ui->MainScreen()) main->EnableNewToyAlert(true);
+        if (_screens) _screens->EnableNewToyAlert(true);
         StorageModule::SetValue<int>(ToyStatusKey + id, 1);
         LogToyOpen();
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameParts.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
@@ -71,8 +72,8 @@ public:
     void SetShadowRenderer(Engine::SpriteRenderer* r) { _shadowRenderer = r; }
     Engine::HingeJoint2D* Joint2D() const { return _joint2D; }
     void SetJoint2D(Engine::HingeJoint2D* j) { _joint2D = j; }
-    Engine::Rigidbody2D* Rigitbody2D() const { return _rigidbody2D; }
-    void SetRigitbody2D(Engine::Rigidbody2D* rb) { _rigidbody2D = rb; }
+    Engine::Rigidbody2D* Rigidbody2D() const { return _rigidbody2D; }
+    void SetRigidbody2D(Engine::Rigidbody2D* rb) { _rigidbody2D = rb; }
     Engine::BoxCollider2D* BoxCollider() const { return _boxCollider2D; }
     void SetBoxCollider2D(Engine::BoxCollider2D* c) { _boxCollider2D = c; }
     void SetBadSprites(std::vector<SpriteRef> sprites) { _badSprites = std::move(sprites); }
@@ -85,6 +86,7 @@ public:
     Engine::GameObject* GoodCoins() const { return _goodCoins.Get(); }
     Engine::GameObject* BadCoins() const { return _badCoins.Get(); }
 
+    void Wire(const GameParts& parts);
     void InitToy(float xPos);
     void InitToyType();
     void PrepareParticles(ToyType type);
@@ -105,6 +107,9 @@ private:
     void SpawnFloatingMoney(Engine::Vector3 position, const std::string& text, float aliveTime,
                             Engine::Color color, float scale);
 
+    Claw* _claw = nullptr;
+    ToyController* _toys = nullptr;
+    GameScreens* _screens = nullptr;
     ToyStatus _toyStatus = ToyStatus::waiting;
     ToyType _toyType = ToyType::common;
     int _id = 0;
@@ -122,7 +127,7 @@ private:
     Engine::Template _goodParticles;
     int _defaultPrice = 0;
     SpriteRef _defaultSprite;
-    float _xScreeBorder = 0;
+    float _xScreenBorder = 0;
     float _speed = 0;
     bool _switcher = true;
     Engine::Weak<Engine::GameObject> _goodCoins;

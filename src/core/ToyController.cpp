@@ -7,20 +7,30 @@
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
 #include "core/Claw.h"
-#include "core/Core.h"
+#include "core/GameScreens.h"
 #include "core/SessionController.h"
 #include "economy/BindingValue.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Log.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
-#include "ui/ScoreUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 
 ToyController::ToyController() = default;
 ToyController::~ToyController() = default;
+
+void ToyController::Wire(const GameParts& parts) {
+    _session = parts.session;
+    _claw = parts.claw;
+    _blocks = parts.blocks;
+    _upgrades = parts.upgrades;
+    _screens = parts.screens;
+    if (_blocks)
+        for (BackgroundBlock* block : _blocks->Blocks())
+            for (Toy* toy : block->SpawnedToysList())
+                toy->Wire(parts);
+}
 
 void ToyController::Init() {
     _needToCaught = std::make_unique<BindingInt>();
@@ -67,7 +77,7 @@ std::vector<ToyPrefabRef> ToyController::GetToysWithDepth(int depth) const {
 }
 
 void ToyController::AssignToysToBlock() {
-    if (BlockController* blocks = Core::Blocks()) AssignToysToBlock(*blocks);
+    if (_blocks) AssignToysToBlock(*_blocks);
 }
 
 void ToyController::AssignToysToBlock(BlockController& blocks) {
@@ -81,27 +91,26 @@ void ToyController::AssignToysToBlock(BlockController& blocks) {
 
 void ToyController::InitNeedToCaught() {
     if (!_needToCaught) return;
-    UpgradeController* upgrades = Core::Upgrades();
-    _needToCaught->SetValue(upgrades ? upgrades->ToyCountUpgrade().Value() : 0);
+    _needToCaught->SetValue(_upgrades ? _upgrades->ToyCountUpgrade().Value() : 0);
 }
 
 void ToyController::DecreaseCaughtToys() {
     if (!_needToCaught) return;
     _needToCaught->SetValue(std::clamp(_needToCaught->Value() - 1, 0, MaxNeedToCaught));
     if (_needToCaught->Value() > 0) return;
-    if (Claw* claw = Core::Calw()) claw->EnableCollider(false);
+    if (_claw) _claw->EnableCollider(false);
     if (AllToysCaught.HasSubscribers()) AllToysCaught.Invoke(true);
 }
 
-void ToyController::ResetAllAssignendToys() {
-    if (BlockController* blocks = Core::Blocks())
-        for (BackgroundBlock* block : blocks->Blocks())
+void ToyController::ResetAllAssignedToys() {
+    if (_blocks)
+        for (BackgroundBlock* block : _blocks->Blocks())
             block->ResetAllToys();
 }
 
 void ToyController::ActivateRandomToys() {
-    if (BlockController* blocks = Core::Blocks())
-        for (BackgroundBlock* block : blocks->Blocks())
+    if (_blocks)
+        for (BackgroundBlock* block : _blocks->Blocks())
             block->ActivateRandomToys();
 }
 
@@ -125,9 +134,7 @@ int ToyController::DropToysCountFor(int n) {
 }
 
 Engine::Coroutine ToyController::CollectAllToysCr() {
-    UIController* ui = Core::UI();
-    ScoreUI* score = ui ? ui->ScoreScreen() : nullptr;
-    if (score) score->EnableCollectingStage();
+    if (_screens) _screens->SetCollectingStage(true);
     for (Toy* toy : _caughtToys)
         toy->GetGameObject()->SetActive(false);
     // A copy: the list is only cleared by FinishSession, but a toy's effect must not see it shift.
@@ -136,10 +143,10 @@ Engine::Coroutine ToyController::CollectAllToysCr() {
         co_await Engine::WaitForSeconds(0.12f / _collectingSpeedUp);
         if (toy) toy->CollectToyEffect();
     }
-    if (score) score->DisableCollectingStage();
+    if (_screens) _screens->SetCollectingStage(false);
     _collectingSpeedUp = 1;
     co_await Engine::WaitForSeconds(0.5);
-    if (SessionController* session = SessionController::Instance()) session->FinishSession();
+    if (_session) _session->FinishSession();
 }
 
 } // namespace Plushko

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/GameParts.h"
 #include "core/Toy.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -11,7 +12,6 @@
 namespace Plushko {
 
 class BindingInt;
-class BlockController;
 
 class ToyController : public Engine::Component {
 public:
@@ -39,6 +39,8 @@ public:
     float BadToySpawnChance() const { return _badToySpawnChance; }
     void SetBadToySpawnChance(float v) { _badToySpawnChance = v; }
 
+    // Also hands the parts to every toy the blocks hold.
+    void Wire(const GameParts& parts);
     void Init();
     void InitializeSpawnChances();
     void UpdateSpawnChances();
@@ -48,7 +50,7 @@ public:
     void AssignToysToBlock(BlockController& blocks);
     void InitNeedToCaught();
     void DecreaseCaughtToys();
-    void ResetAllAssignendToys();
+    void ResetAllAssignedToys();
     void ActivateRandomToys();
     void CollectToys();
     int DropToysCount() const;
@@ -58,6 +60,11 @@ public:
     bool ReceivesUpdates() const override { return true; }
 
 private:
+    SessionController* _session = nullptr;
+    Claw* _claw = nullptr;
+    BlockController* _blocks = nullptr;
+    UpgradeController* _upgrades = nullptr;
+    GameScreens* _screens = nullptr;
     Engine::Coroutine CollectAllToysCr();
 
     std::vector<ToyPrefabRef> _toysPrefabs;

@@ -2,29 +2,30 @@
 
 #include <algorithm>
 
-#include "core/Core.h"
+#include "core/GameScreens.h"
 #include "engine/render/Animator.h"
 #include "engine/tween/Tween.h"
-#include "ui/MainUI.h"
-#include "ui/ScoreUI.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 
-void ToyMachineLight::Init() {
-    if (_topBar) _yPos = _topBar->LocalPosition().y;
-    if (UIController* ui = Core::UI()) {
-        if (ScoreUI* score = ui->ScoreScreen())
-            score->ShowGroup().Subscribe([this](UIGoup* g) { ShowBar(g); });
-        if (MainUI* main = ui->MainScreen()) main->ShowGroup().Subscribe([this](UIGoup* g) { HideBar(g); });
-    }
+void ToyMachineLight::Wire(const GameParts& parts) {
+    _screens = parts.screens;
 }
 
-void ToyMachineLight::ShowBar(UIGoup* /*group*/) {
+void ToyMachineLight::Init() {
+    if (_topBar) _yPos = _topBar->LocalPosition().y;
+    if (_screens)
+        _screens->ScreenShown.Subscribe([this](GameScreens::Screen shown) {
+            if (shown == GameScreens::Screen::Score) ShowBar();
+            if (shown == GameScreens::Screen::Main) HideBar();
+        });
+}
+
+void ToyMachineLight::ShowBar() {
     if (_topBar) Engine::Tweens::LocalMoveY(_topBar, _yPos - BarDrop, 1);
 }
 
-void ToyMachineLight::HideBar(UIGoup* /*group*/) {
+void ToyMachineLight::HideBar() {
     if (_topBar) Engine::Tweens::LocalMoveY(_topBar, _yPos, 0.3f);
 }
 

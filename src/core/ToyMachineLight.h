@@ -2,6 +2,7 @@
 // The machine's chasing lights and its top bar, which lowers while a dive is on.
 #include <vector>
 
+#include "core/GameParts.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -9,8 +10,6 @@ class Animator;
 }
 
 namespace Plushko {
-
-class UIGoup;
 
 class ToyMachineLight : public Engine::Component {
 public:
@@ -25,12 +24,14 @@ public:
     void SetTopLights(Engine::Animator* animator) { _topLights = animator; }
     float RestingY() const { return _yPos; }
 
+    void Wire(const GameParts& parts);
     void Init();
-    void ShowBar(UIGoup* group);
-    void HideBar(UIGoup* group);
+    void ShowBar();
+    void HideBar();
     void Start() override;
 
 private:
+    GameScreens* _screens = nullptr;
     Engine::Coroutine LightChase();
 
     std::vector<Engine::GameObject*> _leftLights;

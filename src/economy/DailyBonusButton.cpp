@@ -1,6 +1,5 @@
 #include "economy/DailyBonusButton.h"
 
-#include "core/Core.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/ui/Image.h"
@@ -29,8 +28,8 @@ void DailyBonusButton::GetReward() {
         MoneyController::AddMoney(_moneyBonus);
         return;
     }
-    auto* upgrades = Core::Upgrades();
-    if (!upgrades) return;
+    if (!_upgrades) return;
+    UpgradeController* upgrades = _upgrades;
     Upgrade& line = _bonusType == DailyBonusType::depth  ? upgrades->DepthUpgrade()
                     : _bonusType == DailyBonusType::toys ? upgrades->ToyCountUpgrade()
                                                          : upgrades->OfflineEarningUpgrade();

@@ -2,6 +2,7 @@
 // One day of the daily bonus row: its reward and its look when selected.
 #include <memory>
 
+#include "core/GameParts.h"
 #include "economy/DailyBonus.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
@@ -40,6 +41,7 @@ public:
     void SetTextValue(Engine::Text* text) { _text = text; }
     DailyBonusType BonusType() const { return _bonusType; }
 
+    void Wire(const GameParts& parts) { _upgrades = parts.upgrades; }
     void SelectBonus();
     void GetReward();
 
@@ -48,6 +50,7 @@ public:
     bool ReceivesUpdates() const override { return false; }
 
 private:
+    UpgradeController* _upgrades = nullptr;
     Engine::Tween _scale;
     Engine::RectTransform* _rect = nullptr;
 };

@@ -12,6 +12,7 @@ struct MoneyState {
     int64_t sessionMoney = 0;
     int64_t offlineMoney = 0;
     std::shared_ptr<BindingLong> money;
+    MoneyController::Ledger ledger;
 };
 MoneyState& State() {
     static MoneyState state;
@@ -31,6 +32,15 @@ int64_t SaturatingSub(int64_t a, int64_t b) {
     if (__builtin_sub_overflow(a, b, &out))
         return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     return out;
+}
+
+// The change as it landed (saturation included), so the ledger always matches the balance.
+void Record(int64_t before, int64_t after) {
+    auto& ledger = State().ledger;
+    if (after > before)
+        ledger.earned = SaturatingAdd(ledger.earned, SaturatingSub(after, before));
+    else
+        ledger.spent = SaturatingAdd(ledger.spent, SaturatingSub(before, after));
 }
 
 void StoreBalance(int64_t value) {
@@ -63,17 +73,26 @@ void MoneyController::Init() {
     State().money = std::make_shared<BindingLong>();
     State().money->SetValue(
         VelvetineCore::StorageModule::GetValue<int64_t>(VelvetineCore::GlobalConstants::Money, 0));
+    State().ledger = {State().money->Value(), 0, 0};
+}
+
+const MoneyController::Ledger& MoneyController::GetLedger() {
+    return State().ledger;
 }
 
 void MoneyController::AddMoney(int64_t amount) {
     auto money = Money();
-    money->SetValue(SaturatingAdd(money->Value(), amount));
+    const int64_t before = money->Value();
+    money->SetValue(SaturatingAdd(before, amount));
+    Record(before, money->Value());
     StoreBalance(money->Value());
 }
 
 void MoneyController::DecreaseMoney(int64_t amount) {
     auto money = Money();
-    money->SetValue(SaturatingSub(money->Value(), amount));
+    const int64_t before = money->Value();
+    money->SetValue(SaturatingSub(before, amount));
+    Record(before, money->Value());
     StoreBalance(money->Value());
 }
 

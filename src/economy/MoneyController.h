@@ -30,6 +30,15 @@ public:
     // Strictly less than the balance: an equal balance is not enough.
     static bool IsEnoughMoney(int64_t amount);
 
+    // Every change of the balance since Init, through AddMoney and DecreaseMoney:
+    // balance = start + earned - spent, unless something set the balance some other way.
+    struct Ledger {
+        int64_t start = 0;
+        int64_t earned = 0;
+        int64_t spent = 0;
+    };
+    static const Ledger& GetLedger();
+
     bool ReceivesUpdates() const override { return false; }
 };
 

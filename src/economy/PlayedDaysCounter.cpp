@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/Times.h"
+#include "engine/core/Log.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
 
@@ -15,6 +16,12 @@ int64_t DayRollover::Apply() {
     const Times::Instant today = Times::startOfDay();
     const int64_t todayTicks = Times::ToTicks(today);
     int64_t last = StorageModule::GetValue<int64_t>(GlobalConstants::LastDailyTime, -1);
+    if (last != -1 && !Times::IsInstant(last)) {
+        Engine::Debug::LogError(std::string("DayRollover: the stored \"") + GlobalConstants::LastDailyTime +
+                                "\" (" + std::to_string(last) +
+                                ") is not an instant from 1700 to 2200; it counts as absent");
+        last = -1;
+    }
     if (last == -1 || !StorageModule::HasKey(GlobalConstants::FirstLaunch)) {
         last = todayTicks;
         StorageModule::SetValue<int64_t>(GlobalConstants::LastDailyTime, todayTicks);

@@ -2,8 +2,8 @@
 // The streak of consecutive UTC days on which the game was started, reported once per length.
 #include <cstdint>
 
+#include "economy/GameServices.h"
 #include "engine/core/Object.h"
-#include "ui/GameServices.h"
 
 namespace Plushko {
 

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "ui/ShineEffect.h"
+#include "engine/ui/ShineEffect.h"
 
 namespace Plushko {
 
@@ -22,7 +22,7 @@ void Pulse(Engine::Component& owner, Engine::Tween& tween, Engine::Vector3 start
 }
 
 void Shine(Engine::Component& owner, bool available) {
-    auto* shine = owner.GetComponent<ShineEffect>();
+    auto* shine = owner.GetComponent<Engine::ShineEffect>();
     if (!shine) return;
     shine->Stop();
     shine->ResetToStart();

@@ -1,10 +1,10 @@
 #pragma once
 // Behaviours for everything that starts a rewarded video: usable only while a video can really be
 // shown, pulsing (and optionally shining) while it can.
+#include "economy/GameServices.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
 
 namespace Engine {
 class Button;

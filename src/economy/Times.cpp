@@ -1,5 +1,7 @@
 #include "economy/Times.h"
 
+#include <algorithm>
+
 namespace Plushko {
 
 Times::Instant Times::current() {
@@ -16,7 +18,9 @@ Times::Span Times::timeSince(Instant instant) {
 
 // Through ticks on both sides, so instants before 1970 cannot overflow the clock's duration type.
 Times::Span Times::timeSince(int64_t ticks) {
-    return Span(Engine::Clock::UtcNowTicks() - ticks);
+    // Clamped first, so no stored value can overflow the subtraction.
+    return Span(Engine::Clock::UtcNowTicks() -
+                std::clamp(ticks, Engine::Clock::MinTicks, Engine::Clock::MaxTicks));
 }
 
 } // namespace Plushko

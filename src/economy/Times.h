@@ -20,6 +20,8 @@ public:
     static Span timeSince(Instant instant);
     static Span timeSince(int64_t ticks);
 
+    // Whether stored ticks are an instant the game can work with (1700 to 2200); others read as absent.
+    static bool IsInstant(int64_t ticks) { return Engine::Clock::InRange(ticks); }
     static int64_t ToTicks(Instant instant) { return Engine::Clock::ToTicks(instant); }
     static Instant FromTicks(int64_t ticks) { return Engine::Clock::FromTicks(ticks); }
     static double Seconds(Span span) { return std::chrono::duration<double>(span).count(); }

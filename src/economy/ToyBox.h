@@ -1,25 +1,30 @@
 #pragma once
 // One entry of the toy collection: closed until its first toy is collected, then new with a coin
-// that pays twice its price once, then opened for good. Shows how many of its toys were collected.
+// that pays twice its price once, then opened for good. What the entry looks like is its view's
+// business (the collection screen's card).
+#include <cstdint>
 #include <string>
 
+#include "core/GameParts.h"
 #include "engine/core/Object.h"
-#include "engine/core/Scene.h"
-#include "engine/tween/Tween.h"
-
-namespace Engine {
-class Button;
-class Canvas;
-class GraphicRaycaster;
-class Image;
-class Text;
-} // namespace Engine
 
 namespace Plushko {
 
-class FloatingMoney;
+class ToyBox;
 
 enum class ToyBoxStatus : int32_t { closed = 0, newOne = 1, opened = 2 };
+
+// The look of one entry; the collection screen implements it.
+class ToyBoxView {
+public:
+    // After the status was read: the entry's texts, coin and icon.
+    virtual void ShowStatus(const ToyBox& box) = 0;
+    // After a reward was paid (`reward` money) and stored.
+    virtual void ShowReward(const ToyBox& box, int64_t reward) = 0;
+
+protected:
+    ~ToyBoxView() = default;
+};
 
 class ToyBox : public Engine::Component {
 public:
@@ -29,10 +34,6 @@ public:
     static constexpr const char* UniqueCollectedPrefix = "unique_collected_";
     static constexpr const char* BonusForToySound = "bonus_for_toy";
     static constexpr const char* CollectMoneySound = "collect_money";
-    static constexpr const char* ClosedText = "???";
-    static constexpr float FloatingMoneyTime = 2;
-    static constexpr float BurstScale = 300;
-    static constexpr float BurstLifetime = 5;
 
     static std::string StatusKey(int id) { return ToyStatusPrefix + std::to_string(id); }
     static std::string CountKey(int id) { return ToyCountPrefix + std::to_string(id); }
@@ -43,16 +44,7 @@ public:
     int _id = 0;
     int _price = 0;
     std::string _name;
-    int _count = 0;
-    Engine::Button* _boxButton = nullptr;
-    Engine::Image* _toyIcon = nullptr;
-    Engine::Image* _toyShine = nullptr;
-    Engine::GameObject* _coin = nullptr;
-    Engine::Template _conffety;
-    Engine::Template _floatingMoneyTemplate;
-    Engine::Text* _toyName = nullptr;
-    Engine::Text* _toyPrice = nullptr;
-    Engine::Text* _toyCount = nullptr;
+    ToyBoxView* _view = nullptr;
 
     int Id() const { return _id; }
     void SetId(int id) { _id = id; }
@@ -60,30 +52,26 @@ public:
     void SetPrice(int price) { _price = price; }
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
-    Engine::Image* ToyIcon() const { return _toyIcon; }
-    void SetToyIcon(Engine::Image* icon) { _toyIcon = icon; }
     ToyBoxStatus Status() const { return _toyBoxStatus; }
+    // Toys of this entry collected so far.
+    int CollectedCount() const;
+    // The collection tutorial is running: new entries are lifted above its dim background.
+    bool TutorialRunning() const;
 
-    // The tap on a new entry's coin.
+    void Wire(const GameParts& parts);
+
+    // The tap on a new entry's coin; only a new entry pays, and only once.
     void TakeReward();
 
-    void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     bool ReceivesUpdates() const override { return false; }
 
 private:
-    void WireButton();
-    void ApplyLook();
     void ChangeTutorialCount(int amount);
 
+    SessionController* _session = nullptr;
+    GameScreens* _screens = nullptr;
     ToyBoxStatus _toyBoxStatus = ToyBoxStatus::closed;
-    bool _wired = false;
-    Engine::Weak<FloatingMoney> _floatingMoney;
-    Engine::Weak<Engine::GameObject> _spawnedConffety;
-    Engine::Tween _coinScale, _shineScale, _shineFade;
-    Engine::Weak<Engine::Canvas> _canvas;
-    Engine::Weak<Engine::GraphicRaycaster> _graphicRaycaster;
 };
 
 } // namespace Plushko

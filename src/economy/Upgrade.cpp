@@ -46,11 +46,11 @@ int32_t Upgrade::Value() {
     return _value;
 }
 
-int64_t Upgrade::GepPriceAtLevel(int32_t level) const {
+int64_t Upgrade::GetPriceAtLevel(int32_t level) const {
     return _priceArray[static_cast<size_t>(ClampLevel(level))];
 }
 
-int64_t Upgrade::GepVelueAtLevel(int32_t level) const {
+int64_t Upgrade::GetValueAtLevel(int32_t level) const {
     return _valueArray[static_cast<size_t>(ClampLevel(level))];
 }
 

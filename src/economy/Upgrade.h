@@ -24,8 +24,8 @@ public:
     // What the next level costs, and the value at the current level.
     int64_t Price();
     int32_t Value();
-    int64_t GepPriceAtLevel(int32_t level) const;
-    int64_t GepVelueAtLevel(int32_t level) const;
+    int64_t GetPriceAtLevel(int32_t level) const;
+    int64_t GetValueAtLevel(int32_t level) const;
 
     int32_t LevelCount() const { return static_cast<int32_t>(_valueArray.size()); }
     // The nearest level the tables hold; a stored level outside them reads as this.

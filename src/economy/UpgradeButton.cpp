@@ -1,8 +1,8 @@
 #include "economy/UpgradeButton.h"
 
 #include "engine/core/Object.h"
+#include "engine/ui/ShineEffect.h"
 #include "engine/ui/Text.h"
-#include "ui/ShineEffect.h"
 
 namespace Plushko {
 

@@ -3,16 +3,17 @@
 #include <string>
 
 #include "economy/Upgrade.h"
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 
 namespace Engine {
 class Button;
 class GameObject;
+class ShineEffect;
 class Text;
 } // namespace Engine
 
 namespace Plushko {
-
-class ShineEffect;
 
 struct UpgradeButton {
     UpgradeType Type = UpgradeType::depth;
@@ -23,8 +24,11 @@ struct UpgradeButton {
     std::string StartSymbol;
     std::string EndSymbol;
     Engine::GameObject* WatchAd = nullptr;
-    ShineEffect* Shine = nullptr;
+    Engine::ShineEffect* Shine = nullptr;
     bool FreeUpgrade = false;
+    // The scale the card was authored at, taken at Init; the purchase feedback returns to it.
+    Engine::Vector3 AuthoredScale{1, 1, 1};
+    Engine::Tween Pulse;
 
     // A free upgrade shows the video mark instead of the price, and shines.
     void EnableFreeUpgrade(bool isFree);

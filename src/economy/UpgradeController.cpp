@@ -2,19 +2,18 @@
 
 #include <algorithm>
 
-#include "core/Core.h"
+#include "core/GameScreens.h"
 #include "core/SessionController.h"
 #include "economy/MoneyController.h"
+#include "economy/MoneyLabel.h"
 #include "economy/Times.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ShineEffect.h"
 #include "engine/ui/Text.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
-#include "ui/OfflineUI.h"
-#include "ui/ScreenTools.h"
-#include "ui/ShineEffect.h"
-#include "ui/UIController.h"
 
 namespace Plushko {
 
@@ -27,13 +26,17 @@ int32_t LoadLevel(const Upgrade& line, const char* key) {
 }
 } // namespace
 
+void UpgradeController::Wire(const GameParts& parts) {
+    _session = parts.session;
+    _screens = parts.screens;
+}
+
 void UpgradeController::Init() {
     InitUpgrades();
     auto money = MoneyController::Money();
     _money = money;
     _moneyToken = money->ValueChanged.Subscribe([this](int64_t value) { UpdateView(value); });
-    if (auto* session = SessionController::Instance())
-        _idleToken = session->SessionIdle.Subscribe([this] { InitializeUpgradeButtons(); });
+    if (_session) _idleToken = _session->SessionIdle.Subscribe([this] { InitializeUpgradeButtons(); });
     _reward =
         GameServices::SubscribeReward([this](const std::string& placement) { OnRewardReceived(placement); });
 }
@@ -48,6 +51,7 @@ void UpgradeController::InitUpgrades() {
     UpdateCoinsPerSec();
     for (auto& button : _upgradesButtons) {
         if (!button.Button) continue;
+        button.AuthoredScale = button.Button->GetTransform()->LocalScale();
         const UpgradeType type = button.Type;
         button.Button->OnClick().Subscribe([this, type] { IncreaseUpgrade(type); });
     }
@@ -112,11 +116,14 @@ void UpgradeController::IncreaseUpgrade(UpgradeType type) {
 
         if (button.Button) {
             auto* t = button.Button->GetTransform();
-            t->SetLocalScale({0.65f, 0.65f, 0.65f});
-            _feedback.erase(std::remove_if(_feedback.begin(), _feedback.end(),
-                                           [](const Engine::Tween& tween) { return !tween.IsActive(); }),
-                            _feedback.end());
-            _feedback.push_back(Engine::Tweens::Scale(t, 0.7f, 0.05f).SetLoops(2, Engine::LoopType::Yoyo));
+            // 0.65 -> 0.7 -> 0.65 read as factors of a card whose resting scale is 0.65, so the pulse
+            // starts and ends at the authored scale and a bought card keeps its size.
+            const Engine::Vector3 base = button.AuthoredScale;
+            // A pulse still running would otherwise keep writing the scale under the new one.
+            button.Pulse.Kill();
+            t->SetLocalScale(base);
+            button.Pulse =
+                Engine::Tweens::Scale(t, base * (0.7f / 0.65f), 0.05f).SetLoops(2, Engine::LoopType::Yoyo);
         }
         GameServices::PlaySound(ButtonUpgradeSound);
         const int32_t value = line->Value();
@@ -189,20 +196,33 @@ void UpgradeController::OnRewardReceived(const std::string& placement) {
 
 void UpgradeController::InvalidateOfflineEarnings() {
     const int64_t nowTicks = Times::ToTicks(Times::current());
-    const int64_t last = StorageModule::GetValue<int64_t>(LastSessionTimeKey, nowTicks);
+    int64_t last = StorageModule::GetValue<int64_t>(LastSessionTimeKey, nowTicks);
+    if (!Times::IsInstant(last)) {
+        Engine::Debug::LogError(std::string("UpgradeController: the stored \"") + LastSessionTimeKey +
+                                "\" (" + std::to_string(last) +
+                                ") is not an instant from 1700 to 2200; it counts as absent");
+        last = nowTicks;
+    }
+    int64_t storedAmount = StorageModule::GetValue<int64_t>(OfflineAmountKey, 0);
+    if (storedAmount < 0 || storedAmount > MaxOfflineAmount) {
+        Engine::Debug::LogError(std::string("UpgradeController: the stored \"") + OfflineAmountKey + "\" (" +
+                                std::to_string(storedAmount) + ") is not an amount from 0 to " +
+                                std::to_string(MaxOfflineAmount) + "; it counts as absent");
+        storedAmount = 0;
+    }
     // A clock set back must not take accrued money away.
     const float elapsed = static_cast<float>(std::max(0.0, Times::Seconds(Times::timeSince(last))));
-    const float stored = static_cast<float>(StorageModule::GetValue<int64_t>(OfflineAmountKey, 0));
-    const float accrued = _offlineEarningsPerSecond * elapsed + stored;
+    const float stored = static_cast<float>(storedAmount);
+    // Bounded before the conversion: a float beyond the integer's range has no defined value.
+    const float accrued =
+        std::clamp(_offlineEarningsPerSecond * elapsed + stored, 0.f, static_cast<float>(MaxOfflineAmount));
     StorageModule::SetValue<int64_t>(OfflineAmountKey, static_cast<int64_t>(accrued));
     const int64_t amount = StorageModule::GetValue<int64_t>(OfflineAmountKey, 0);
     StorageModule::SetValue<int64_t>(LastSessionTimeKey, Times::ToTicks(Times::current()));
     if (amount < OfflineOfferThreshold + 1) return;
     MoneyController::SetOfflineMoney(std::clamp<int64_t>(amount, OfflineOfferThreshold, OfflineOfferMax));
-    auto* session = SessionController::Instance();
-    if (session && session->CurrentSessionState() == SessionController::SessionState::Idle)
-        if (auto* ui = Core::UI())
-            if (auto* offline = ui->OfflineScreen()) offline->Show();
+    if (_session && _session->CurrentSessionState() == SessionController::SessionState::Idle && _screens)
+        _screens->Show(GameScreens::Screen::Offline);
 }
 
 void UpgradeController::OnApplicationPause(bool paused) {

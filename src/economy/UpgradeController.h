@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/GameParts.h"
+#include "economy/GameServices.h"
 #include "economy/Upgrade.h"
 #include "economy/UpgradeButton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
 
 namespace Plushko {
 
@@ -28,11 +29,14 @@ public:
     // Offline amounts up to this stay accrued; above it they are offered, capped.
     static constexpr int64_t OfflineOfferThreshold = 100;
     static constexpr int64_t OfflineOfferMax = 3000;
+    // Far beyond any offer; a stored amount above it is damage, not earnings.
+    static constexpr int64_t MaxOfflineAmount = 1'000'000'000'000;
 
     // Set by the scene builder: depth, toy count, offline, in this order.
     std::vector<UpgradeButton> _upgradesButtons;
     float _freeUpgradeChance = 50;
 
+    void Wire(const GameParts& parts);
     void Init();
 
     Upgrade& DepthUpgrade() { return _depthUpgrade; }
@@ -64,6 +68,8 @@ private:
     void SendMilestones(UpgradeType type, int32_t value);
     UpgradeButton* ButtonFor(UpgradeType type);
 
+    SessionController* _session = nullptr;
+    GameScreens* _screens = nullptr;
     float _offlineEarningsPerSecond = 0;
     bool _isInitialized = false;
     Upgrade _toyCountUpgrade{LevelCount, 1, BasePrice, PriceFactor, UpgradeType::toys};
@@ -75,7 +81,6 @@ private:
     Engine::EventToken _moneyToken = 0;
     Engine::EventToken _idleToken = 0;
     GameServices::Subscription _reward;
-    std::vector<Engine::Tween> _feedback;
 };
 
 } // namespace Plushko

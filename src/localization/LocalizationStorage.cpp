@@ -28,7 +28,7 @@ Language LocalizationStorage::GetLoadedLang() const {
 
 bool LocalizationStorage::Find(const SoundDictionary& dictionary, std::string_view name, ClipPtr& clip) {
     // Names are short; lower-case them on the stack so a lookup allocates nothing.
-    char buffer[64];
+    char buffer[64] = {};
     if (name.size() <= sizeof(buffer)) {
         for (size_t i = 0; i < name.size(); ++i) {
             const char c = name[i];

@@ -60,6 +60,18 @@ struct RemoteConfigContent {
     std::string promoConfigHost; // the promotion file's default is this host + "/config.json"
 };
 
+// The analytics and game-services providers' authored settings ("analytics", "gameServices").
+struct ServicesContentConfig {
+    std::string attributionApiKey; // may be empty
+    bool authenticateOnStart = false;
+    std::string leaderboardIdAndroid;
+    std::string leaderboardIdIos;
+    bool showLeaderboardUI = false;
+    bool enableCloudSave = false;
+    // The boards the platform stand-in lists, with their titles.
+    std::vector<std::pair<std::string, std::string>> leaderboards;
+};
+
 struct ContentConfig {
     std::string sourceFile;
     ShaftConfig shaft;
@@ -76,6 +88,7 @@ struct ContentConfig {
     std::string instagramUrl;
     std::string facebookUrl;
     std::string storePackageId; // the store page is "market://details?id=" followed by it
+    ServicesContentConfig services;
 
     AdsContent ads;
     RemoteConfigContent remoteConfig;

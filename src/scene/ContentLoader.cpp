@@ -1,5 +1,7 @@
 #include "scene/ContentLoader.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -9,6 +11,7 @@
 
 #include "core/EnumExtension.h"
 #include "engine/core/Application.h"
+#include "engine/save/JsonReader.h"
 
 namespace Plushko {
 namespace {
@@ -185,9 +188,10 @@ void ReadShaft(Reader& r, const Json& root, ShaftConfig& shaft) {
     const Json* s = r.Object(root, "shaft", "shaft");
     if (!s) return;
     // Above the deepest dive so that its target block always exists.
-    r.Int(*s, "shaft", "blockCount", shaft.blockCount, DeepestDiveDepth + 1, 100000);
+    r.Int(*s, "shaft", "blockCount", shaft.blockCount, DeepestDiveDepth + 1, ContentLoader::MaxBlocks);
     r.Int(*s, "shaft", "blockEnableStep", shaft.blockEnableStep, 1, 50);
-    r.Int(*s, "shaft", "spawnPointsPerBlock", shaft.spawnPointsPerBlock, 0, 8);
+    // With no spawn point no toy is ever placed, and no dive could earn anything.
+    r.Int(*s, "shaft", "spawnPointsPerBlock", shaft.spawnPointsPerBlock, 1, 8);
     const Json* stops = r.Array(*s, "shaft", "colorStops");
     if (!stops) return;
     if (stops->empty()) r.Error("shaft", "colorStops", "needs at least one stop");
@@ -212,6 +216,12 @@ void ReadToys(Reader& r, const Json& root, const ShaftConfig& shaft, std::vector
     const Json* list = r.Array(root, "toys", "toys");
     if (!list) return;
     if (list->empty()) r.Error("toys", "toys", "needs at least one toy kind");
+    if (list->size() > ContentLoader::MaxToyKinds) {
+        r.Error("toys", "toys",
+                "holds " + std::to_string(list->size()) + " toy kinds; at most " +
+                    std::to_string(ContentLoader::MaxToyKinds) + " are allowed");
+        return;
+    }
     std::map<int, size_t> seenIds;
     constexpr int shapeCount = static_cast<int>(ToyShape::whale) + 1;
     for (size_t i = 0; i < list->size(); ++i) {
@@ -257,6 +267,24 @@ void ReadToys(Reader& r, const Json& root, const ShaftConfig& shaft, std::vector
         }
         toys.push_back(std::move(toy));
     }
+    if (toys.empty() || shaft.blockCount <= 0) return;
+    // Every kind makes one toy for each block of its depth range, all built at start.
+    int64_t built = 0;
+    int shallowest = INT32_MAX;
+    for (const auto& toy : toys) {
+        built += std::max(0, std::min(toy.maxDepth, shaft.blockCount) - toy.minDepth);
+        shallowest = std::min(shallowest, toy.minDepth);
+    }
+    if (built > ContentLoader::MaxToysBuilt)
+        r.Error("toys", "toys",
+                "would build " + std::to_string(built) +
+                    " toys (one per kind for each block of its depth range); at most " +
+                    std::to_string(ContentLoader::MaxToysBuilt) + " are allowed");
+    if (shallowest > DeepestDiveDepth)
+        r.Error("toys", "toys",
+                "no toy can ever be caught: the deepest dive reaches depth " +
+                    std::to_string(DeepestDiveDepth) + " and the shallowest toy kind starts at depth " +
+                    std::to_string(shallowest));
 }
 
 void ReadDailyBonus(Reader& r, const Json& root, std::vector<DailyBonusDayConfig>& days) {
@@ -285,6 +313,8 @@ void ReadDailyBonus(Reader& r, const Json& root, std::vector<DailyBonusDayConfig
         r.Int(item, entry, "amount", day.amount, 1, maxAmount);
         days.push_back(day);
     }
+    // The streak starts at day 1: without it the first bonus could never be given.
+    if (!list->empty() && !seen.contains(1)) r.Error("dailyBonus", "dailyBonus", "needs a row for day 1");
 }
 
 // Optional sections: a file without them gets these defaults; what a file does give is checked.
@@ -354,21 +384,72 @@ std::string ContentLoader::DefaultPath() {
 }
 
 ContentLoadResult ContentLoader::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, {{path, "", "", "cannot open the content file"}}};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    std::string text;
+    std::string error;
+    switch (Engine::JsonReader::ReadText(path, text, error, MaxFileBytes)) {
+    case Engine::JsonReader::TextStatus::Ok:
+        return Parse(text, path);
+    case Engine::JsonReader::TextStatus::TooLarge:
+        return {
+            std::nullopt,
+            {{path, "", "", "the content file is larger than " + std::to_string(MaxFileBytes) + " bytes"}}};
+    case Engine::JsonReader::TextStatus::NotRegular:
+        return {std::nullopt, {{path, "", "", "the content file is not a regular file"}}};
+    default:
+        return {std::nullopt, {{path, "", "", "cannot open the content file"}}};
+    }
 }
+
+namespace {
+// Both sections are optional: without them the providers keep their defaults (no sign-in at start,
+// cloud save off, no attribution key).
+void ReadServices(Reader& r, const Json& root, ServicesContentConfig& out) {
+    auto flag = [&](const Json& object, const char* entry, const char* field, bool& value) {
+        auto it = object.find(field);
+        if (it == object.end()) return r.Error(entry, field, "missing");
+        if (!it->is_boolean()) return r.Error(entry, field, "expected true or false, found " + TypeName(*it));
+        value = it->get<bool>();
+    };
+    auto text = [&](const Json& object, const char* entry, const char* field, std::string& value) {
+        auto it = object.find(field);
+        if (it == object.end()) return r.Error(entry, field, "missing");
+        if (!it->is_string()) return r.Error(entry, field, "expected a string, found " + TypeName(*it));
+        value = it->get<std::string>();
+        if (value.size() > 256) r.Error(entry, field, "must be at most 256 characters long");
+    };
+    if (auto it = root.find("analytics"); it != root.end()) {
+        if (!it->is_object()) return r.Error("analytics", "", "expected an object, found " + TypeName(*it));
+        text(*it, "analytics", "attributionApiKey", out.attributionApiKey);
+    }
+    auto it = root.find("gameServices");
+    if (it == root.end()) return;
+    if (!it->is_object()) return r.Error("gameServices", "", "expected an object, found " + TypeName(*it));
+    const Json& games = *it;
+    flag(games, "gameServices", "authenticateOnStart", out.authenticateOnStart);
+    text(games, "gameServices", "leaderboardIdAndroid", out.leaderboardIdAndroid);
+    text(games, "gameServices", "leaderboardIdIos", out.leaderboardIdIos);
+    flag(games, "gameServices", "showLeaderboardUI", out.showLeaderboardUI);
+    flag(games, "gameServices", "enableCloudSave", out.enableCloudSave);
+    if (const Json* boards = r.Array(games, "gameServices", "leaderboards")) {
+        for (size_t i = 0; i < boards->size() && i < 64; ++i) {
+            const std::string entry = "gameServices.leaderboards[" + std::to_string(i) + "]";
+            std::string id, title;
+            if (r.String((*boards)[i], entry, "id", id) && r.String((*boards)[i], entry, "title", title))
+                out.leaderboards.emplace_back(std::move(id), std::move(title));
+        }
+        if (boards->size() > 64) r.Error("gameServices", "leaderboards", "at most 64 boards");
+    }
+}
+} // namespace
 
 ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string& fileName) {
     ContentLoadResult result;
     Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    std::string error;
+    Engine::JsonReader::ParseFailure failure;
+    if (!Engine::JsonReader::Parse(text, root, error, {.maxBytes = MaxFileBytes}, &failure)) {
         // Turn the byte offset into a line and column a text editor shows.
-        size_t offset = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        size_t offset = std::min<size_t>(failure.byte > 0 ? failure.byte - 1 : 0, text.size());
         size_t line = 1, column = 1;
         for (size_t i = 0; i < offset; ++i) {
             if (text[i] == '\n') {
@@ -378,9 +459,19 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
                 ++column;
             }
         }
-        result.errors.push_back(
-            {fileName, "", "",
-             "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column)});
+        // "toys[3].price" -> entry "toys[3]", field "price", as for every other error.
+        std::string entry = failure.where, field;
+        if (auto dot = entry.find_last_of('.'); dot != std::string::npos && entry.back() != ']') {
+            field = entry.substr(dot + 1);
+            entry.erase(dot);
+        } else if (!entry.empty() && entry.back() != ']') {
+            field = entry;
+        }
+        std::string message = failure.byte > 0
+                                  ? "not valid JSON at line " + std::to_string(line) + ", column " +
+                                        std::to_string(column) + ": " + failure.reason
+                                  : failure.reason;
+        result.errors.push_back({fileName, entry, field, message});
         return result;
     }
     if (!root.is_object()) {
@@ -423,6 +514,7 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
 
     ReadAds(r, root, config.ads);
     ReadRemoteConfig(r, root, config.remoteConfig);
+    ReadServices(r, root, config.services);
 
     if (result.errors.empty()) result.config = std::move(config);
     return result;

@@ -1,28 +1,40 @@
 #include "scene/GameScene.h"
 
 #include "audio/AudioControllerBase.h"
+#include "audio/ButtonClickSound.h"
 #include "core/BlockController.h"
 #include "core/Claw.h"
 #include "core/Core.h"
 #include "core/SessionController.h"
 #include "core/ToyController.h"
 #include "core/ToyMachineLight.h"
+#include "economy/DailyBonusButton.h"
+#include "economy/ToyBox.h"
+#include "economy/UpgradeController.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "promo/CrossPromoDownloader.h"
+#include "scene/IdleFlush.h"
 #include "scene/SceneParts.h"
 #include "sdk/ads/AdNetwork.h"
+#include "sdk/gameservices/GamePlatform.h"
 #include "services/AdsProvider.h"
+#include "services/AnalyticsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
 #include "services/BaseGameServicesProvider.h"
+#include "services/GameServicesProvider.h"
 #include "services/InternetChecker.h"
 #include "services/RemoteConfigProvider.h"
 #include "services/RemoteConfigSettings.h"
 #include "services/ServiceProvider.h"
+#include "ui/NotificationController.h"
 #include "ui/ScreensBuilder.h"
 #include "ui/SettingsUI.h"
+#include "ui/UIController.h"
 
 namespace Plushko {
 
@@ -51,15 +63,31 @@ VelvetineCore::AdsProvider* BuildAds(Engine::Scene& scene, const ContentConfig& 
 VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const ContentConfig& content,
                                               VelvetineCore::InternetChecker* internet) {
     auto* analytics =
-        scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::BaseAnalyticsProvider>();
+        scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::AnalyticsProvider>();
+    VelvetineCore::AnalyticsSettings analyticsSettings;
+    analyticsSettings.SetAttributionApiKey(content.services.attributionApiKey);
+    analytics->SetSettings(std::move(analyticsSettings));
     auto* ads = BuildAds(scene, content, internet);
-    VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(content.remoteConfig.promoConfigHost +
-                                                           "/config.json");
+    // An address set in code before the scene is built (a test's local server) wins over the file's.
+    if (VelvetineCore::RemoteConfigSettings::PromoConfigURL() ==
+        VelvetineCore::RemoteConfigSettings::DefaultPromoConfigURL)
+        VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(content.remoteConfig.promoConfigHost +
+                                                               "/config.json");
     auto* remote =
         scene.CreateGameObject("RemoteConfigProvider")->AddComponent<VelvetineCore::RemoteConfigProvider>();
     remote->SetAddress(content.remoteConfig.url);
-    auto* games = scene.CreateGameObject("GameServicesProvider")
-                      ->AddComponent<VelvetineCore::BaseGameServicesProvider>();
+    auto* games =
+        scene.CreateGameObject("GameServicesProvider")->AddComponent<VelvetineCore::GameServicesProvider>();
+    const ServicesContentConfig& authored = content.services;
+    VelvetineCore::GameServicesSettings gameSettings;
+    gameSettings.SetAuthenticateOnStart(authored.authenticateOnStart);
+    gameSettings.SetLeaderboardIdAndroid(authored.leaderboardIdAndroid);
+    gameSettings.SetLeaderboardIdIos(authored.leaderboardIdIos);
+    gameSettings.SetShowLeaderboardUI(authored.showLeaderboardUI);
+    gameSettings.SetCloudSaveEnabled(authored.enableCloudSave);
+    games->SetSettings(std::move(gameSettings));
+    for (const auto& [id, title] : authored.leaderboards)
+        Sdk::GameServices::Platform::RegisterLeaderboard(id, title);
     // Its creation step opens storage and starts the providers, before any game component runs.
     return scene.CreateGameObject("ServiceProvider")
         ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, games);
@@ -106,6 +134,21 @@ ScreensConfig MakeScreensConfig(const ContentConfig& content, const GameArt& art
 
 } // namespace
 
+void WireGameParts(Engine::Scene& scene, const GameParts& parts) {
+    if (parts.session) parts.session->Wire(parts);
+    if (parts.claw) parts.claw->Wire(parts);
+    if (parts.toys) parts.toys->Wire(parts);
+    if (parts.upgrades) parts.upgrades->Wire(parts);
+    for (ToyMachineLight* machine : scene.FindObjectsOfType<ToyMachineLight>(true))
+        machine->Wire(parts);
+    for (ToyBox* box : scene.FindObjectsOfType<ToyBox>(true))
+        box->Wire(parts);
+    for (DailyBonusButton* day : scene.FindObjectsOfType<DailyBonusButton>(true))
+        day->Wire(parts);
+    for (UIController* ui : scene.FindObjectsOfType<UIController>(true))
+        ui->Wire(parts);
+}
+
 GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content) {
     GameSceneObjects out;
     const GameArt art = PaintGameArt(content);
@@ -116,6 +159,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     internet->SetURL(content.internetProbeUrl);
     out.internet = internet;
     out.services = BuildServices(scene, content, internet);
+    // After the locator: its creation step waits on the remote configuration the locator started.
+    scene.CreateGameObject("CrossPromoDownloader")->AddComponent<VelvetineCore::CrossPromoDownloader>();
 
     auto* cameraObject = scene.CreateGameObject("Main Camera");
     cameraObject->SetTag(Engine::Camera::MainCameraTag);
@@ -127,6 +172,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
 
     out.core = scene.CreateGameObject("Core")->AddComponent<Core>();
     out.session = scene.CreateGameObject("SessionController")->AddComponent<SessionController>();
+    scene.CreateGameObject("IdleFlush")->AddComponent<IdleFlush>()->Watch(out.session);
 
     out.blocks = BuildShaft(scene, content, art);
     ToyTemplates templates = MakeToyTemplates(content, art);
@@ -156,6 +202,11 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     out.core->SetNotification(screens.notifications);
     out.core->SetToyMachine(out.machine);
     out.core->SetDailyBonus(screens.dailyBonus);
+    WireGameParts(scene, {out.session, out.claw, out.blocks, out.toys, screens.upgrades, screens.ui});
+    // Every button of the scene clicks audibly, the ones built inactive included.
+    for (Engine::Button* button : scene.FindObjectsOfType<Engine::Button>(true))
+        if (!button->GetComponent<Velvetine::Audio::ButtonClickSound>())
+            button->GetGameObject()->AddComponent<Velvetine::Audio::ButtonClickSound>();
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the authored game scene in code: every object with its authored values, the art painted
 // for it and the content read from the designer's file.
+#include "core/GameParts.h"
 #include "scene/ContentConfig.h"
 
 namespace Engine {
@@ -40,5 +41,9 @@ struct GameSceneObjects {
 
 // Builds into an empty scene of the current runtime. The game starts on the next frames.
 GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content);
+
+// Hands the main components to every component of `scene` that works with them (a part left null
+// is simply not there). BuildGameScene does this itself; partial scenes of tests call it.
+void WireGameParts(Engine::Scene& scene, const GameParts& parts);
 
 } // namespace Plushko

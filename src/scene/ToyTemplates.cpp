@@ -144,7 +144,7 @@ ToyTemplates MakeToyTemplates(const ContentConfig& content, const GameArt& art) 
             toy->SetSpriteRenderer(picture);
             toy->SetShadowRenderer(shadow);
             toy->SetJoint2D(joint);
-            toy->SetRigitbody2D(body);
+            toy->SetRigidbody2D(body);
             toy->SetBoxCollider2D(collider);
             toy->SetGoodSprites({look.golden});
             toy->SetBadSprites({look.evil});

@@ -31,8 +31,13 @@ void InternetChecker::Update() {
 
 Engine::Coroutine InternetChecker::CheckConnection() {
     _isRunning = true;
-    // The request is polled once, after the wait; one still running then is no answer and is left to end.
-    auto request = Engine::WebRequest::Get(_url, static_cast<float>(MaxResponseTime));
+    // The request is polled once, after the wait; one still running then is no answer and is left to
+    // end. A headless run bounds it to the same 2 s, so a silent server never holds a frame longer.
+    // Only the status tells whether the internet is there; the body is never read. Failing is the
+    // answer, not news: the request logs nothing.
+    const float timeout =
+        Engine::Application::IsHeadless() ? static_cast<float>(MaxResponseTime) : WindowedRequestTimeout;
+    auto request = Engine::WebRequest::Get(_url, timeout, Engine::WebRequest::StatusOnly, false);
     co_await Engine::WaitForSeconds(MaxResponseTime);
     gInternetAvailable = request && request->IsDone() && request->Error().empty();
     CheckExStatus();

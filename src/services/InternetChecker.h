@@ -14,6 +14,9 @@ public:
     static constexpr const char* DefaultURL = "https://www.wikipedia.org/";
     static constexpr int CheckDelay = 4;      // seconds from the end of one probe to the next
     static constexpr int MaxResponseTime = 2; // seconds a probe may take
+    // Real seconds a windowed probe's request may live: game time can stand still (an ad, the
+    // tutorial) while the answer is on its way, and the checker only looks after 2 s of game time.
+    static constexpr float WindowedRequestTimeout = 60;
 
     static bool InternetAvailable();
     // Raised with the new availability when it changes.

@@ -148,6 +148,16 @@ void StorageModule::FollowRuntime() {
     });
 }
 
+bool StorageModule::Flush() {
+    StorageModule* storage = Ready();
+    return storage && storage->_file->Sync();
+}
+
+bool StorageModule::HasUnsavedChanges() {
+    StorageModule* storage = Ready();
+    return storage && storage->_file->HasUnsavedChanges();
+}
+
 void StorageModule::Sync() {
     if (_isInitialized && _file) _file->Sync();
 }

@@ -106,6 +106,11 @@ public:
     // Keys in `data` replace local ones; other local keys stay. False (logged) if anything was refused.
     static bool WriteBytesToSave(std::span<const uint8_t> data);
 
+    // Writes the file now if anything changed; false when it could not be written (logged).
+    static bool Flush();
+    // Values that are not in the file yet, e.g. because the last write failed.
+    static bool HasUnsavedChanges();
+
 protected:
     void Init() override;
     void OnApplicationFocus(bool focused) override;

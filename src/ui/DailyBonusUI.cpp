@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "economy/DailyBonus.h"
 #include "economy/DailyBonusButton.h"
+#include "economy/GameServices.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/Text.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
-#include "ui/GameServices.h"
 #include "ui/MainUI.h"
 #include "ui/UIController.h"
 
@@ -23,8 +23,8 @@ using VelvetineCore::StorageModule;
 void DailyBonusUI::Initialize() {
     _dayCount = StorageModule::GetValue<int>(GlobalConstants::ExConsecutiveDays, -1);
     if (_continueButton)
-        _continueButton->OnClick().Subscribe([] {
-            if (auto* ui = Core::UI())
+        _continueButton->OnClick().Subscribe([this] {
+            if (auto* ui = Registry())
                 if (auto* main = ui->MainScreen()) main->Show();
         });
     if (_collectButton) _collectButton->OnClick().Subscribe([this] { Claim(); });

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Button;
@@ -16,7 +16,7 @@ namespace Plushko {
 
 class DailyBonusButton;
 
-class DailyBonusUI : public UIGoup {
+class DailyBonusUI : public UIGroup {
 public:
     static constexpr const char* BonusSound = "bonus";
 

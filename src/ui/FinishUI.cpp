@@ -18,17 +18,16 @@ namespace Plushko {
 using VelvetineCore::GlobalConstants;
 
 namespace {
-void BackToIdle() {
-    if (auto* session = SessionController::Instance()) session->IdleSession();
+void BackToIdle(SessionController* session) {
+    if (session) session->IdleSession();
 }
 // The money of a dive is paid once: a second tap during the fade-out, or a reward reported twice,
 // finds the session back at idle and pays nothing.
-bool OfferOpen() {
-    auto* session = SessionController::Instance();
+bool OfferOpen(SessionController* session) {
     return session && session->CurrentSessionState() == SessionController::SessionState::Finished;
 }
-void TryMainTutorial() {
-    if (auto* ui = Core::UI())
+void TryMainTutorial(UIController* ui) {
+    if (ui)
         if (auto* main = ui->MainScreen()) main->TryShowTutorial();
 }
 } // namespace
@@ -69,12 +68,12 @@ void FinishUI::Reset() {
 }
 
 void FinishUI::ClaimMoney(int multiplier) {
-    if (!OfferOpen()) return;
+    if (!OfferOpen(Session())) return;
     if (multiplier == 1) {
         MoneyController::AddMoney(MoneyController::SessionMoney());
-        BackToIdle();
+        BackToIdle(Session());
         GameServices::ShowInterstitial(InterstitialPlacement);
-        TryMainTutorial();
+        TryMainTutorial(Registry());
         return;
     }
     if (multiplier != 2 && multiplier != 3) return;
@@ -87,11 +86,11 @@ void FinishUI::OnRVRewardReceived(const std::string& placement) {
     if (placement != GlobalConstants::RVDoubleSessionCoins &&
         placement != GlobalConstants::RVTripleSessionCoins)
         return;
-    if (!OfferOpen()) return;
+    if (!OfferOpen(Session())) return;
     MoneyController::AddMoney(MoneyController::SessionMoney() * static_cast<int64_t>(_multiplier));
-    BackToIdle();
+    BackToIdle(Session());
     GameServices::SendEvent(WatchedRvEvent, RvNameParameter, placement);
-    TryMainTutorial();
+    TryMainTutorial(Registry());
 }
 
 void FinishUI::OnDestroy() {

@@ -2,9 +2,9 @@
 // The end of a dive: take the session money once, or doubled or tripled for a rewarded video.
 #include <string>
 
+#include "economy/GameServices.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Button;
@@ -16,7 +16,7 @@ namespace Plushko {
 
 class UiConfetti;
 
-class FinishUI : public UIGoup {
+class FinishUI : public UIGroup {
 public:
     static constexpr const char* InterstitialPlacement = "DefaultInterstitial";
     static constexpr const char* EndGameSound = "end_game";
@@ -30,6 +30,7 @@ public:
     Engine::Button* _tripleCoins = nullptr;
     UiConfetti* _particleLeft = nullptr;
     UiConfetti* _particleRight = nullptr;
+    // Despite its name, the percent chance that the double offer shows rather than the triple one.
     float _tripleShowChance = 30;
     Engine::Text* _moneyText = nullptr;
 

@@ -3,7 +3,7 @@
 #include "core/Core.h"
 #include "core/DeviceChecker.h"
 #include "core/SessionController.h"
-#include "economy/AbbrevationUtility.h"
+#include "economy/AbbreviationUtility.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Scene.h"
@@ -14,9 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "promo/CrossPromo.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
-#include "ui/CrossPromo.h"
 #include "ui/RateMe.h"
 #include "ui/ScreenTools.h"
 #include "ui/TrophyUI.h"
@@ -34,8 +34,8 @@ void MainUI::Initialize() {
     money->SetValue(StorageModule::GetValue<int64_t>(GlobalConstants::Money, 0));
     IsInitialized = true;
     if (_toysButton)
-        _toysButton->OnClick().Subscribe([] {
-            if (auto* ui = Core::UI())
+        _toysButton->OnClick().Subscribe([this] {
+            if (auto* ui = Registry())
                 if (auto* trophy = ui->TrophyScreen()) trophy->Show();
         });
     if (_tutorialText)
@@ -81,7 +81,7 @@ void MainUI::Reset() {
     if (auto* canvas = _toysButtonCanvas.Get()) scene.Destroy(canvas);
     _toysButtonRaycaster.Reset();
     _toysButtonCanvas.Reset();
-    if (_tutorialBackround) _tutorialBackround->SetActive(false);
+    if (_tutorialBackground) _tutorialBackground->SetActive(false);
     GetGameObject()->SetActive(false);
 }
 
@@ -95,7 +95,7 @@ void MainUI::ShowRate(bool show) {
 }
 
 void MainUI::TryShowTutorial() {
-    auto* upgrades = Core::Upgrades();
+    UpgradeController* upgrades = Registry() ? Registry()->Parts().upgrades : nullptr;
     if (!upgrades || upgrades->DepthUpgrade().Level > 2) return;
     if (StorageModule::GetValue<bool>(TrophyTutorialKey, false)) return;
     StorageModule::SetValue<bool>(TrophyTutorialKey, true);
@@ -109,13 +109,13 @@ void MainUI::TryShowTutorial() {
             .SetLoops(-1, Engine::LoopType::Yoyo)
             .SetLink(_tutorialArrow->GetGameObject());
     }
-    if (auto* session = SessionController::Instance()) session->SetTrophyTutorial(true);
+    if (SessionController* session = Session()) session->SetTrophyTutorial(true);
     if (_toysButton) {
         auto [canvas, raycaster] = LiftAboveDim(_toysButton->GetGameObject());
         _toysButtonCanvas = canvas;
         _toysButtonRaycaster = raycaster;
     }
-    if (_tutorialBackround) _tutorialBackround->SetActive(true);
+    if (_tutorialBackground) _tutorialBackground->SetActive(true);
 }
 
 void MainUI::OnMoneyUpdate(int64_t value) {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Button;
@@ -15,22 +15,25 @@ class RectTransform;
 class Text;
 } // namespace Engine
 
+namespace VelvetineCore {
+class CrossPromo;
+} // namespace VelvetineCore
+
 namespace Plushko {
 
 class BindingLong;
-class CrossPromo;
 class RateMe;
 
-class MainUI : public UIGoup {
+class MainUI : public UIGroup {
 public:
     static constexpr const char* NewToysKey = "new_toys";
     static constexpr const char* TrophyTutorialKey = "trophy_tutorial";
 
     // Set by the scene builder.
     Engine::CanvasGroup* _mainGroup = nullptr;
-    CrossPromo* _crossPromo = nullptr;
+    VelvetineCore::CrossPromo* _crossPromo = nullptr;
     Engine::RectTransform* _topLayer = nullptr;
-    Engine::GameObject* _tutorialBackround = nullptr;
+    Engine::GameObject* _tutorialBackground = nullptr;
     Engine::RectTransform* _tutorialArrow = nullptr;
     Engine::GameObject* _alert = nullptr;
     RateMe* _rateMe = nullptr;

@@ -8,8 +8,8 @@
 
 namespace Plushko {
 
-const std::array<NotificationMassage, 5>& NotificationController::Messages() {
-    static const std::array<NotificationMassage, 5> messages{{
+const std::array<NotificationMessage, 5>& NotificationController::Messages() {
+    static const std::array<NotificationMessage, 5> messages{{
         {"Boring day?\U0001F926\u200D", "Perfect time to train your skill!"},
         {"What's up?!\U0001F92A", "Complete level and discover new toys!"},
         {"Hey!\U0001F44B", " Time to grab new toys"},

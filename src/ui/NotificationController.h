@@ -3,24 +3,25 @@
 #include <array>
 #include <string>
 
+#include "core/Initializable.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 namespace Plushko {
 
-struct NotificationMassage {
+struct NotificationMessage {
     std::string Title;
     std::string Message;
 };
 
-class NotificationController : public Engine::Component {
+class NotificationController : public Engine::Component, public Initializable {
 public:
     static constexpr const char* Profile = "earnings";
     static constexpr int NotificationId = 0;
     static constexpr int FireDelaySeconds = 86400;
-    static const std::array<NotificationMassage, 5>& Messages();
+    static const std::array<NotificationMessage, 5>& Messages();
 
-    void Init();
+    void Init() override;
     // Schedules the day-later reminder with a random message.
     void Schedule();
 

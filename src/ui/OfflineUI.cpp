@@ -60,7 +60,7 @@ void OfflineUI::Claim(int multiplier) {
                                                             : GlobalConstants::RVTripleOfflineCoins);
     }
     StorageModule::SetValue<int64_t>(OfflineAmountKey, 0);
-    if (auto* ui = Core::UI())
+    if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->Show();
 }
 

@@ -2,9 +2,9 @@
 // Money earned while away: take it once, or doubled or tripled for a rewarded video.
 #include <string>
 
+#include "economy/GameServices.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Button;
@@ -14,7 +14,7 @@ class Text;
 
 namespace Plushko {
 
-class OfflineUI : public UIGoup {
+class OfflineUI : public UIGroup {
 public:
     static constexpr const char* OfflineAmountKey = "offline_amount";
 
@@ -23,6 +23,7 @@ public:
     Engine::Button* _claimCoins = nullptr;
     Engine::Button* _doubleCoins = nullptr;
     Engine::Button* _tripleCoins = nullptr;
+    // Despite its name, the percent chance that the double offer shows rather than the triple one.
     float _tripleShowChance = 30;
     Engine::Text* _moneyText = nullptr;
 

@@ -56,12 +56,12 @@ void ReviveUI::Reset() {
         _noThanks->SetColor(_noThanks->GetColor().WithAlpha(0));
         Engine::Tweens::Fade(_noThanks, 0.f, 0.f);
     }
-    _sucsessfulRV = false;
+    _successfulRV = false;
 }
 
 void ReviveUI::TryShow() {
     Reset();
-    auto* session = SessionController::Instance();
+    SessionController* session = Session();
     _canContinue = VideoCanBeShown() && session && session->CanContinueSession();
     if (!_canContinue) {
         HideFail();
@@ -91,7 +91,7 @@ void ReviveUI::HideReviveUI() {
     _closing.Kill();
     auto finish = [this] {
         if (_reviveGroup) _reviveGroup->GetGameObject()->SetActive(false);
-        if (auto* ui = Core::UI())
+        if (auto* ui = Registry())
             if (auto* score = ui->ScoreScreen()) score->Show();
     };
     if (!_reviveGroup) {
@@ -104,7 +104,7 @@ void ReviveUI::HideReviveUI() {
 void ReviveUI::HideFail() {
     _noThanksDelay.Kill();
     _reviveProgress.Kill();
-    if (auto* session = SessionController::Instance()) session->ReviveFailed();
+    if (SessionController* session = Session()) session->ReviveFailed();
     HideReviveUI();
 }
 
@@ -117,7 +117,7 @@ void ReviveUI::ShowRV() {
 }
 
 void ReviveUI::OnRVRewardReceived(const std::string& placement) {
-    _sucsessfulRV = placement == GlobalConstants::RVRevive;
+    _successfulRV = placement == GlobalConstants::RVRevive;
 }
 
 void ReviveUI::GetReward() {
@@ -127,8 +127,8 @@ void ReviveUI::GetReward() {
 Engine::Coroutine ReviveUI::GetRewardCr() {
     co_await Engine::WaitForSeconds(RewardSettleDelay);
     if (!_reviveRV) co_return;
-    if (_sucsessfulRV) {
-        if (auto* session = SessionController::Instance()) session->ReviveSession();
+    if (_successfulRV) {
+        if (SessionController* session = Session()) session->ReviveSession();
         GameServices::SendEvent(FinishUI::WatchedRvEvent, FinishUI::RvNameParameter,
                                 GlobalConstants::RVRevive);
     } else {

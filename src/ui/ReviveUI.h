@@ -2,9 +2,9 @@
 // The offer after a bad toy: continue the dive for a rewarded video before the ring runs out.
 #include <string>
 
+#include "economy/GameServices.h"
 #include "engine/tween/Tween.h"
-#include "ui/GameServices.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Button;
@@ -16,7 +16,7 @@ class Transform;
 
 namespace Plushko {
 
-class ReviveUI : public UIGoup {
+class ReviveUI : public UIGroup {
 public:
     static constexpr float NoThanksDelay = 2;
     static constexpr float RewardSettleDelay = 0.2f;
@@ -61,7 +61,7 @@ private:
     Engine::Tween _hide;
     Engine::Tween _noThanksDelay;
     Engine::Tween _closing;
-    bool _sucsessfulRV = false;
+    bool _successfulRV = false;
     bool _reviveRV = false;
     ShowGroupEvent _showGroup;
     GameServices::Subscription _reward;

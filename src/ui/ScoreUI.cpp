@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "core/Core.h"
 #include "core/ToyController.h"
 #include "economy/BindingValue.h"
 #include "engine/ui/Button.h"
@@ -11,14 +10,19 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
+#include "ui/UIController.h"
 #include "ui/UiConfetti.h"
 
 namespace Plushko {
 
 using VelvetineCore::GlobalConstants;
 
+ToyController* ScoreUI::Toys() const {
+    return Registry() ? Registry()->Parts().toys : nullptr;
+}
+
 void ScoreUI::Initialize() {
-    if (auto* toys = Core::Toys())
+    if (ToyController* toys = Toys())
         toys->NeedToCaught()->ValueChanged.Subscribe([this](int value) { OnToysUpdate(value); });
     if (_tapToSpeedUp)
         if (auto* button = _tapToSpeedUp->GetComponent<Engine::Button>())
@@ -49,18 +53,18 @@ void ScoreUI::OnToysUpdate(int value) {
 }
 
 void ScoreUI::SpeedUpAnim() {
-    if (auto* toys = Core::Toys()) toys->SetCollectingSpeedUp(toys->CollectingSpeedUp() * SpeedUpFactor);
+    if (ToyController* toys = Toys()) toys->SetCollectingSpeedUp(toys->CollectingSpeedUp() * SpeedUpFactor);
     if (_tapToSpeedUp) _tapToSpeedUp->SetActive(false);
 }
 
 void ScoreUI::EnableCollectingStage() {
     if (_tapToSpeedUp) _tapToSpeedUp->SetActive(true);
-    if (_confetty) _confetty->Play();
+    if (_confetti) _confetti->Play();
 }
 
 void ScoreUI::DisableCollectingStage() {
     if (_tapToSpeedUp) _tapToSpeedUp->SetActive(false);
-    if (_confetty) _confetty->Stop();
+    if (_confetti) _confetti->Stop();
 }
 
 } // namespace Plushko

@@ -1,7 +1,7 @@
 #pragma once
 // The screen during a dive: toys still to catch; at the top, confetti and tap-to-speed-up.
 #include "engine/tween/Tween.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class CanvasGroup;
@@ -10,9 +10,10 @@ class Text;
 
 namespace Plushko {
 
+class ToyController;
 class UiConfetti;
 
-class ScoreUI : public UIGoup {
+class ScoreUI : public UIGroup {
 public:
     static constexpr float SpeedUpFactor = 4;
 
@@ -20,12 +21,12 @@ public:
     Engine::CanvasGroup* _scoreGroup = nullptr;
     Engine::Text* _toysLeftCount = nullptr;
     Engine::GameObject* _tapToSpeedUp = nullptr;
-    UiConfetti* _confetty = nullptr;
+    UiConfetti* _confetti = nullptr;
 
     Engine::GameObject* TapToSpeedUp() const { return _tapToSpeedUp; }
     void SetTapToSpeedUp(Engine::GameObject* button) { _tapToSpeedUp = button; }
-    UiConfetti* Confetty() const { return _confetty; }
-    void SetConfetty(UiConfetti* confetty) { _confetty = confetty; }
+    UiConfetti* Confetti() const { return _confetti; }
+    void SetConfetti(UiConfetti* confetti) { _confetti = confetti; }
 
     ShowGroupEvent& ShowGroup() override { return _showGroup; }
     void Show() override;
@@ -39,6 +40,8 @@ public:
     void DisableCollectingStage();
 
 private:
+    ToyController* Toys() const;
+
     Engine::Tween _hide;
     ShowGroupEvent _showGroup;
 };

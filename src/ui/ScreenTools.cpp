@@ -1,6 +1,5 @@
 #include "ui/ScreenTools.h"
 
-#include "economy/AbbrevationUtility.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
@@ -12,10 +11,6 @@
 
 namespace Plushko {
 
-std::string MoneyLabel(float amount) {
-    return "$" + AbbrevationUtility::AbbreviateNumber(amount);
-}
-
 int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, float tripleShowChance) {
     if (Engine::Random::Value() < tripleShowChance / 100.f) {
         if (doubleCoins) doubleCoins->GetGameObject()->SetActive(true);
@@ -23,10 +18,6 @@ int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, flo
     }
     if (tripleCoins) tripleCoins->GetGameObject()->SetActive(true);
     return 3;
-}
-
-std::string PlainMoneyLabel(long long amount) {
-    return "$" + std::to_string(amount);
 }
 
 std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "economy/MoneyLabel.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 
@@ -18,11 +19,6 @@ class Button;
 
 namespace Plushko {
 
-// Every money label: "$" followed by the abbreviated amount.
-std::string MoneyLabel(float amount);
-// "$" followed by the amount in plain digits.
-std::string PlainMoneyLabel(long long amount);
-
 // The video offer of the finish and offline screens: below `tripleShowChance` percent the double
 // button shows, otherwise the triple one. Answers the multiplier of the button shown.
 int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, float tripleShowChance);
@@ -32,7 +28,5 @@ int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, flo
 inline constexpr const char* TutorialSortingLayer = "UI";
 inline constexpr int TutorialSortingOrder = 5;
 std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object);
-
-// Tweens of widget properties, each linked to the widget's object.
 
 } // namespace Plushko

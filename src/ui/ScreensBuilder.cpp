@@ -49,7 +49,7 @@ BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot, c
 
     auto* controllerObject = scene.CreateGameObject("UIController", canvasRoot);
     built.ui = controllerObject->AddComponent<UIController>();
-    built.ui->_uiGroups = {main, finish, score, offline, trophy, revive, daily};
+    built.ui->SetScreens({main, finish, score, offline, trophy, revive, daily});
     built.ui->_fakeSplash = splashImage;
     built.ui->_settingsUi = settings;
     built.ui->_tutorialUi = tutorial;

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/ScreensBuilderParts.h"
+#include "ui/ToyBoxCard.h"
 #include "ui/TrophyUI.h"
 #include "ui/UiConfetti.h"
 #include "ui/Widgets.h"
@@ -37,7 +38,7 @@ Engine::GameObject* RewardBurst(Engine::Scene& scene, Engine::Transform* parent)
     auto* root = Node(scene, "Burst", parent, Center, {0, 0}, {1, 1});
     // The entry scales the burst up as a whole; the pieces live at canvas scale below it.
     auto* pieces = Node(scene, "Pieces", root->GetTransform(), Center, {0, 0}, {200, 200});
-    pieces->GetTransform()->SetLocalScale({1.f / ToyBox::BurstScale, 1.f / ToyBox::BurstScale, 1});
+    pieces->GetTransform()->SetLocalScale({1.f / ToyBoxCard::BurstScale, 1.f / ToyBoxCard::BurstScale, 1});
     auto* confetti = pieces->AddComponent<UiConfetti>();
     confetti->_loop = false;
     confetti->_burst = 40;
@@ -56,31 +57,35 @@ ToyBox* EntryCard(Engine::Scene& scene, Engine::Transform* parent, const Collect
             UiArt::Plate(CardSize, 44, Engine::Color::FromHex(0xfff6ea), Engine::Color::FromHex(0xf2dcc8)),
             Engine::Color::White(), true);
     auto* box = card->AddComponent<ToyBox>();
-    auto* t = card->GetTransform();
     box->_id = entry.id;
     box->_price = entry.price;
     box->_name = entry.name;
-    box->_toyShine = Picture(scene, "Shine", t, Center, {0, 60}, {260, 260}, UiArt::Icon(ArtIcon::Glow, 260));
-    box->_toyShine->GetTransform()->SetLocalScale({0, 0, 0});
-    box->_toyShine->SetColor(Engine::Color::White().WithAlpha(0));
-    box->_toyIcon = Picture(scene, "Icon", t, Center, {0, 60}, {210, 210},
-                            entry.icon ? entry.icon : UiArt::Icon(ArtIcon::Plush, 210));
-    box->_toyIcon->SetPreserveAspect(true);
-    box->_toyName =
+    auto* look = card->AddComponent<ToyBoxCard>();
+    look->_box = box;
+    box->_view = look;
+    auto* t = card->GetTransform();
+    look->_toyShine =
+        Picture(scene, "Shine", t, Center, {0, 60}, {260, 260}, UiArt::Icon(ArtIcon::Glow, 260));
+    look->_toyShine->GetTransform()->SetLocalScale({0, 0, 0});
+    look->_toyShine->SetColor(Engine::Color::White().WithAlpha(0));
+    look->_toyIcon = Picture(scene, "Icon", t, Center, {0, 60}, {210, 210},
+                             entry.icon ? entry.icon : UiArt::Icon(ArtIcon::Plush, 210));
+    look->_toyIcon->SetPreserveAspect(true);
+    look->_toyName =
         Label(scene, "Name", t, Center, {0, -82}, {290, 56}, "???", {42, Palette::Ink, true, false});
-    box->_toyPrice =
+    look->_toyPrice =
         Label(scene, "Price", t, Center, {0, -130}, {290, 50}, "???", {40, Palette::GoldDark, true, false});
-    box->_toyCount = Label(scene, "Count", t, Center, {0, -172}, {290, 40}, "0 toys",
-                           {30, Palette::GreyDark, false, false});
+    look->_toyCount = Label(scene, "Count", t, Center, {0, -172}, {290, 40}, "0 toys",
+                            {30, Palette::GreyDark, false, false});
     auto* coin = Picture(scene, "Coin", t, Center, {104, 150}, {110, 110}, UiArt::Icon(ArtIcon::Coin, 110));
     coin->GetGameObject()->SetActive(false);
-    box->_coin = coin->GetGameObject();
-    box->_boxButton = card->AddComponent<Engine::Button>();
-    box->_boxButton->SetTransition(Engine::SelectionTransition::Scale);
-    box->_floatingMoneyTemplate = [](Engine::Scene& s, Engine::Transform* p) {
+    look->_coin = coin->GetGameObject();
+    look->_boxButton = card->AddComponent<Engine::Button>();
+    look->_boxButton->SetTransition(Engine::SelectionTransition::Scale);
+    look->_floatingMoneyTemplate = [](Engine::Scene& s, Engine::Transform* p) {
         return FloatingMoneyLabel(s, p);
     };
-    box->_conffety = [](Engine::Scene& s, Engine::Transform* p) { return RewardBurst(s, p); };
+    look->_confetti = [](Engine::Scene& s, Engine::Transform* p) { return RewardBurst(s, p); };
     return box;
 }
 
@@ -130,9 +135,8 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
     trophy->_content = contentRect;
     trophy->_allElements.push_back(Engine::RectTransform::Of(viewport));
 
-    // The tutorial dims the list only; the header with the way back stays bright and tappable.
+    // The tutorial dims the whole screen, the way back included, until the last coin is taken.
     auto* dim = Dim(scene, "TutorialBackground", st, 0.6f);
-    Engine::RectTransform::Of(dim->GetGameObject())->Stretch({0, 0}, {0, 240});
     dim->GetGameObject()->SetActive(false);
     trophy->_tutorialBackground = dim->GetGameObject();
     auto* arrow =

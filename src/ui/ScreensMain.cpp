@@ -4,15 +4,17 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ShineEffect.h"
+#include "engine/video/VideoPlayer.h"
+#include "promo/CrossPromo.h"
 #include "services/GlobalConstants.h"
-#include "ui/CrossPromo.h"
 #include "ui/MainUI.h"
 #include "ui/RateMe.h"
 #include "ui/ScoreUI.h"
 #include "ui/ScreensBuilderParts.h"
-#include "ui/ShineEffect.h"
 #include "ui/UiConfetti.h"
 #include "ui/Widgets.h"
 
@@ -74,7 +76,7 @@ UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, 
                          Engine::Color::White().WithAlpha(0.35f));
     band->GetTransform()->SetLocalEulerAngles({0, 0, -18});
     band->GetGameObject()->SetActive(false);
-    record.Shine = card->AddComponent<ShineEffect>();
+    record.Shine = card->AddComponent<Engine::ShineEffect>();
     record.Shine->_band = band;
     return record;
 }
@@ -89,10 +91,13 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     auto* main = screen->AddComponent<MainUI>();
     main->_mainGroup = group;
 
+    // The bar's whole band catches touches, so a finger on the balance never starts a dive.
     auto* topBar = Node(scene, "TopBar", t, Top, {0, -120}, {1080, 200});
+    Picture(topBar, nullptr, Engine::Color::White().WithAlpha(0), true);
     auto* plate =
         Picture(scene, "MoneyPlate", topBar->GetTransform(), Center, {0, 0}, {540, 124},
                 UiArt::Plate({540, 124}, 62, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.75f)));
+    plate->SetRaycastTarget(true);
     Picture(scene, "Coin", plate->GetTransform(), Center, {-205, 0}, {104, 104},
             UiArt::Icon(ArtIcon::Coin, 104));
     main->_moneyText = Label(scene, "Money", plate->GetTransform(), Center, {40, 2}, {380, 110}, "$0", {80});
@@ -119,12 +124,25 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     alert->GetGameObject()->SetActive(false);
     main->_alert = alert->GetGameObject();
 
-    auto* promo = Node(scene, "CrossPromo", t, Center, {-390, 180}, {250, 300});
-    Picture(promo, UiArt::Panel({250, 300}, Palette::Blue), Engine::Color::White(), true);
-    Label(scene, "Name", promo->GetTransform(), Bottom, {0, 50}, {220, 50}, "",
-          {34, Palette::Ink, true, false});
-    main->_crossPromo = promo->AddComponent<CrossPromo>();
+    // Inactive from the start: its creation step reads the remote timer when it is first shown.
+    const Vector2 promoSize{270, 330};
+    auto* promo = Node(scene, "CrossPromo", t, Center, {-385, 170}, promoSize);
     promo->SetActive(false);
+    Picture(promo, UiArt::Panel(promoSize, Palette::Blue), Engine::Color::White(), true);
+    // The card's cream face starts 30 px inside the node (shadow margin and rim).
+    Picture(scene, "Frame", promo->GetTransform(), Top, {0, -135}, {204, 204},
+            UiArt::Plate({204, 204}, 10, Palette::Ink, Palette::Ink));
+    auto* video = Node(scene, "Video", promo->GetTransform(), Top, {0, -135}, {196, 196});
+    auto* rawImage = video->AddComponent<Engine::RawImage>();
+    auto* name = Label(scene, "Name", promo->GetTransform(), Bottom, {0, 62}, {206, 44}, "",
+                       {28, Palette::Ink, true, false});
+    auto* player = promo->AddComponent<Engine::VideoPlayer>();
+    player->SetLooping(true);
+    auto* crossPromo = promo->AddComponent<VelvetineCore::CrossPromo>();
+    crossPromo->_rawImage = rawImage;
+    crossPromo->_videoPlayer = player;
+    crossPromo->_gameName = name;
+    main->_crossPromo = crossPromo;
 
     const UpgradeLook looks[] = {
         {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", ArtIcon::Depth, BlueButton},
@@ -146,7 +164,7 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     Label(scene, "Hint", dim->GetTransform(), Bottom, {0, 960}, {900, 200}, "NEW TOY!\nCOLLECT YOUR REWARD",
           {64});
     dim->GetGameObject()->SetActive(false);
-    main->_tutorialBackround = dim->GetGameObject();
+    main->_tutorialBackground = dim->GetGameObject();
 
     main->_rateMe = BuildRate(scene, t, config);
     screen->SetActive(false);
@@ -202,6 +220,7 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     auto* plate =
         Picture(scene, "ToysLeft", t, Top, {0, -170}, {560, 190},
                 UiArt::Plate({560, 190}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
+    plate->SetRaycastTarget(true);
     Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130},
             UiArt::Icon(ArtIcon::Claw, 130));
     score->_toysLeftCount =
@@ -215,7 +234,7 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     confetti->_speedMin = 1500;
     confetti->_speedMax = 2300;
     confetti->_colors = {Palette::Gold, Palette::Pink, Palette::Blue, Palette::Green, Palette::Purple};
-    score->_confetty = confetti;
+    score->_confetti = confetti;
 
     auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 330}, {760, 180}, GoldButton,
                             "TAP TO SPEED UP!", 60);

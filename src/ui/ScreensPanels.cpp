@@ -28,13 +28,13 @@ namespace {
 std::string RewardText(const DailyBonusEntryConfig& entry) {
     switch (entry.type) {
     case DailyBonusType::money:
-        return "$" + std::to_string(entry.amount);
+        return std::string(1, '$').append(std::to_string(entry.amount));
     case DailyBonusType::depth:
-        return "+" + std::to_string(entry.amount) + " DEPTH";
+        return std::string(1, '+').append(std::to_string(entry.amount)).append(" DEPTH");
     case DailyBonusType::toys:
-        return "+" + std::to_string(entry.amount) + " TOYS";
+        return std::string(1, '+').append(std::to_string(entry.amount)).append(" TOYS");
     case DailyBonusType::offline:
-        return "+" + std::to_string(entry.amount) + " OFFLINE";
+        return std::string(1, '+').append(std::to_string(entry.amount)).append(" OFFLINE");
     }
     return {};
 }

@@ -1,4 +1,5 @@
 // The finish, revive and offline screens of BuildScreens.
+#include "economy/RewardButton.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -85,8 +86,10 @@ ReviveUI* BuildRevive(Engine::Scene& scene, Engine::Transform* root, const Scree
     revive->_background = background->GetGameObject()->AddComponent<Engine::Button>();
     revive->_background->SetTransition(Engine::SelectionTransition::None);
 
-    // A sibling of the background, so a tap on the card does not count as declining.
+    // The card lets taps through to the background: a tap anywhere but the video button declines,
+    // the "No, thanks" hint included.
     auto* panel = PopupPanel(scene, offer->GetTransform(), {880, 1040}, Palette::Red, "SECOND CHANCE?");
+    panel->GetGameObject()->GetComponent<Engine::Image>()->SetRaycastTarget(false);
     Label(scene, "Text", panel, Center, {0, 300}, {760, 80}, "Watch a video and keep diving!",
           {44, Palette::Ink, false, false});
     Picture(scene, "RingBack", panel, Center, {0, 40}, {400, 400}, UiArt::Ring(400, 44),
@@ -98,6 +101,7 @@ ReviveUI* BuildRevive(Engine::Scene& scene, Engine::Transform* root, const Scree
 
     auto button = PillButton(scene, "ReviveButton", panel, Center, {0, 40}, {300, 300}, GreenButton, "", 10);
     revive->_reviveButton = button.button;
+    button.button->GetGameObject()->AddComponent<RewardButton>()->_scaleCoef = 0.06f;
     auto* icon = Picture(scene, "AdIcon", button.button->GetTransform(), Center, {0, 30}, {150, 150},
                          UiArt::Icon(ArtIcon::Video, 150));
     revive->_adIcon = icon->GetTransform();

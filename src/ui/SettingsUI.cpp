@@ -1,6 +1,7 @@
 #include "ui/SettingsUI.h"
 #include "ui/ScreenTools.h"
 
+#include "economy/GameServices.h"
 #include "engine/core/Application.h"
 #include "engine/input/Haptics.h"
 #include "engine/ui/CanvasGroup.h"
@@ -8,7 +9,6 @@
 #include "engine/ui/UiTweens.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
-#include "ui/GameServices.h"
 
 namespace Plushko {
 

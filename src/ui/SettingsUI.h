@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Core.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 
@@ -16,7 +17,7 @@ namespace Plushko {
 
 class SettingsUI : public Engine::Component {
 public:
-    static constexpr const char* VibrationStatusKey = "vibration_status";
+    static constexpr const char* VibrationStatusKey = Core::VibrationStatusKey;
     static constexpr const char* InstagramClickEvent = "instargram_button_click";
     static constexpr const char* FacebookClickEvent = "fb_button_click";
 

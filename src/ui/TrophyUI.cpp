@@ -17,8 +17,7 @@
 namespace Plushko {
 
 namespace {
-bool TutorialRunning() {
-    auto* session = SessionController::Instance();
+bool TutorialRunning(const SessionController* session) {
     return session && session->TrophyTutorial();
 }
 } // namespace
@@ -37,15 +36,24 @@ void TrophyUI::Show() {
     Reset();
     _showGroup.Invoke(this);
     GetGameObject()->SetActive(true);
-    if (auto* ui = Core::UI())
+    if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->EnableNewToyAlert(false);
-    if (!TutorialRunning()) return;
+    if (!TutorialRunning(Session())) return;
     if (_content) _content->SetAnchoredPosition({0, 0});
     if (_tutorialBackground) _tutorialBackground->SetActive(true);
     // Appended once: the count can reach 0 only once per tutorial.
     if (!_tutorialStep)
         _tutorialStep = TutorialCoinsCountChanged.Subscribe([this] { OnTutorialCoinsCountChanged(); });
     if (_scrollRect) _scrollRect->SetVertical(false);
+    // With no new entry the count never changes; the way back must not stay under the dim.
+    if (_tutorialCoinsCount == 0) LiftBackButton();
+}
+
+void TrophyUI::LiftBackButton() {
+    if (!_backButton || _backButtonCanvas.Get()) return;
+    auto [canvas, raycaster] = LiftAboveDim(_backButton->GetGameObject());
+    _backButtonCanvas = canvas;
+    _backButtonRaycaster = raycaster;
 }
 
 void TrophyUI::Hide() {
@@ -66,17 +74,13 @@ void TrophyUI::OnTutorialCoinsCountChanged() {
                      .SetLoops(-1, Engine::LoopType::Yoyo)
                      .SetLink(_tutorialArrow->GetGameObject());
     }
-    if (_backButton) {
-        auto [canvas, raycaster] = LiftAboveDim(_backButton->GetGameObject());
-        _backButtonCanvas = canvas;
-        _backButtonRaycaster = raycaster;
-    }
+    LiftBackButton();
     if (_scrollRect) _scrollRect->SetVertical(true);
 }
 
 void TrophyUI::Back() {
-    if (TutorialRunning()) {
-        SessionController::Instance()->SetTrophyTutorial(false);
+    if (TutorialRunning(Session())) {
+        Session()->SetTrophyTutorial(false);
         if (_tutorialBackground) _tutorialBackground->SetActive(false);
         auto& scene = GetGameObject()->GetScene();
         if (auto* raycaster = _backButtonRaycaster.Get()) scene.Destroy(raycaster);
@@ -86,7 +90,7 @@ void TrophyUI::Back() {
         _arrow.Kill();
         if (_tutorialArrow) _tutorialArrow->GetGameObject()->SetActive(false);
     }
-    if (auto* ui = Core::UI())
+    if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->Show();
 }
 

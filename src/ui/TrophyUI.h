@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Button;
@@ -18,7 +18,7 @@ class ScrollRect;
 
 namespace Plushko {
 
-class TrophyUI : public UIGoup {
+class TrophyUI : public UIGroup {
 public:
     Engine::Event<> TutorialCoinsCountChanged;
 
@@ -46,6 +46,7 @@ public:
 
 private:
     void OnTutorialCoinsCountChanged();
+    void LiftBackButton();
 
     Engine::Weak<Engine::Canvas> _backButtonCanvas;
     Engine::Weak<Engine::GraphicRaycaster> _backButtonRaycaster;

@@ -2,7 +2,6 @@
 #include "ui/ScreenTools.h"
 
 #include "core/Claw.h"
-#include "core/Core.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -33,7 +32,7 @@ void TutorialUI::Hide() {
     Engine::Time::SetTimeScale(1);
     _fade.Kill();
     auto done = [this] {
-        if (auto* claw = Core::Calw()) claw->ResumeClawUp();
+        if (_claw) _claw->ResumeClawUp();
         GetGameObject()->SetActive(false);
     };
     if (!_tutorialGroup) {

@@ -10,12 +10,15 @@ class CanvasGroup;
 
 namespace Plushko {
 
+class Claw;
+
 class TutorialUI : public Engine::Component {
 public:
     // Set by the scene builder.
     Engine::CanvasGroup* _tutorialGroup = nullptr;
     Engine::Button* _exitButton = nullptr;
 
+    void SetClaw(Claw* claw) { _claw = claw; }
     void Init();
     void Show();
     void Hide();
@@ -23,6 +26,7 @@ public:
     bool ReceivesUpdates() const override { return false; }
 
 private:
+    Claw* _claw = nullptr;
     Engine::Tween _fade;
 };
 

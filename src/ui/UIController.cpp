@@ -1,9 +1,5 @@
 #include "ui/UIController.h"
-#include "ui/ScreenTools.h"
 
-#include <typeinfo>
-
-#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 #include "ui/DailyBonusUI.h"
@@ -18,44 +14,82 @@
 
 namespace Plushko {
 
-template <typename T> T* UIController::Group(int index) const {
-    if (index < 0 || index >= static_cast<int>(_uiGroups.size()) || !_uiGroups[static_cast<size_t>(index)])
-        return nullptr;
-    UIGoup* group = _uiGroups[static_cast<size_t>(index)];
-    T* typed = dynamic_cast<T*>(group);
-    if (!typed) {
-        Engine::Debug::LogError("UIController: screen " + std::to_string(index) + " (" + group->Name() +
-                                ") is not a " + typeid(T).name());
-    }
-    return typed;
+void UIController::SetScreens(const Screens& screens) {
+    _screens = screens;
+    _uiGroups = {screens.main,   screens.finish, screens.score, screens.offline,
+                 screens.trophy, screens.revive, screens.daily};
+    for (UIGroup* group : _uiGroups)
+        if (group) group->SetRegistry(this);
 }
 
-MainUI* UIController::MainScreen() const {
-    return Group<MainUI>(Main);
+void UIController::Wire(const GameParts& parts) {
+    _parts = parts;
+    if (_tutorialUi) _tutorialUi->SetClaw(parts.claw);
 }
-FinishUI* UIController::FinishScreen() const {
-    return Group<FinishUI>(Finish);
+
+UIGroup* UIController::Group(Screen screen) const {
+    switch (screen) {
+    case Screen::Main:
+        return _screens.main;
+    case Screen::Finish:
+        return _screens.finish;
+    case Screen::Score:
+        return _screens.score;
+    case Screen::Offline:
+        return _screens.offline;
+    case Screen::Trophy:
+        return _screens.trophy;
+    case Screen::Revive:
+        return _screens.revive;
+    case Screen::Daily:
+        return _screens.daily;
+    }
+    return nullptr;
 }
-ScoreUI* UIController::ScoreScreen() const {
-    return Group<ScoreUI>(Score);
+
+bool UIController::IsCurrent(Screen screen) const {
+    return _currentGroup && _currentGroup == Group(screen);
 }
-OfflineUI* UIController::OfflineScreen() const {
-    return Group<OfflineUI>(Offline);
+
+void UIController::Show(Screen screen) {
+    if (UIGroup* group = Group(screen)) group->Show();
 }
-TrophyUI* UIController::TrophyScreen() const {
-    return Group<TrophyUI>(Trophy);
+
+void UIController::ShowTutorial() {
+    if (_tutorialUi) _tutorialUi->Show();
 }
-ReviveUI* UIController::ReviveScreen() const {
-    return Group<ReviveUI>(Revive);
+
+void UIController::TryShowRevive() {
+    if (_screens.revive) _screens.revive->TryShow();
 }
-Plushko::DailyBonusUI* UIController::DailyBonusUI() const {
-    return Group<Plushko::DailyBonusUI>(Daily);
+
+void UIController::ShowRate(bool show) {
+    if (_screens.main) _screens.main->ShowRate(show);
+}
+
+void UIController::EnableNewToyAlert(bool enable) {
+    if (_screens.main) _screens.main->EnableNewToyAlert(enable);
+}
+
+void UIController::SetCollectingStage(bool collecting) {
+    if (!_screens.score) return;
+    if (collecting)
+        _screens.score->EnableCollectingStage();
+    else
+        _screens.score->DisableCollectingStage();
+}
+
+void UIController::ChangeTutorialCoinsCount(int amount) {
+    TrophyUI* trophy = _screens.trophy;
+    if (!trophy) return;
+    trophy->SetTutorialCoinsCount(trophy->TutorialCoinsCount() + amount);
+    trophy->TutorialCoinsCountChanged.Invoke();
 }
 
 void UIController::Init() {
-    for (UIGoup* group : _uiGroups) {
+    for (UIGroup* group : _uiGroups) {
         if (!group) continue;
-        group->ShowGroup().Subscribe([this](UIGoup* shown) { UpdateUI(shown); });
+        group->ShowGroup().Subscribe([this](UIGroup* shown) { UpdateUI(shown); });
         group->Initialize();
     }
     if (_settingsUi) _settingsUi->Init();
@@ -71,12 +105,19 @@ void UIController::DisableDark() {
     });
 }
 
-void UIController::UpdateUI(UIGoup* groupType) {
-    for (UIGoup* group : _uiGroups) {
+void UIController::UpdateUI(UIGroup* groupType) {
+    for (UIGroup* group : _uiGroups) {
         if (!group || group == groupType) continue;
         if (group->GetGameObject()->ActiveSelf()) group->Hide();
     }
     _currentGroup = groupType;
+    if (!ScreenShown.HasSubscribers()) return;
+    for (Screen screen : {Screen::Main, Screen::Finish, Screen::Score, Screen::Offline, Screen::Trophy,
+                          Screen::Revive, Screen::Daily})
+        if (Group(screen) == groupType) {
+            ScreenShown.Invoke(screen);
+            return;
+        }
 }
 
 } // namespace Plushko

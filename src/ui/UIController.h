@@ -1,9 +1,12 @@
 #pragma once
 // Owns the full screens: typed access, start-up initialisation, the current screen, the launch cover.
+// It is the model's door to the screens (GameScreens).
 #include <vector>
 
+#include "core/GameParts.h"
+#include "core/GameScreens.h"
 #include "engine/tween/Tween.h"
-#include "ui/UIGoup.h"
+#include "ui/UIGroup.h"
 
 namespace Engine {
 class Image;
@@ -21,40 +24,66 @@ class DailyBonusUI;
 class SettingsUI;
 class TutorialUI;
 
-class UIController : public Engine::Component {
+class UIController : public Engine::Component, public GameScreens {
 public:
-    // Registry order; the builder fills `_uiGroups` in exactly this order.
-    enum Index { Main = 0, Finish = 1, Score = 2, Offline = 3, Trophy = 4, Revive = 5, Daily = 6, Count = 7 };
     static constexpr float DarkFadeTime = 0.25f;
 
+    // The full screens, as the scene builder makes them.
+    struct Screens {
+        MainUI* main = nullptr;
+        FinishUI* finish = nullptr;
+        ScoreUI* score = nullptr;
+        OfflineUI* offline = nullptr;
+        TrophyUI* trophy = nullptr;
+        ReviveUI* revive = nullptr;
+        Plushko::DailyBonusUI* daily = nullptr;
+    };
+    void SetScreens(const Screens& screens);
+    // The game's main components, for the screens that work with them.
+    void Wire(const GameParts& parts);
+    const GameParts& Parts() const { return _parts; }
+    // Every full screen in registry order: main, finish, score, offline, trophy, revive, daily.
+    const std::vector<UIGroup*>& Groups() const { return _uiGroups; }
+
     // Set by the scene builder.
-    std::vector<UIGoup*> _uiGroups;
     Engine::Image* _fakeSplash = nullptr;
     SettingsUI* _settingsUi = nullptr;
     TutorialUI* _tutorialUi = nullptr;
 
-    MainUI* MainScreen() const;
-    FinishUI* FinishScreen() const;
-    ScoreUI* ScoreScreen() const;
-    OfflineUI* OfflineScreen() const;
-    TrophyUI* TrophyScreen() const;
-    ReviveUI* ReviveScreen() const;
-    Plushko::DailyBonusUI* DailyBonusUI() const;
-    UIGoup* CurrentGroup() const { return _currentGroup; }
+    MainUI* MainScreen() const { return _screens.main; }
+    FinishUI* FinishScreen() const { return _screens.finish; }
+    ScoreUI* ScoreScreen() const { return _screens.score; }
+    OfflineUI* OfflineScreen() const { return _screens.offline; }
+    TrophyUI* TrophyScreen() const { return _screens.trophy; }
+    ReviveUI* ReviveScreen() const { return _screens.revive; }
+    Plushko::DailyBonusUI* DailyBonusUI() const { return _screens.daily; }
+    UIGroup* CurrentGroup() const { return _currentGroup; }
     SettingsUI* SettingsUi() const { return _settingsUi; }
     TutorialUI* TutorialUi() const { return _tutorialUi; }
     void SetTutorialUi(TutorialUI* tutorial) { _tutorialUi = tutorial; }
 
-    void Init();
-    void DisableDark();
+    // GameScreens
+    void Init() override;
+    void DisableDark() override;
+    bool IsCurrent(Screen screen) const override;
+    void Show(Screen screen) override;
+    void ShowTutorial() override;
+    void TryShowRevive() override;
+    void ShowRate(bool show) override;
+    void EnableNewToyAlert(bool enable) override;
+    void SetCollectingStage(bool collecting) override;
+    void ChangeTutorialCoinsCount(int amount) override;
 
     bool ReceivesUpdates() const override { return false; }
 
 private:
-    template <typename T> T* Group(int index) const;
-    void UpdateUI(UIGoup* groupType);
+    UIGroup* Group(Screen screen) const;
+    void UpdateUI(UIGroup* groupType);
 
-    UIGoup* _currentGroup = nullptr;
+    Screens _screens;
+    GameParts _parts;
+    std::vector<UIGroup*> _uiGroups;
+    UIGroup* _currentGroup = nullptr;
     Engine::Tween _darkFade;
 };
 

@@ -67,6 +67,27 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--remote-config rc.json",
         "--probe ftp://127.0.0.1/",
         "--probe http://127.0.0.1@example.com/",
+        "--frames -5",
+        "--frames +5",
+        "--frames 5.5",
+        "--frames 99999999999999999999",
+        "--seconds -0.5",
+        "--autoplay -1",
+        "--dt -0.01",
+        "--screenshot /proc/plushko/last.png",
+        "--screenshot /tmp",
+        "--report /nonexistent-folder/report.json",
+        "--autoplay 1 --screenshot-dir /proc/plushko-shots",
+        "--autoplay 1 --screenshot-dir /etc/passwd",
+        "--dt 1e-50",
+        "--frames ''",
+        "--seconds ''",
+        "--clock ''",
+        "--dt ''",
+        "--clock 9999-12-31T23:59:59Z",
+        "--clock 0001-01-01T00:00:00Z",
+        "--clock 1699-12-31T23:59:59Z",
+        "--clock 2200-01-01T00:00:01Z",
     };
     for (const char* args : cases) {
         RunResult r = RunBinary(std::string("--headless --data-dir ") + dir + " " + args);
@@ -75,6 +96,28 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
     }
     // Nothing was written for a bad command line.
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(CommandLine, AnUnwritableOutputIsRefusedBeforeTheRun) {
+    auto dir = TempDir("late");
+    // A run that would take minutes: the refusal must come at once, before any frame.
+    RunResult r = RunBinary("--headless --frames 100000000 --data-dir " + dir + " --report " + dir +
+                            "/missing/report.json");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(Lines(r.out), 1u) << r.out;
+    EXPECT_NE(r.out.find("--report"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(CommandLine, DtInAWindowSaysItAppliesOnlyHeadless) {
+    auto dir = TempDir("dt");
+    // With or without a display, the run ends after its two frames.
+    RunResult r = RunBinary("--frames 2 --dt 0.05 --data-dir " + dir);
+    EXPECT_NE(r.out.find("--dt sets the frame step of headless runs only"), std::string::npos) << r.out;
+    r = RunBinary("--headless --frames 2 --dt 0.05 --data-dir " + dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("--dt"), std::string::npos) << r.out;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, UncreatableDataFolderIsRefused) {
@@ -90,6 +133,26 @@ TEST(CommandLine, UncreatableDataFolderIsRefused) {
     std::filesystem::remove(file);
 }
 
+// A disk that takes no more bytes: the run must not claim success when its progress was lost.
+TEST(CommandLine, ASaveThatCannotBeWrittenAtQuitExitsOne) {
+    auto dir = TempDir("full");
+    std::filesystem::create_directories(dir);
+    const std::string cmd = "bash -c 'trap \"\" XFSZ; ulimit -f 0; exec timeout 60 " +
+                            std::string(PLUSHKO_BINARY) + " --headless --frames 30 --data-dir " + dir +
+                            "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
+    int st = pclose(p);
+    ASSERT_TRUE(WIFEXITED(st)) << out;
+    EXPECT_EQ(WEXITSTATUS(st), 1) << out;
+    EXPECT_NE(out.find("could not be saved"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     RunResult r = RunBinary("--help");
     EXPECT_EQ(r.status, 0);
@@ -102,7 +165,7 @@ TEST(CommandLine, HelpListsEveryOption) {
 // SIGINT and SIGTERM end a run that has no end of its own, with the quit handlers run and the save
 // written.
 TEST(CommandLine, SignalsQuitGracefullyAndTheSaveIsWritten) {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         auto dir = TempDir("signal" + std::to_string(signal));
         pid_t pid = fork();
         ASSERT_GE(pid, 0);

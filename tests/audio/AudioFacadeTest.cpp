@@ -140,6 +140,8 @@ TEST_F(AudioFacadeTest, NameSequencesTurnPauseTokensIntoIntervals) {
         {"example", {"a", "||0.5", "||0.25", "b", "||1"}, {"a", "b"}, {0, 0.75f, 1}},
         {"leading pause", {"||1", "a"}, {"a"}, {1}},
         {"unparsable pause", {"a", "||soon"}, {"a"}, {0}},
+        {"infinite pause", {"a", "||inf", "b"}, {"a", "b"}, {0, 0}},
+        {"not-a-number pause", {"a", "||nan", "||-INFINITY"}, {"a"}, {0}},
         {"missing name carries its pause", {"||0.5", "nope", "b"}, {"b"}, {0.5f}},
         {"letter case", {"GO_DOWN", "go_down"}, {"Go_Down", "Go_Down"}, {0, 0}},
     };
@@ -149,7 +151,7 @@ TEST_F(AudioFacadeTest, NameSequencesTurnPauseTokensIntoIntervals) {
         EXPECT_EQ(ClipNames(handler), c.clips);
         EXPECT_EQ(Intervals(handler), c.intervals);
     }
-    EXPECT_EQ(log->Count("go to find sound"), 8u) << "every name that is not a pause";
+    EXPECT_EQ(log->Count("go to find sound"), 11u) << "every name that is not a pause";
     EXPECT_EQ(log->Count("____Go_Down"), 2u);
 
     log->Clear();

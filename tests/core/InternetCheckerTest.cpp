@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
-#include "support/LocalHttpServer.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "services/InternetChecker.h"
+#include "support/LocalHttpServer.h"
 
 using VelvetineCore::InternetChecker;
 
@@ -56,11 +59,35 @@ TEST_F(Checker, LostConnectionIsReportedOnceWithinAboutSixSeconds) {
     EXPECT_EQ(announced, (std::vector<bool>{true, false}));
 }
 
-TEST_F(Checker, AFirstFailedProbeAnnouncesNothing) {
+TEST_F(Checker, FailedProbesAnnounceAndLogNothing) {
+    Engine::ScopedLogCapture log;
     Make("http://127.0.0.1:9/"); // the discard port: nothing listens
-    Run(8);
+    Run(13);
     EXPECT_FALSE(InternetChecker::InternetAvailable());
     EXPECT_TRUE(announced.empty());
+    EXPECT_TRUE(log->Entries().empty()) << log->Entries().front().text;
+    // Nor does a server that stops answering in time.
+    PlushkoTest::LocalHttpServer slow(3.0);
+    checker->SetURL(slow.Url());
+    Run(13);
+    EXPECT_TRUE(log->Entries().empty()) << log->Entries().front().text;
+}
+
+TEST_F(Checker, InAWindowASlowAnswerArrivingWhileTimeStandsStillStillCounts) {
+    PlushkoTest::LocalHttpServer server(2.5);
+    Make(server.Url());
+    Engine::Application::SetHeadless(false);
+    runtime->Frame(0.05f); // the probe is sent
+    Engine::Time::SetTimeScale(0);
+    // An ad holds the game for 3.5 s of real time while the answer is on its way.
+    for (int i = 0; i < 70; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        runtime->Frame(0.05f);
+    }
+    Engine::Time::SetTimeScale(1);
+    Run(2.2);
+    EXPECT_TRUE(InternetChecker::InternetAvailable());
+    EXPECT_EQ(announced, std::vector<bool>{true});
 }
 
 TEST_F(Checker, AnAnswerSlowerThanTwoSecondsIsNoInternet) {

@@ -42,8 +42,15 @@ TEST(Autoplay, TwelveDivesAgreeWithTheSaveFileAndRepeatExactly) {
     EXPECT_EQ(report["autoplay"]["safetyCapHit"], false);
     EXPECT_EQ(report["autoplay"]["divesFinished"], 12);
 
-    // The figures are the ones the game stored.
+    // The figures are the ones the game stored, and the ledger accounts for every coin.
     EXPECT_EQ(report["money"], E2e::Saved(save, "Money"));
+    const json& ledger = report["ledger"];
+    EXPECT_EQ(ledger["start"], 0) << "a first start";
+    EXPECT_GT(ledger["earned"].get<int64_t>(), 80) << "the grant and the dives";
+    EXPECT_GT(ledger["spent"].get<int64_t>(), 0) << "the upgrades the bot bought";
+    EXPECT_EQ(report["money"].get<int64_t>(), ledger["start"].get<int64_t>() +
+                                                  ledger["earned"].get<int64_t>() -
+                                                  ledger["spent"].get<int64_t>());
     EXPECT_EQ(report["upgrades"]["depth"], E2e::Saved(save, "DepthUpgrade", 1));
     EXPECT_EQ(report["upgrades"]["toys"], E2e::Saved(save, "FishCountUpgrade", 1));
     EXPECT_EQ(report["upgrades"]["offline"], E2e::Saved(save, "OfflineEarningUpgrade", 1));

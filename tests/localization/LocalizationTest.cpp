@@ -3,6 +3,8 @@
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizationResources.h"
 
+#include <cstdlib>
+
 namespace {
 using namespace Velvetine::Localization;
 using Engine::LogLevel;
@@ -112,6 +114,27 @@ TEST_F(LocalizationTest, LanguageFacts) {
     EXPECT_TRUE(Languages::IsMuslim());
     Engine::Application::SetSystemLanguageOverride("German");
     EXPECT_FALSE(Languages::IsMuslim());
+}
+
+TEST_F(LocalizationTest, TheSystemLocaleNamesTheLanguagesOfTheGroupList) {
+    Engine::Application::SetSystemLanguageOverride("");
+    const char* before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    const std::pair<const char*, const char*> locales[] = {
+        {"kk_KZ.UTF-8", "Kazakh"},  {"sq_AL.UTF-8", "Albanian"}, {"ky_KG", "Kyrgyz"},
+        {"si_LK.UTF-8", "Sinhala"}, {"bn_BD.UTF-8", "Bengali"},  {"tr_TR.UTF-8", "Turkish"},
+        {"id_ID", "Indonesian"},    {"ar_EG.UTF-8", "Arabic"}};
+    for (auto& [locale, name] : locales) {
+        ::setenv("LC_ALL", locale, 1);
+        EXPECT_EQ(Languages::GetOSLanguage(), name) << locale;
+        EXPECT_TRUE(Languages::IsMuslim()) << locale;
+    }
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_FALSE(Languages::IsMuslim());
+    if (before)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 class NoSoundsFolderTest : public AudioTest::AudioWorld {

@@ -1,12 +1,12 @@
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
-#include "support/LocalHttpServer.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
 #include "scene/SceneFixture.h"
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
+#include "support/LocalHttpServer.h"
 #include "ui/ReviveUI.h"
 #include "ui/ScoreUI.h"
 #include "ui/TutorialUI.h"
@@ -23,7 +23,7 @@ protected:
         SkipTutorial();
         ToMainScreen();
         // An empty shaft: the only toys are the ones a test puts in the claw's way.
-        objects.toys->ResetAllAssignendToys();
+        objects.toys->ResetAllAssignedToys();
         StartDive();
         ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 3.0));
         RunSeconds(0.5);
@@ -106,7 +106,7 @@ TEST_F(CatchFixture, ABadToyWithInternetOffersTheReviveAndPausesTheClimb) {
     DiveAndClimb();
     Toy* bad = PlaceToyAboveClaw(ToyType::bad, 2);
     ASSERT_TRUE(HoldInPathUntilCaught(bad, 3));
-    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGoup*>(objects.ui->ReviveScreen()));
+    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGroup*>(objects.ui->ReviveScreen()));
     const float height = objects.claw->NewClawPosY();
     RunSeconds(1);
     EXPECT_FLOAT_EQ(objects.claw->NewClawPosY(), height); // the climb waits for the answer

@@ -68,6 +68,7 @@ struct BadContentCase {
     const char* entry;
     const char* field;
     const char* messagePart;
+    friend void PrintTo(const BadContentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadContent : public ::testing::TestWithParam<BadContentCase> {};
@@ -124,6 +125,39 @@ INSTANTIATE_TEST_SUITE_P(
                        "links", "internetProbeUrl", "must start with https://"},
         BadContentCase{"PackageIdWithQuery", [](Json& j) { j["links"]["storePackageId"] = "com.x&ref=1"; },
                        "links", "storePackageId", "may hold only letters"},
+        BadContentCase{"NoSpawnPoints", [](Json& j) { j["shaft"]["spawnPointsPerBlock"] = 0; }, "shaft",
+                       "spawnPointsPerBlock", "must be from 1 to 8"},
+        BadContentCase{"ShaftBeyondTheBound", [](Json& j) { j["shaft"]["blockCount"] = 100000; }, "shaft",
+                       "blockCount", "must be from 1001 to 10000"},
+        BadContentCase{"NoToyWithinReach",
+                       [](Json& j) {
+                           for (auto& toy : j["toys"]) {
+                               toy["minDepth"] = 1001;
+                               toy["maxDepth"] = 1100;
+                           }
+                       },
+                       "toys", "toys", "the deepest dive reaches depth 1000"},
+        BadContentCase{"TooManyToysBuilt",
+                       [](Json& j) {
+                           j["shaft"]["blockCount"] = 10000;
+                           for (auto& toy : j["toys"]) {
+                               toy["minDepth"] = 0;
+                               toy["maxDepth"] = 10000;
+                           }
+                       },
+                       "toys", "toys", "would build 120000 toys"},
+        BadContentCase{"TooManyKinds",
+                       [](Json& j) {
+                           Json toy = j["toys"][0];
+                           j["toys"] = Json::array();
+                           for (int i = 0; i < 65; ++i) {
+                               toy["id"] = i;
+                               j["toys"].push_back(toy);
+                           }
+                       },
+                       "toys", "toys", "at most 64"},
+        BadContentCase{"NoDayOne", [](Json& j) { j["dailyBonus"].erase(0); }, "dailyBonus", "dailyBonus",
+                       "needs a row for day 1"},
         BadContentCase{"ToyNotObject", [](Json& j) { j["toys"][3] = 7; }, "toys[3]", "",
                        "expected an object"},
         BadContentCase{"FillOverOne", [](Json& j) { j["ads"]["interstitial"]["fillRate"] = 1.5; },
@@ -156,7 +190,27 @@ TEST(ContentLoader, ReportsEveryProblemNotJustTheFirst) {
 TEST(ContentLoader, BrokenJsonNamesLineAndColumn) {
     auto result = ContentLoader::Parse("{\n  \"shaft\": {\n    \"blockCount\": ,\n", "c.json");
     ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_EQ(result.errors[0].ToString(), "c.json: not valid JSON at line 3, column 19");
+    EXPECT_EQ(result.errors[0].entry, "shaft");
+    EXPECT_EQ(result.errors[0].field, "blockCount");
+    EXPECT_TRUE(result.errors[0].message.starts_with("not valid JSON at line 3, column 19"))
+        << result.errors[0].ToString();
+}
+
+// Numbers no double holds and hostile nesting are errors of the file, never a crash.
+TEST(ContentLoader, OutOfRangeNumbersAndDeepNestingAreListed) {
+    std::string text = ShippedContent().dump(1);
+    const std::string price = "\"price\": 5\n";
+    ASSERT_NE(text.find(price), std::string::npos);
+    auto result =
+        ContentLoader::Parse(text.replace(text.find(price), price.size(), "\"price\": 1e400\n"), "c.json");
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].entry, "toys[0]");
+    EXPECT_EQ(result.errors[0].field, "price");
+    EXPECT_NE(result.errors[0].message.find("1e400"), std::string::npos) << result.errors[0].ToString();
+
+    result = ContentLoader::Parse("{\"toys\":" + std::string(200000, '['), "c.json");
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].message.find("nested more than"), std::string::npos);
 }
 
 TEST(ContentLoader, MissingFileIsAnError) {

@@ -32,7 +32,7 @@ TEST_F(SceneFixture, FirstStartIdlesWithTheGrantAndALaterStartPaysNothing) {
 
 TEST_F(SceneFixture, OnlyTheMainScreenLetsATouchStartADive) {
     // The first idle opened the daily bonus over the main screen.
-    ASSERT_NE(objects.ui->CurrentGroup(), static_cast<UIGoup*>(objects.ui->MainScreen()));
+    ASSERT_NE(objects.ui->CurrentGroup(), static_cast<UIGroup*>(objects.ui->MainScreen()));
     StartDive();
     EXPECT_EQ(ClawState(), Claw::ClawState::idle);
     EXPECT_EQ(State(), State::Idle);
@@ -42,14 +42,14 @@ TEST_F(SceneFixture, OnlyTheMainScreenLetsATouchStartADive) {
     EXPECT_EQ(ClawState(), Claw::ClawState::rolling);
     EXPECT_EQ(State(), State::Running);
     EXPECT_EQ(objects.session->SessionCounter(), 2); // exactly one dive
-    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGoup*>(objects.ui->ScoreScreen()));
+    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGroup*>(objects.ui->ScoreScreen()));
 }
 
 TEST_F(SceneFixture, DiveToDepthTwentyEndsAtItsBlockAndTheClimbTakesAboutNineteenAndAHalfSeconds) {
     ASSERT_EQ(objects.upgrades->DepthUpgrade().Value(), 20);
     SkipTutorial();
     ToMainScreen();
-    objects.toys->ResetAllAssignendToys(); // nothing to catch: the climb runs its whole length
+    objects.toys->ResetAllAssignedToys(); // nothing to catch: the climb runs its whole length
     StartDive();
     RunSeconds(1.6);
     EXPECT_NEAR(objects.claw->NewClawPosY(), -68.4f, 0.01f);
@@ -64,7 +64,7 @@ TEST_F(SceneFixture, DiveToDepthTwentyEndsAtItsBlockAndTheClimbTakesAboutNinetee
 
     // No toy caught: the collection shows its stage and finishes the session half a second later.
     ASSERT_TRUE(RunUntil([&] { return State() == State::Finished; }, 1.0));
-    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGoup*>(objects.ui->FinishScreen()));
+    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGroup*>(objects.ui->FinishScreen()));
 }
 
 TEST_F(SceneFixture, OnlyBlocksNearTheDepthAreActiveDuringADive) {

@@ -20,7 +20,7 @@ protected:
         s->SessionStateChanged.Subscribe([this](SessionController::SessionState st) {
             events.push_back("state " + std::to_string(static_cast<int>(st)));
         });
-        s->SessionReseted.Subscribe([this] { events.push_back("reseted"); });
+        s->SessionReset.Subscribe([this] { events.push_back("reseted"); });
         s->SessionIdle.Subscribe([this] { events.push_back("idle"); });
         s->SessionStarted.Subscribe([this] { events.push_back("started"); });
         s->SessionFinished.Subscribe([this] { events.push_back("finished"); });
@@ -55,12 +55,12 @@ TEST_F(Session, ReviveOutcomesAnnounceRunningAgainAndAllowNoSecondOffer) {
 
 TEST_F(Session, OnlyTheFirstIdleOfARunOffersTheDailyBonus) {
     // The first idle after start-up opened it.
-    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGoup*>(objects.ui->DailyBonusUI()));
+    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGroup*>(objects.ui->DailyBonusUI()));
     ToMainScreen();
     objects.session->SetSessionCounter(2);
     objects.session->IdleSession();
     Frame();
-    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGoup*>(objects.ui->MainScreen()));
+    EXPECT_EQ(objects.ui->CurrentGroup(), static_cast<UIGroup*>(objects.ui->MainScreen()));
 }
 
 TEST_F(Session, TheRatePromptComesOnEveryTenthIdle) {

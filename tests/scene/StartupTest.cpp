@@ -2,8 +2,11 @@
 
 #include "core/Claw.h"
 #include "economy/UpgradeController.h"
+#include "engine/input/Haptics.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "scene/SceneFixture.h"
+#include "ui/SettingsUI.h"
 #include "ui/UIController.h"
 
 using namespace Plushko;
@@ -20,7 +23,7 @@ TEST_F(Startup, AccessorsAreNullWithoutCore) {
     EXPECT_EQ(Core::Upgrades(), nullptr);
     EXPECT_EQ(Core::Toys(), nullptr);
     EXPECT_EQ(Core::Blocks(), nullptr);
-    EXPECT_EQ(Core::Calw(), nullptr);
+    EXPECT_EQ(Core::Claw(), nullptr);
     EXPECT_EQ(Core::Bonus(), nullptr);
 }
 
@@ -44,7 +47,7 @@ TEST_F(Startup, StepsRunInOrderOnePerFrameAndTheFirstIdleFollowsTheClaw) {
     }
     EXPECT_TRUE(clawReadyAtIdle);
     EXPECT_TRUE(objects.upgrades->IsInitialized());
-    EXPECT_EQ(Core::Calw(), objects.claw);
+    EXPECT_EQ(Core::Claw(), objects.claw);
     EXPECT_EQ(Core::UI(), objects.ui);
     EXPECT_EQ(Engine::Application::TargetFrameRate(), Core::TargetFrameRate);
 }
@@ -59,4 +62,19 @@ TEST_F(Startup, PhysicsStepsBeforeAnyDiveKeepDepthAndCameraAtTheTop) {
     Frame();
     EXPECT_NEAR(objects.core->Depth(), 10, 1e-5);
     EXPECT_FLOAT_EQ(objects.camera->GetTransform()->Position().y, -34.2f);
+}
+
+TEST_F(Startup, TheVibrationSwitchSurvivesARestart) {
+    Start();
+    EXPECT_TRUE(Engine::Haptics::IsEnabled()); // nothing stored yet: on
+    ToMainScreen();
+    objects.ui->SettingsUi()->Show();
+    objects.ui->SettingsUi()->MuteVibro();
+    ASSERT_FALSE(Engine::Haptics::IsEnabled());
+    Restart();
+    EXPECT_FALSE(Engine::Haptics::IsEnabled());
+    auto* settings = objects.ui->SettingsUi();
+    settings->Show();
+    EXPECT_FALSE(settings->IsVibro());
+    EXPECT_EQ(settings->_imageVibroButton->GetSprite(), settings->_vibroOff);
 }

@@ -113,9 +113,51 @@ TEST_F(LocalNotificationsTest, UnreadableFileAndUseBeforeInitializeAreHarmless) 
     Engine::ScopedLogCapture log;
     EXPECT_EQ(LocalNotifications::Schedule(Make(0, "x", std::chrono::hours(1))), -1);
     LocalNotifications::Initialize({});
-    EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "unreadable"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "cannot be read"));
     EXPECT_TRUE(LocalNotifications::Pending().empty());
     EXPECT_EQ(LocalNotifications::Schedule(Make(0, "x", std::chrono::hours(1))), 0);
+}
+
+// A hostile schedule file must neither crash the start nor keep crashing it: it is kept aside and
+// a fresh one is written.
+TEST_F(LocalNotificationsTest, DeeplyNestedFileIsKeptAsideAndReplaced) {
+    for (size_t depth : {100000u, 1000000u}) {
+        {
+            std::ofstream out(LocalNotifications::FilePath());
+            out << R"({"pending":)" << std::string(depth, '[');
+        }
+        Engine::ScopedLogCapture log;
+        Restart();
+        EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "nested more than"));
+        EXPECT_EQ(LocalNotifications::Schedule(Make(3, "x", std::chrono::hours(1))), 3);
+        EXPECT_EQ(nlohmann::json::parse(std::ifstream(LocalNotifications::FilePath()))["pending"].size(), 1u);
+    }
+    size_t aside = 0;
+    for (auto& entry : std::filesystem::directory_iterator(_dir))
+        aside += entry.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(aside, 2u);
+}
+
+TEST_F(LocalNotificationsTest, EntriesWithInstantsTheClockCannotHoldAreLeftOut) {
+    const int64_t good = Engine::Clock::ToTicks(Engine::Clock::UtcNow() + std::chrono::hours(1));
+    nlohmann::json pending = nlohmann::json::array();
+    for (nlohmann::json ticks :
+         {nlohmann::json(0), nlohmann::json(-1), nlohmann::json(INT64_MIN), nlohmann::json(INT64_MAX),
+          nlohmann::json(UINT64_MAX), nlohmann::json(1.5), nlohmann::json("soon"), nlohmann::json(good)})
+        pending.push_back({{"id", 7}, {"title", "t"}, {"message", "m"}, {"fire_ticks", ticks}});
+    pending.push_back({{"id", "7"}, {"title", "t"}, {"message", "m"}, {"fire_ticks", good}});
+    pending.push_back(12);
+    {
+        std::ofstream out(LocalNotifications::FilePath());
+        out << nlohmann::json{{"pending", pending}, {"shown", "x"}}.dump();
+    }
+    Engine::ScopedLogCapture log;
+    Restart();
+    ASSERT_EQ(LocalNotifications::Pending().size(), 1u);
+    EXPECT_EQ(Engine::Clock::ToTicks(LocalNotifications::Pending()[0].FireTime), good);
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "fire_ticks"));
+    LocalNotifications::DeliverDue();
+    EXPECT_TRUE(LocalNotifications::Shown().empty());
 }
 
 } // namespace

@@ -53,6 +53,9 @@ protected:
     }
 };
 
+// Runs frames until the internet checker, probing `url`, reports the internet (two seconds in).
+inline bool ComeOnline(Engine::Runtime& runtime, const std::string& url);
+
 // Records what the storage side asks of the game services.
 class RecordingGameServices : public VelvetineCore::BaseGameServicesProvider {
 public:
@@ -61,3 +64,15 @@ public:
 };
 
 } // namespace ServicesTest
+
+#include "services/InternetChecker.h"
+
+inline bool ServicesTest::ComeOnline(Engine::Runtime& runtime, const std::string& url) {
+    auto* checker = runtime.GetScene()
+                        .CreateGameObject("InternetChecker")
+                        ->AddComponent<VelvetineCore::InternetChecker>();
+    checker->SetURL(url);
+    for (int i = 0; i < 100 && !VelvetineCore::InternetChecker::InternetAvailable(); ++i)
+        runtime.Frame(0.05f);
+    return VelvetineCore::InternetChecker::InternetAvailable();
+}

@@ -33,6 +33,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "scene/GameScene.h"
 #include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
 #include "services/BaseGameServicesProvider.h"
@@ -169,6 +171,7 @@ protected:
         CoreObject->SetUpgrades(Built.upgrades);
         CoreObject->SetDailyBonus(Built.dailyBonus);
         CoreObject->SetNotification(Built.notifications);
+        Plushko::WireGameParts(scene, {Session, nullptr, nullptr, nullptr, Built.upgrades, Built.ui});
         UI = Built.ui;
         Upgrades = Built.upgrades;
         if (!startUp) {
@@ -243,6 +246,17 @@ protected:
         auto* button = t->GetGameObject()->GetComponent<Engine::Button>();
         EXPECT_NE(button, nullptr) << path;
         return button && button->GetGameObject()->ActiveInHierarchy() && button->Click();
+    }
+    // A finger down and up at a point of a node (0..1 across it), through the real hit tests.
+    void Tap(const std::string& path, Engine::Vector2 at = {0.5f, 0.5f}) {
+        auto* t = Canvas->Find(path);
+        ASSERT_NE(t, nullptr) << path;
+        Engine::UiSystem::UpdateLayout();
+        const Engine::Vector2 p = Engine::RectTransform::Of(t->GetGameObject())->ScreenPoint(at);
+        Engine::Input::SetPointer(true, p);
+        Frame();
+        Engine::Input::SetPointer(false, p);
+        Frame();
     }
     Engine::GameObject* Find(const std::string& path) {
         auto* t = Canvas->Find(path);

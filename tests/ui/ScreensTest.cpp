@@ -1,5 +1,6 @@
 #include "ui/GameFixture.h"
 
+#include "economy/RewardButton.h"
 #include "economy/ToyBox.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Haptics.h"
@@ -15,6 +16,7 @@
 #include "ui/ReviveUI.h"
 #include "ui/ScoreUI.h"
 #include "ui/SettingsUI.h"
+#include "ui/ToyBoxCard.h"
 #include "ui/TrophyUI.h"
 #include "ui/TutorialUI.h"
 #include "ui/UiConfetti.h"
@@ -23,7 +25,7 @@ namespace PlushkoTest {
 namespace {
 
 using Plushko::MoneyController;
-using Plushko::UIGoup;
+using Plushko::UIGroup;
 using State = Plushko::SessionController::SessionState;
 
 class ScreensTest : public GameFixture {
@@ -38,7 +40,7 @@ protected:
 TEST_F(ScreensTest, ShowingAScreenHidesTheVisibleOnesAndOnlyThose) {
     StartIdle();
     UI->OfflineScreen()->Show();
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(UI->OfflineScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(UI->OfflineScreen()));
     EXPECT_TRUE(Active("MainUI")); // still fading out
     Seconds(0.2f);
     EXPECT_FALSE(Active("MainUI"));
@@ -64,13 +66,18 @@ TEST_F(ScreensTest, FinishPaysTheSessionMoneyOnce) {
     FinishDive(150);
     EXPECT_EQ(Find("FinishUI/Panel/Money")->GetComponent<Engine::Text>()->GetText(), "$150");
     const int64_t before = Balance();
+    int idles = 0;
+    Session->SessionIdle.Subscribe([&] { ++idles; });
     ASSERT_TRUE(Click("FinishUI/Panel/ClaimCoins"));
     EXPECT_EQ(Balance(), before + 150);
     EXPECT_EQ(Session->CurrentSessionState(), State::Idle);
     EXPECT_EQ(Ads->Inters, (std::vector<std::string>{"DefaultInterstitial"}));
-    // A second tap while the screen fades out pays nothing.
+    // A second tap while the screen fades out does nothing at all: no money, ad or second return.
+    MoneyController::SetSessionMoney(150);
     UI->FinishScreen()->ClaimMoney(1);
     EXPECT_EQ(Balance(), before + 150);
+    EXPECT_EQ(Ads->Inters.size(), 1u);
+    EXPECT_EQ(idles, 1);
 }
 
 TEST_F(ScreensTest, FinishOffersOneMultiplierAndPaysItForTheVideo) {
@@ -83,12 +90,21 @@ TEST_F(ScreensTest, FinishOffersOneMultiplierAndPaysItForTheVideo) {
         EXPECT_EQ(Active("FinishUI/Panel/TripleCoins"), !doubled);
         const int64_t before = Balance();
         Analytics->Sent.clear();
+        int idles = 0;
+        const auto token = Session->SessionIdle.Subscribe([&] { ++idles; });
         UI->FinishScreen()->ClaimMoney(doubled ? 2 : 3);
         EXPECT_EQ(Balance(), before + (doubled ? 300 : 450));
         EXPECT_EQ(Session->CurrentSessionState(), State::Idle);
         ASSERT_EQ(Analytics->Count("watched_rv"), 1u);
-        EXPECT_EQ(Analytics->Sent.back().value,
-                  doubled ? "RV_Double_Session_Coins" : "RV_Tripple_Session_Coins");
+        const std::string placement = doubled ? "RV_Double_Session_Coins" : "RV_Tripple_Session_Coins";
+        EXPECT_EQ(Analytics->Sent.back().value, placement);
+        // A reward reported twice pays and returns once.
+        MoneyController::SetSessionMoney(150);
+        UI->FinishScreen()->OnRVRewardReceived(placement);
+        EXPECT_EQ(Balance(), before + (doubled ? 300 : 450));
+        EXPECT_EQ(Analytics->Count("watched_rv"), 1u);
+        EXPECT_EQ(idles, 1);
+        Session->SessionIdle.Unsubscribe(token);
         Seconds(0.3f);
     }
     EXPECT_TRUE(Ads->Inters.empty());
@@ -145,7 +161,7 @@ TEST_F(ScreensTest, ReviveCountdownRunsOutOnceAndTheHintShowsLate) {
     auto* revive = UI->ReviveScreen();
     revive->TryShow();
     ASSERT_TRUE(Active("ReviveUI/ReviveGroup"));
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(revive));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(revive));
     auto* hint = Find("ReviveUI/ReviveGroup/Panel/NoThanks")->GetComponent<Engine::Text>();
     Seconds(1.f);
     EXPECT_FLOAT_EQ(hint->GetColor().a, 0.f);
@@ -154,7 +170,54 @@ TEST_F(ScreensTest, ReviveCountdownRunsOutOnceAndTheHintShowsLate) {
     Seconds(1.f);
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(Active("ReviveUI/ReviveGroup"));
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGoup*>(UI->ScoreScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(UI->ScoreScreen()));
+}
+
+TEST_F(ScreensTest, ATapAnywhereButTheVideoButtonDeclinesTheRevive) {
+    StartIdle(true);
+    const std::pair<const char*, Engine::Vector2> declines[] = {
+        {"ReviveUI/ReviveGroup/Panel/NoThanks", {0.5f, 0.5f}},
+        {"ReviveUI/ReviveGroup/Panel/Text", {0.5f, 0.5f}},
+        {"ReviveUI/ReviveGroup/Panel", {0.1f, 0.1f}},
+        {"ReviveUI/ReviveGroup/Background", {0.5f, 0.03f}}};
+    // A finished dive allows the next one a revive again.
+    auto offer = [this] {
+        Session->FinishSession();
+        Session->StartSession();
+        UI->ReviveScreen()->TryShow();
+        EXPECT_TRUE(Active("ReviveUI/ReviveGroup"));
+    };
+    for (const auto& [where, at] : declines) {
+        offer();
+        int failed = 0;
+        const auto token = Session->SessionReviveFail.Subscribe([&] { ++failed; });
+        Seconds(UI->ReviveScreen()->_timerDuration * 0.5f); // the hint is fading in
+        Tap(where, at);
+        EXPECT_EQ(failed, 1) << where;
+        EXPECT_TRUE(Ads->Shown.empty()) << where;
+        Session->SessionReviveFail.Unsubscribe(token);
+        Seconds(0.3f);
+    }
+    offer();
+    Seconds(0.2f);
+    Tap("ReviveUI/ReviveGroup/Panel/ReviveButton");
+    EXPECT_EQ(Ads->Shown, std::vector<std::string>{"RV_Revive"});
+}
+
+TEST_F(ScreensTest, TheReviveButtonIsAUsualVideoButton) {
+    StartIdle(true);
+    Session->StartSession();
+    UI->ReviveScreen()->TryShow();
+    auto* button = Find("ReviveUI/ReviveGroup/Panel/ReviveButton");
+    ASSERT_NE(button->GetComponent<Plushko::RewardButton>(), nullptr);
+    auto* clickable = button->GetComponent<Engine::Button>();
+    EXPECT_TRUE(clickable->Interactable());
+    const float resting = button->GetTransform()->LocalScale().x;
+    Seconds(0.2f);
+    EXPECT_GT(button->GetTransform()->LocalScale().x, resting); // pulsing
+    Ads->SetAvailable(false);
+    EXPECT_FALSE(clickable->Interactable());
+    EXPECT_FLOAT_EQ(button->GetTransform()->LocalScale().x, resting);
 }
 
 TEST_F(ScreensTest, ARewardReportedAfterTheCloseStillRevives) {
@@ -270,6 +333,10 @@ protected:
     Plushko::ToyBox* Box(int id) {
         return Find("TrophyUI/Viewport/Content/Toy" + std::to_string(id))->GetComponent<Plushko::ToyBox>();
     }
+    Plushko::ToyBoxCard* Card(int id) {
+        return Find("TrophyUI/Viewport/Content/Toy" + std::to_string(id))
+            ->GetComponent<Plushko::ToyBoxCard>();
+    }
 };
 
 TEST_F(CollectionTest, EntriesShowTheirStatusAndANewOnePaysTwiceItsPriceOnce) {
@@ -281,12 +348,12 @@ TEST_F(CollectionTest, EntriesShowTheirStatusAndANewOnePaysTwiceItsPriceOnce) {
     EXPECT_TRUE(Active("MainUI/ToysButton/NewToyAlert"));
     Click("MainUI/ToysButton");
     EXPECT_FALSE(Get<bool>("new_toys", true));
-    EXPECT_EQ(Box(1)->_toyName->GetText(), "???");
-    EXPECT_EQ(Box(1)->_toyPrice->GetText(), "???");
-    EXPECT_EQ(Box(1)->_toyIcon->GetColor(), Engine::Color::Black());
-    EXPECT_FALSE(Box(1)->_boxButton->Interactable());
-    EXPECT_EQ(Box(2)->_toyCount->GetText(), "1 toys");
-    EXPECT_EQ(Box(2)->_toyPrice->GetText(), "$40");
+    EXPECT_EQ(Card(1)->_toyName->GetText(), "???");
+    EXPECT_EQ(Card(1)->_toyPrice->GetText(), "???");
+    EXPECT_EQ(Card(1)->_toyIcon->GetColor(), Engine::Color::Black());
+    EXPECT_FALSE(Card(1)->_boxButton->Interactable());
+    EXPECT_EQ(Card(2)->_toyCount->GetText(), "1 toys");
+    EXPECT_EQ(Card(2)->_toyPrice->GetText(), "$40");
     const int64_t before = Balance();
     ASSERT_TRUE(Click("TrophyUI/Viewport/Content/Toy2"));
     EXPECT_EQ(Balance(), before + 40);
@@ -296,7 +363,7 @@ TEST_F(CollectionTest, EntriesShowTheirStatusAndANewOnePaysTwiceItsPriceOnce) {
     Click("TrophyUI/Header/Back");
     Click("MainUI/ToysButton");
     EXPECT_EQ(Box(2)->Status(), Plushko::ToyBoxStatus::opened);
-    EXPECT_FALSE(Box(2)->_boxButton->Interactable());
+    EXPECT_FALSE(Card(2)->_boxButton->Interactable());
     Seconds(2.5f);
 }
 
@@ -324,19 +391,33 @@ TEST_F(CollectionTest, TheCollectionTutorialLocksTheListUntilTheLastCoin) {
     auto* scroll = Find("TrophyUI/Viewport")->GetComponent<Engine::ScrollRect>();
     EXPECT_EQ(trophy->TutorialCoinsCount(), 2);
     EXPECT_FALSE(scroll->Vertical());
+    // The way back lies under the dim with the rest until the coins are taken.
+    Tap("TrophyUI/Header/Back");
+    EXPECT_TRUE(Active("TrophyUI"));
+    EXPECT_TRUE(Session->TrophyTutorial());
     Box(1)->TakeReward();
     EXPECT_EQ(trophy->TutorialCoinsCount(), 1);
     EXPECT_FALSE(Active("TrophyUI/TutorialArrow"));
     Box(3)->TakeReward();
     EXPECT_TRUE(Active("TrophyUI/TutorialArrow"));
     EXPECT_TRUE(scroll->Vertical());
-    Click("TrophyUI/Header/Back");
+    Tap("TrophyUI/Header/Back");
     EXPECT_FALSE(Session->TrophyTutorial());
     Click("MainUI/ToysButton");
     EXPECT_FALSE(Active("TrophyUI/TutorialBackground"));
     // It runs once per installation, and not past the early depths.
     UI->MainScreen()->TryShowTutorial();
     EXPECT_FALSE(Session->TrophyTutorial());
+}
+
+TEST_F(CollectionTest, ACollectionTutorialWithNoNewEntryStillLetsThePlayerBack) {
+    StartIdle();
+    UI->MainScreen()->TryShowTutorial();
+    Click("MainUI/ToysButton");
+    ASSERT_EQ(UI->TrophyScreen()->TutorialCoinsCount(), 0);
+    Tap("TrophyUI/Header/Back");
+    EXPECT_FALSE(Session->TrophyTutorial());
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<UIGroup*>(UI->MainScreen()));
 }
 
 TEST_F(CollectionTest, TheTutorialWaitsForEarlyDepths) {
@@ -353,11 +434,11 @@ TEST_F(ScreensTest, TheScoreScreenCountsDownAndSpeedsUpTheCollectionOnce) {
     score->OnToysUpdate(3);
     EXPECT_EQ(score->_toysLeftCount->GetText(), "3");
     score->EnableCollectingStage();
-    EXPECT_TRUE(score->_confetty->IsPlaying());
+    EXPECT_TRUE(score->_confetti->IsPlaying());
     score->SpeedUpAnim();
     EXPECT_FALSE(score->TapToSpeedUp()->ActiveSelf());
     score->DisableCollectingStage();
-    EXPECT_FALSE(score->_confetty->IsPlaying());
+    EXPECT_FALSE(score->_confetti->IsPlaying());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "engine/core/Application.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <thread>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -44,7 +46,9 @@ std::string LanguageFromLocale(std::string locale) {
         {"nl", "Dutch"},     {"pl", "Polish"},   {"tr", "Turkish"},   {"sv", "Swedish"},  {"uk", "Ukrainian"},
         {"ar", "Arabic"},    {"cs", "Czech"},    {"da", "Danish"},    {"fi", "Finnish"},  {"el", "Greek"},
         {"he", "Hebrew"},    {"hu", "Hungarian"}, {"id", "Indonesian"}, {"no", "Norwegian"}, {"nb", "Norwegian"},
-        {"ro", "Romanian"},  {"sk", "Slovak"},   {"th", "Thai"},      {"vi", "Vietnamese"}};
+        {"ro", "Romanian"},  {"sk", "Slovak"},   {"th", "Thai"},      {"vi", "Vietnamese"}, {"be", "Belarusian"},
+        {"ca", "Catalan"},   {"hi", "Hindi"},    {"kk", "Kazakh"},    {"sq", "Albanian"}, {"ky", "Kyrgyz"},
+        {"si", "Sinhala"},   {"bn", "Bengali"}};
     for (auto& [c, name] : names)
         if (code == c) return name;
     return code.empty() || code == "C" || code == "POSIX" ? "English" : "Unknown";
@@ -96,6 +100,11 @@ bool Application::OpenURL(const std::string& url) {
         Debug::LogWarning("Application.OpenURL: no desktop opener for " + url);
         return false;
     }
+    // The opener is reaped when it ends, so no link leaves a zombie behind.
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 const std::vector<std::string>& Application::OpenedURLs() { return State().openedUrls; }

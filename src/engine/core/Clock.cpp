@@ -1,5 +1,6 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -33,13 +34,25 @@ int64_t Clock::ToTicks(TimePoint t) {
     return UnixEpochTicks + us * 10;
 }
 Clock::TimePoint Clock::FromTicks(int64_t ticks) {
+    ticks = std::clamp(ticks, MinTicks, MaxTicks);
     return TimePoint(std::chrono::duration_cast<std::chrono::system_clock::duration>(
         std::chrono::microseconds((ticks - UnixEpochTicks) / 10)));
 }
-int64_t Clock::UtcNowTicks() { return ToTicks(UtcNow()); }
-void Clock::SetStart(TimePoint start) { gStart = start; }
-void Clock::ClearStart() { gStart.reset(); }
-bool Clock::HasStart() { return gStart.has_value(); }
+bool Clock::InRange(TimePoint t) {
+    return t >= MinTime() && t <= MaxTime();
+}
+int64_t Clock::UtcNowTicks() {
+    return ToTicks(UtcNow());
+}
+void Clock::SetStart(TimePoint start) {
+    gStart = start;
+}
+void Clock::ClearStart() {
+    gStart.reset();
+}
+bool Clock::HasStart() {
+    return gStart.has_value();
+}
 
 std::optional<Clock::TimePoint> Clock::ParseIso8601(std::string_view text) {
     auto digits = [&](size_t pos, size_t count, int& out) {
@@ -73,11 +86,14 @@ std::optional<Clock::TimePoint> Clock::ParseIso8601(std::string_view text) {
     if (zone != "Z" && zone != "z" && zone != "+00:00" && zone != "-00:00") return std::nullopt;
     static const int monthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > monthDays[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 ||
-        mi > 59 || s > 59)
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > monthDays[mo - 1] || (mo == 2 && d == 29 && !leap) ||
+        h > 23 || mi > 59 || s > 59)
         return std::nullopt;
     int64_t days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
-    auto since = std::chrono::seconds(days * 86400 + h * 3600 + mi * 60 + s) + std::chrono::microseconds(micros);
+    // Years 1 to 9999 fit in ticks but not in the clock's own type: check before converting.
+    const int64_t seconds = days * 86400 + h * 3600 + mi * 60 + s;
+    if (!InRange(UnixEpochTicks + seconds * TicksPerSecond + micros * 10)) return std::nullopt;
+    auto since = std::chrono::seconds(seconds) + std::chrono::microseconds(micros);
     return TimePoint(std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
 }
 

@@ -19,6 +19,17 @@ static_assert(CURL_ERROR_SIZE <= 256);
 constexpr const char* LogPrefix = "WebRequest: ";
 constexpr long MaxRedirects = 10;
 
+bool IsSecure(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head == "https://";
+}
+
+// Compressed bytes on the wire for a cap on the delivered body (headers and framing count too).
+uint64_t RawCap(uint64_t maxBytes) {
+    return std::max<uint64_t>(maxBytes, 64 * 1024);
+}
+
 bool IsWebAddress(const std::string& url) {
     std::string head = url.substr(0, 8);
     std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -26,21 +37,26 @@ bool IsWebAddress(const std::string& url) {
 }
 } // namespace
 
-WebRequest::WebRequest(Private, std::string url, std::string filePath, float timeoutSeconds)
-    : _url(std::move(url)), _filePath(std::move(filePath)), _timeoutSeconds(timeoutSeconds) {}
+WebRequest::WebRequest(Private, std::string url, std::string filePath, float timeoutSeconds,
+                       uint64_t maxBytes)
+    : _url(std::move(url)), _filePath(std::move(filePath)), _timeoutSeconds(timeoutSeconds),
+      _maxBytes(maxBytes) {}
 
 WebRequest::~WebRequest() {
     if (_curl) curl_easy_cleanup(static_cast<CURL*>(_curl));
     CloseFile(false);
 }
 
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds) {
-    return Launch(std::make_shared<WebRequest>(Private{}, url, std::string(), timeoutSeconds));
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds, uint64_t maxBytes,
+                                            bool logFailures) {
+    auto request = std::make_shared<WebRequest>(Private{}, url, std::string(), timeoutSeconds, maxBytes);
+    request->_logFailures = logFailures;
+    return Launch(std::move(request));
 }
 
 std::shared_ptr<WebRequest> WebRequest::Download(const std::string& url, const std::string& filePath,
-                                                 float timeoutSeconds) {
-    return Launch(std::make_shared<WebRequest>(Private{}, url, filePath, timeoutSeconds));
+                                                 float timeoutSeconds, uint64_t maxBytes) {
+    return Launch(std::make_shared<WebRequest>(Private{}, url, filePath, timeoutSeconds, maxBytes));
 }
 
 std::shared_ptr<WebRequest> WebRequest::Launch(std::shared_ptr<WebRequest> request) {
@@ -109,11 +125,18 @@ bool WebRequest::Prepare(std::string& error) {
     // Addresses come from outside (downloaded configuration): never let them reach local files or
     // other protocols, not even through a redirect.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect never downgrades a secure address to a plain one.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, IsSecure(_url) ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    // Raw bytes are bounded too: a compressed stream that yields little must still end.
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WebRequest::OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    if (_maxBytes != StatusOnly)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(RawCap(_maxBytes)));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Plushko");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, _errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebRequest::WriteBody);
@@ -127,6 +150,14 @@ bool WebRequest::Prepare(std::string& error) {
 size_t WebRequest::WriteBody(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<WebRequest*>(self);
     const size_t bytes = size * count;
+    if (request->_maxBytes == StatusOnly) {
+        request->_statusRead = true;
+        return 0; // ends the transfer
+    }
+    if (request->_received + bytes > request->_maxBytes) {
+        request->_overCap = true;
+        return 0;
+    }
     if (request->_file) {
         if (std::fwrite(data, 1, bytes, request->_file) != bytes) return 0; // the transfer fails
     } else {
@@ -134,6 +165,15 @@ size_t WebRequest::WriteBody(char* data, size_t size, size_t count, void* self) 
     }
     request->_received += bytes;
     return bytes;
+}
+
+int WebRequest::OnProgress(void* self, int64_t, int64_t now, int64_t, int64_t) {
+    auto* request = static_cast<WebRequest*>(self);
+    if (now >= 0 && static_cast<uint64_t>(now) > RawCap(request->_maxBytes)) {
+        request->_overCap = true;
+        return 1; // aborts the transfer
+    }
+    return 0;
 }
 
 void WebRequest::CloseFile(bool keep) {
@@ -153,7 +193,7 @@ void WebRequest::Fail(std::string error, bool log) {
     _error = std::move(error);
     // Routine offline (the connection probe fails every few seconds), so an information line; callers
     // report the failures that matter to them.
-    if (log) Debug::Log(LogPrefix + _error + " (" + _url + ")");
+    if (log && _logFailures) Debug::Log(LogPrefix + _error + " (" + _url + ")");
     CloseFile(false);
     _done = true;
     RunDoneCallback();
@@ -162,6 +202,12 @@ void WebRequest::Fail(std::string error, bool log) {
 void WebRequest::Complete(int curlCode, long statusCode) {
     if (_done) return;
     _statusCode = statusCode;
+    if (_statusRead && curlCode == CURLE_WRITE_ERROR) curlCode = CURLE_OK;
+    if (_overCap || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        _body.clear();
+        Fail("the answer is larger than " + std::to_string(_maxBytes) + " bytes");
+        return;
+    }
     if (curlCode != CURLE_OK) {
         const std::string message = _errorBuffer[0]
                                         ? std::string(_errorBuffer)

@@ -31,14 +31,24 @@ public:
     static constexpr const char* NoRuntimeError = "There is no runtime to run the request";
     static constexpr const char* NetworkOffError = "No connection: the network is off";
 
+    // Caps on the body as delivered (after decompression, which is bounded by the same cap): an answer
+    // beyond its cap fails with an error naming it. `StatusOnly` reads no body at all: the transfer
+    // stops at the first byte of it and succeeds on a 2xx status. With `logFailures` false a failure
+    // writes no log line (for callers that poll a link and treat failing as an answer).
+    static constexpr uint64_t DefaultMaxBytes = uint64_t{4} << 20;
+    static constexpr uint64_t DefaultMaxDownloadBytes = uint64_t{256} << 20;
+    static constexpr uint64_t StatusOnly = 0;
+
     static std::shared_ptr<WebRequest> Get(const std::string& url,
-                                           float timeoutSeconds = DefaultTimeoutSeconds);
+                                           float timeoutSeconds = DefaultTimeoutSeconds,
+                                           uint64_t maxBytes = DefaultMaxBytes, bool logFailures = true);
     // Streams the body into a temporary file beside `filePath` and renames it over `filePath` only
     // when the whole body arrived with a 2xx status; otherwise `filePath` is left as it was.
     static std::shared_ptr<WebRequest> Download(const std::string& url, const std::string& filePath,
-                                                float timeoutSeconds = DefaultTimeoutSeconds);
+                                                float timeoutSeconds = DefaultTimeoutSeconds,
+                                                uint64_t maxBytes = DefaultMaxDownloadBytes);
 
-    WebRequest(Private, std::string url, std::string filePath, float timeoutSeconds);
+    WebRequest(Private, std::string url, std::string filePath, float timeoutSeconds, uint64_t maxBytes);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -73,6 +83,7 @@ private:
     void CloseFile(bool keep);
     void RunDoneCallback();
     static size_t WriteBody(char* data, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, int64_t total, int64_t now, int64_t, int64_t);
 
     std::string _url;
     std::string _filePath;
@@ -87,7 +98,11 @@ private:
     std::string _error;
     long _statusCode = 0;
     uint64_t _received = 0;
+    uint64_t _maxBytes;
+    bool _overCap = false;    // the answer passed its cap
+    bool _statusRead = false; // a status-only request stopped at the body
     bool _done = false;
+    bool _logFailures = true;
     std::function<void(WebRequest&)> _onDone;
 };
 

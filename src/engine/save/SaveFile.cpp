@@ -1,10 +1,12 @@
 #include "engine/save/SaveFile.h"
 
+#include <map>
 #include <system_error>
 #include <unordered_map>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/save/JsonReader.h"
 #include "engine/save/SaveFormat.h"
 #include "engine/save/SaveIo.h"
 
@@ -63,7 +65,7 @@ struct FileRead {
 
 FileRead ReadFile(const fs::path& path) {
     FileRead r;
-    r.status = SaveIo::ReadAll(path, r.text, r.error);
+    r.status = SaveIo::ReadAll(path, r.text, r.error, JsonReader::DefaultMaxBytes);
     if (r.status == SaveIo::ReadStatus::Ok) {
         r.parsed = SaveFormat::Parse(r.text);
         if (!r.parsed.complete) r.error = r.parsed.error;
@@ -75,6 +77,13 @@ FileRead ReadFile(const fs::path& path) {
 struct SaveFile::Impl {
     fs::path path;
     ValueMap values;
+    // Entries of the file that cannot be read; written back untouched until their key is written.
+    std::map<std::string, nlohmann::json, std::less<>> unreadable;
+    // The file as it was opened, for the copy kept when one of its entries cannot be used.
+    std::string openedText;
+    bool originalKept = false;
+    // The first write of a run turns the file found at open into the backup; later writes keep it.
+    bool backupTaken = false;
     bool dirty = false;
     // A damaged file that could not be set aside yet; it must be kept before anything replaces it.
     bool asidePending = false;
@@ -82,25 +91,74 @@ struct SaveFile::Impl {
 
     // Applies the readable entries; returns how many were refused.
     size_t Apply(const std::vector<std::pair<std::string, nlohmann::json>>& entries,
-                 const std::string& source) {
+                 const std::string& source, bool keepUnreadable) {
         size_t refused = 0;
         for (const auto& [key, entry] : entries) {
             std::string why;
             if (auto value = SaveFormat::Decode(entry, why)) {
                 values.insert_or_assign(key, std::move(*value));
+                unreadable.erase(key);
             } else {
                 ++refused;
+                if (keepUnreadable) {
+                    values.erase(key);
+                    unreadable.insert_or_assign(key, entry);
+                }
                 Debug::LogError(std::string(LogPrefix) + "the entry " + Quoted(key) + " of " + source +
-                                " cannot be read (" + why + "); it is left out");
+                                " cannot be read (" + why + "); " +
+                                (keepUnreadable ? "it is kept in the file as it is" : "it is left out"));
             }
         }
         return refused;
+    }
+
+    void Forget(std::string_view key) {
+        if (auto it = unreadable.find(key); it != unreadable.end()) unreadable.erase(it);
+    }
+
+    // True when an earlier copy beside the file holds `entry` under `key`: a value that stays
+    // unreadable run after run is kept once, not once per start.
+    bool EarlierCopyHolds(const std::string& key, const nlohmann::json& entry) const {
+        const std::string prefix = path.filename().string() + SaveFile::DamagedInfix;
+        std::error_code ec;
+        size_t looked = 0;
+        for (fs::directory_iterator it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec),
+             end;
+             !ec && it != end && looked < 32; it.increment(ec)) {
+            if (it->path().filename().string().rfind(prefix, 0) != 0) continue;
+            ++looked;
+            std::string text, error;
+            if (SaveIo::ReadAll(it->path(), text, error, JsonReader::DefaultMaxBytes) !=
+                SaveIo::ReadStatus::Ok)
+                continue;
+            for (const auto& [k, e] : SaveFormat::Parse(text).entries)
+                if (k == key && e == entry) return true;
+        }
+        return false;
+    }
+
+    // Keeps a copy of the file as opened, once per run, unless an earlier copy already holds what
+    // could not be used.
+    void KeepOriginal(const std::vector<std::pair<std::string, nlohmann::json>>& suspects) {
+        if (originalKept || openedText.empty()) return;
+        bool held = !suspects.empty();
+        for (const auto& [key, entry] : suspects)
+            held = held && EarlierCopyHolds(key, entry);
+        if (held) return;
+        originalKept = true;
+        std::string error;
+        auto aside = SaveIo::SetAside(path, openedText, false, error);
+        Debug::LogError(std::string(LogPrefix) +
+                        (aside ? "a copy of " + Named(path) + " as it was opened is kept as " + Named(*aside)
+                               : "no copy of " + Named(path) + " could be kept: " + error));
     }
 
     std::string Dump() const {
         nlohmann::json root = nlohmann::json::object(); // ordered by key, so the file diffs well
         for (const auto& [key, value] : values)
             root[key] = SaveFormat::Encode(value);
+        for (const auto& [key, entry] : unreadable)
+            if (!root.contains(key)) root[key] = entry;
         return root.dump(2) + "\n";
     }
 };
@@ -132,14 +190,11 @@ void SaveFile::LoadFromDisk() {
     const fs::path backup = BackupPath();
     FileRead main = ReadFile(m.path);
     if (main.Whole()) {
-        if (m.Apply(main.parsed.entries, Named(m.path)) > 0) {
-            // Keep the original bytes of what was left out; the file itself is rewritten at the next Sync.
-            std::string error;
-            auto aside = SaveIo::SetAside(m.path, main.text, false, error);
-            Debug::LogError(
-                std::string(LogPrefix) + Named(m.path) + " has unreadable entries; " +
-                (aside ? "a copy of it is kept as " + Named(*aside) : "no copy could be kept: " + error));
-            m.dirty = true;
+        m.openedText = main.text;
+        if (m.Apply(main.parsed.entries, Named(m.path), true) > 0) {
+            // The entries stay in the file; a copy of the original is kept besides, once.
+            Debug::LogError(std::string(LogPrefix) + Named(m.path) + " has unreadable entries");
+            m.KeepOriginal({m.unreadable.begin(), m.unreadable.end()});
         }
         return;
     }
@@ -160,7 +215,8 @@ void SaveFile::LoadFromDisk() {
 
     FileRead bak = ReadFile(backup);
     if (bak.Whole()) {
-        m.Apply(bak.parsed.entries, Named(backup));
+        m.openedText = bak.text;
+        m.Apply(bak.parsed.entries, Named(backup), true);
         m.dirty = true;
         if (!main.Exists()) story = Named(m.path) + " is missing; ";
         Debug::LogError(std::string(LogPrefix) + story + "the values of the backup " + Named(backup) +
@@ -178,8 +234,8 @@ void SaveFile::LoadFromDisk() {
         story += "there is no backup; ";
     }
     // Both are damaged: take every entry that was read to its end, the newer file winning.
-    m.Apply(bak.parsed.entries, Named(backup));
-    m.Apply(main.parsed.entries, Named(m.path));
+    m.Apply(bak.parsed.entries, Named(backup), true);
+    m.Apply(main.parsed.entries, Named(m.path), true);
     m.dirty = true;
     Debug::LogError(std::string(LogPrefix) + story + "starting with the " + std::to_string(m.values.size()) +
                     " entries that could be recovered");
@@ -194,6 +250,8 @@ template <SaveScalar T> T SaveFile::Load(std::string_view key, const T& defaultV
     Debug::LogError(std::string(LogPrefix) + "the value of " + Quoted(key) + " is a " +
                     SaveFormat::TypeName(it->second) + ", not a " + TypeNameOf<T>() +
                     "; the default is used");
+    // The game will likely write its default over it: the value must survive somewhere.
+    _impl->KeepOriginal({{std::string(key), SaveFormat::Encode(it->second)}});
     return defaultValue;
 }
 
@@ -219,6 +277,7 @@ template <SaveScalar T> bool SaveFile::Save(std::string_view key, T value) {
             return false;
         }
         _impl->values.emplace(std::string(key), Value(std::move(value)));
+        _impl->Forget(key);
         _impl->dirty = true;
         return true;
     }
@@ -256,6 +315,7 @@ const nlohmann::json* SaveFile::FindRecordMap(std::string_view key) const {
     if (const auto* map = std::get_if<SaveFormat::RecordMap>(&it->second)) return &map->records;
     Debug::LogError(std::string(LogPrefix) + "the value of " + Quoted(key) + " is a " +
                     SaveFormat::TypeName(it->second) + ", not a " + RecordMapType + "; the default is used");
+    _impl->KeepOriginal({{std::string(key), SaveFormat::Encode(it->second)}});
     return nullptr;
 }
 
@@ -266,6 +326,7 @@ bool SaveFile::StoreRecordMap(std::string_view key, nlohmann::json records) {
         return false;
     }
     _impl->values.insert_or_assign(std::string(key), Value(SaveFormat::RecordMap{std::move(records)}));
+    _impl->Forget(key);
     _impl->dirty = true;
     return true;
 }
@@ -280,6 +341,10 @@ bool SaveFile::KeyExists(std::string_view key) const {
 }
 
 bool SaveFile::DeleteKey(std::string_view key) {
+    if (auto raw = _impl->unreadable.find(key); raw != _impl->unreadable.end()) {
+        _impl->unreadable.erase(raw);
+        _impl->dirty = true;
+    }
     auto it = _impl->values.find(key);
     if (it == _impl->values.end()) return false;
     _impl->values.erase(it);
@@ -333,12 +398,13 @@ bool SaveFile::Sync() {
         return false;
     }
     std::string error;
-    if (!SaveIo::WriteAtomically(m.path, text, BackupPath(), error)) {
+    if (!SaveIo::WriteAtomically(m.path, text, m.backupTaken ? fs::path() : BackupPath(), error)) {
         Debug::LogError(std::string(LogPrefix) + "the save could not be written (" + error + "); " +
                         Named(m.path) + " is unchanged and the values are kept in memory");
         return false;
     }
     m.dirty = false;
+    m.backupTaken = true;
     return true;
 }
 
@@ -349,13 +415,18 @@ std::vector<uint8_t> SaveFile::ToBytes() const {
 
 bool SaveFile::MergeBytes(std::span<const uint8_t> image) {
     std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
+    if (text.size() > JsonReader::DefaultMaxBytes) {
+        Debug::LogError(std::string(LogPrefix) + "the byte image is larger than " +
+                        std::to_string(JsonReader::DefaultMaxBytes) + " bytes; nothing is merged");
+        return false;
+    }
     SaveFormat::ParsedImage parsed = SaveFormat::Parse(text);
     if (!parsed.complete) {
         Debug::LogError(std::string(LogPrefix) + "the byte image cannot be read (" + parsed.error +
                         "); nothing is merged");
         return false;
     }
-    size_t refused = _impl->Apply(parsed.entries, "the byte image");
+    size_t refused = _impl->Apply(parsed.entries, "the byte image", false);
     if (refused < parsed.entries.size()) _impl->dirty = true;
     return refused == 0;
 }

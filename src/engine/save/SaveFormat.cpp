@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/save/JsonReader.h"
 #include "engine/save/SaveFile.h"
 #include "engine/save/Utf8.h"
 
@@ -14,8 +15,8 @@ using json = nlohmann::json;
 constexpr const char* NaNText = "NaN";
 constexpr const char* InfinityText = "Infinity";
 constexpr const char* NegativeInfinityText = "-Infinity";
-// Deeper than any save needs; a bound keeps hostile nesting away from recursive code (dump, compare).
-constexpr size_t MaxNesting = 64;
+// Below the top-level object; the same bound as every other file the game reads.
+constexpr size_t MaxNesting = JsonReader::DefaultMaxDepth;
 // Doubles at or beyond this magnitude round to infinity as a float.
 constexpr double FloatOverflowLimit = 3.4028235677973366e+38;
 

@@ -14,8 +14,14 @@ namespace Engine::SaveIo {
 namespace fs = std::filesystem;
 namespace {
 
+std::string Named(const fs::path& path) {
+    std::string text(1, '\'');
+    text.append(path.native()).push_back('\'');
+    return text;
+}
+
 std::string Errno(std::string_view what, const fs::path& path) {
-    return std::string(what) + " '" + path.string() + "': " + std::strerror(errno);
+    return std::string(what) + " " + Named(path) + ": " + std::strerror(errno);
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -75,8 +81,9 @@ std::string UtcStamp() {
 }
 } // namespace
 
-ReadStatus ReadAll(const fs::path& path, std::string& out, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+ReadStatus ReadAll(const fs::path& path, std::string& out, std::string& error, size_t maxBytes) {
+    // Non-blocking open: a FIFO in place of the file must not stall start-up.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::Missing;
         error = Errno("cannot open", path);
@@ -88,8 +95,15 @@ ReadStatus ReadAll(const fs::path& path, std::string& out, std::string& error) {
         text.append(path.native()).append("' is not a regular file");
         error = std::move(text);
         ::close(fd);
-        return ReadStatus::Failed;
+        return ReadStatus::NotRegular;
     }
+    auto tooLarge = [&] {
+        error = Named(path) + " is larger than " + std::to_string(maxBytes) + " bytes";
+        ::close(fd);
+        out.clear();
+        return ReadStatus::TooLarge;
+    };
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
     out.clear();
     out.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
@@ -102,6 +116,8 @@ ReadStatus ReadAll(const fs::path& path, std::string& out, std::string& error) {
             return ReadStatus::Failed;
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<size_t>(n) > maxBytes) return tooLarge();
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
@@ -117,7 +133,7 @@ bool WriteAtomically(const fs::path& target, std::string_view data, const fs::pa
     if (!CreateDurable(temp, data, error)) return false;
 
     struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (!backup.empty() && ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         // The current file is a good one (only complete files are ever renamed into place), so it
         // becomes the backup. A hard link keeps `target` present throughout.
         if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {

@@ -1,5 +1,6 @@
 #pragma once
 // Durable file operations for the save file, internal to engine/save.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,12 +8,15 @@
 
 namespace Engine::SaveIo {
 
-enum class ReadStatus { Ok, Missing, Failed };
-ReadStatus ReadAll(const std::filesystem::path& path, std::string& out, std::string& error);
+enum class ReadStatus { Ok, Missing, TooLarge, NotRegular, Failed };
+// The whole of a regular file of at most `maxBytes`; never blocks on a FIFO or a device.
+ReadStatus ReadAll(const std::filesystem::path& path, std::string& out, std::string& error,
+                   size_t maxBytes = SIZE_MAX);
 
 // Writes `data` to `target` so that at every instant `target` holds either its old or its new
 // content: a temporary file in the same folder, fsync, the old file kept as `backup`, rename,
-// fsync of the folder. On failure `target` is untouched and the temporary file is removed.
+// fsync of the folder. An empty `backup` keeps none. On failure `target` is untouched and the temporary file
+// is removed.
 bool WriteAtomically(const std::filesystem::path& target, std::string_view data,
                      const std::filesystem::path& backup, std::string& error);
 

@@ -28,6 +28,8 @@ public:
     virtual ~PointerHandler() = default;
     virtual bool WantsPress() const { return false; }
     virtual bool WantsDrag() const { return false; }
+    // Also told of clicks on the press handler's own object, beside that handler (a click sound).
+    virtual bool WantsClick() const { return false; }
 
     virtual void OnPointerDown(const PointerEventData& /*data*/) {}
     virtual void OnPointerUp(const PointerEventData& /*data*/) {}

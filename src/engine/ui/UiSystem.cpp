@@ -209,6 +209,22 @@ PointerHandler* AsHandler(const Weak<Component>& c) {
     return c ? dynamic_cast<PointerHandler*>(c.Get()) : nullptr;
 }
 
+// The other click listeners of the clicked object, taken before any runs: one may change the object.
+void NotifyClickListeners(const Weak<Component>& press, const PointerEventData& data) {
+    Component* pressed = press.Get();
+    if (!pressed) return;
+    std::vector<Weak<Component>> listeners;
+    for (Component* c : pressed->GetGameObject()->GetComponents<Component>()) {
+        auto* h = dynamic_cast<PointerHandler*>(c);
+        if (c != pressed && h && h->WantsClick()) listeners.emplace_back(c);
+    }
+    for (auto& listener : listeners) {
+        Component* c = listener.Get();
+        if (!c || !c->IsActiveAndEnabled() || c->GetGameObject()->IsPendingDestroy()) continue;
+        if (auto* h = dynamic_cast<PointerHandler*>(c)) h->OnPointerClick(data);
+    }
+}
+
 int DrawOrderOf(const UiElement& e) {
     return e.layer * 65536 + std::clamp(e.order, -32768, 32767);
 }
@@ -401,7 +417,10 @@ void UiSystem::ProcessPointer() {
             Component* under = FindHandler(Raycast(pointer.position), false);
             // Look the handler up again: the up listener may have destroyed it.
             if (_eligibleForClick && under && under == _press.Get())
-                if (PointerHandler* again = AsHandler(_press)) again->OnPointerClick(data);
+                if (PointerHandler* again = AsHandler(_press)) {
+                    again->OnPointerClick(data);
+                    NotifyClickListeners(_press, data);
+                }
         }
         if (_dragging) {
             if (PointerHandler* d = AsHandler(_drag)) {

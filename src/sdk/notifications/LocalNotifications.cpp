@@ -1,14 +1,15 @@
 #include "sdk/notifications/LocalNotifications.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/save/JsonReader.h"
 
 namespace Sdk {
 namespace {
@@ -54,18 +55,56 @@ nlohmann::json ToJson(const LocalNotification& n) {
     return j;
 }
 
-LocalNotification FromJson(const nlohmann::json& j) {
+std::optional<LocalNotification> FromJson(const nlohmann::json& j, std::string& why) {
+    if (!j.is_object()) {
+        why = "not an object";
+        return std::nullopt;
+    }
+    auto text = [&](const char* key, bool required, std::string& out) {
+        auto it = j.find(key);
+        if (it == j.end() && !required) return true;
+        if (it == j.end() || !it->is_string()) {
+            why = std::string("\"") + key + "\" is not a text";
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    };
     LocalNotification n;
-    n.Id = j.at("id").get<int>();
-    n.Title = j.at("title").get<std::string>();
-    n.Message = j.at("message").get<std::string>();
-    n.FireTime = Engine::Clock::FromTicks(j.at("fire_ticks").get<int64_t>());
-    n.Profile = j.value("profile", std::string());
-    n.BadgeNumber = j.value("badge", -1);
-    if (j.contains("user_data") && j["user_data"].is_string()) n.UserData = j["user_data"].get<std::string>();
-    if (j.contains("buttons"))
-        for (auto& b : j["buttons"])
-            n.Buttons.push_back({b.value("id", ""), b.value("title", "")});
+    auto id = j.find("id");
+    auto ticks = j.find("fire_ticks");
+    if (id == j.end() || !id->is_number_integer() || id->get<int64_t>() < INT32_MIN ||
+        id->get<int64_t>() > INT32_MAX) {
+        why = "\"id\" is not a whole number";
+        return std::nullopt;
+    }
+    n.Id = static_cast<int>(id->get<int64_t>());
+    if (!text("title", true, n.Title) || !text("message", true, n.Message) ||
+        !text("profile", false, n.Profile))
+        return std::nullopt;
+    // An instant the clock cannot hold would overflow every comparison with now.
+    if (ticks == j.end() || !ticks->is_number_integer() ||
+        (ticks->is_number_unsigned() && ticks->get<uint64_t>() > INT64_MAX) ||
+        !Engine::Clock::InRange(ticks->get<int64_t>())) {
+        why = "\"fire_ticks\" is not an instant from 1700 to 2200";
+        return std::nullopt;
+    }
+    n.FireTime = Engine::Clock::FromTicks(ticks->get<int64_t>());
+    if (auto badge = j.find("badge"); badge != j.end() && badge->is_number_integer()) {
+        const int64_t b = badge->get<int64_t>();
+        if (b >= INT32_MIN && b <= INT32_MAX) n.BadgeNumber = static_cast<int>(b);
+    }
+    if (auto data = j.find("user_data"); data != j.end() && data->is_string())
+        n.UserData = data->get<std::string>();
+    if (auto buttons = j.find("buttons"); buttons != j.end() && buttons->is_array())
+        for (const auto& b : *buttons) {
+            if (!b.is_object()) continue;
+            NotificationButton button;
+            if (auto v = b.find("id"); v != b.end() && v->is_string()) button.Id = v->get<std::string>();
+            if (auto v = b.find("title"); v != b.end() && v->is_string())
+                button.Title = v->get<std::string>();
+            n.Buttons.push_back(std::move(button));
+        }
     return n;
 }
 
@@ -157,20 +196,34 @@ Engine::Event<const LocalNotification&>& LocalNotifications::NotificationTapped(
 void LocalNotifications::Load() {
     S().pending.clear();
     S().shown.clear();
-    std::ifstream in(FilePath());
-    if (!in) return;
-    try {
-        nlohmann::json j = nlohmann::json::parse(in);
-        for (auto& n : j.value("pending", nlohmann::json::array()))
-            S().pending.push_back(FromJson(n));
-        for (auto& n : j.value("shown", nlohmann::json::array()))
-            S().shown.push_back(FromJson(n));
-    } catch (const std::exception& e) {
-        // A damaged schedule loses at most one reminder; the game must still start.
-        S().pending.clear();
-        S().shown.clear();
-        Engine::Debug::LogWarning(std::string(LogPrefix) + "ignoring unreadable " + FilePath() + ": " +
-                                  e.what());
+    auto read = Engine::JsonReader::ReadFile(FilePath());
+    if (read.status == Engine::JsonReader::FileStatus::Damaged) {
+        // The game must still start; the schedule is rebuilt and written anew.
+        Engine::Debug::LogError(std::string(LogPrefix) + read.error);
+        return;
+    }
+    if (read.status != Engine::JsonReader::FileStatus::Ok) return;
+    if (!read.value.is_object()) {
+        Engine::Debug::LogError(std::string(LogPrefix) + "ignoring " + FilePath() + ": not a JSON object");
+        return;
+    }
+    for (const char* list : {"pending", "shown"}) {
+        auto it = read.value.find(list);
+        if (it == read.value.end()) continue;
+        if (!it->is_array()) {
+            Engine::Debug::LogError(std::string(LogPrefix) + "ignoring the \"" + list + "\" of " +
+                                    FilePath() + ": not a list");
+            continue;
+        }
+        auto& into = std::string_view(list) == "pending" ? S().pending : S().shown;
+        for (const auto& n : *it) {
+            std::string why;
+            if (auto notification = FromJson(n, why))
+                into.push_back(std::move(*notification));
+            else
+                Engine::Debug::LogError(std::string(LogPrefix) + "ignoring a notification of " + FilePath() +
+                                        ": " + why);
+        }
     }
 }
 
@@ -181,22 +234,10 @@ void LocalNotifications::Save() {
     for (auto& n : S().shown)
         j["shown"].push_back(ToJson(n));
     std::error_code ec;
-    const std::filesystem::path path = FilePath();
-    std::filesystem::create_directories(path.parent_path(), ec);
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << j.dump(2);
-        out.flush();
-        if (!out) {
-            Engine::Debug::LogError(std::string(LogPrefix) + "could not write " + temp.string());
-            return;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec)
-        Engine::Debug::LogError(std::string(LogPrefix) + "could not replace " + path.string() + ": " +
-                                ec.message());
+    std::filesystem::create_directories(std::filesystem::path(FilePath()).parent_path(), ec);
+    std::string error;
+    if (!Engine::JsonReader::WriteFile(FilePath(), j.dump(2), error))
+        Engine::Debug::LogError(std::string(LogPrefix) + "could not write the schedule: " + error);
 }
 
 } // namespace Sdk

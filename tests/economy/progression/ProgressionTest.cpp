@@ -2,6 +2,7 @@
 
 #include "economy/DailyBonusButton.h"
 #include "economy/PlayedDaysCounter.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "services/GlobalConstants.h"
 #include "ui/DailyBonusUI.h"
@@ -47,6 +48,26 @@ TEST_F(UpgradesTest, APriceEqualToTheBalanceIsNotEnough) {
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 2);
     EXPECT_EQ(Get<int>(GlobalConstants::DepthUpgrade, -1), 2);
     EXPECT_EQ(Button(0).Price->GetText(), "$117");
+}
+
+TEST_F(UpgradesTest, APurchasePulsesTheCardAndLeavesItAtItsAuthoredSize) {
+    StartIdle();
+    SetBalance(1000);
+    auto* card = Button(1).Button->GetTransform();
+    const Engine::Vector3 authored = card->LocalScale();
+    ASSERT_TRUE(Button(1).Button->Click());
+    Seconds(0.05f);
+    EXPECT_GT(card->LocalScale().x, authored.x * 1.03f); // near the peak, 0.7 / 0.65 of it
+    EXPECT_LE(card->LocalScale().x, authored.x * 0.7f / 0.65f + 1e-4f);
+    Seconds(0.5f);
+    for (float axis : {card->LocalScale().x, card->LocalScale().y})
+        EXPECT_FLOAT_EQ(axis, authored.x);
+    // A second purchase during the pulse still comes back to the authored size.
+    ASSERT_TRUE(Button(1).Button->Click());
+    Seconds(0.03f);
+    ASSERT_TRUE(Button(1).Button->Click());
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(card->LocalScale().x, authored.x);
 }
 
 TEST_F(UpgradesTest, TheTopLevelShowsMaxAndStaysDisabled) {
@@ -130,7 +151,7 @@ TEST_F(OfflineTest, AnHourAwayAtLevelOneOffers240AndPaysOnce) {
     EXPECT_FALSE(Active("OfflineUI")); // nothing was stored before the first start
     EXPECT_GT(Get<int64_t>("last_session_time", 0), 0);
     Restart("2024-06-10T10:00:03Z");
-    ASSERT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGoup*>(UI->OfflineScreen()));
+    ASSERT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGroup*>(UI->OfflineScreen()));
     EXPECT_EQ(MoneyController::OfflineMoney(), 240);
     auto* label = Find("OfflineUI/Panel/Money")->GetComponent<Engine::Text>();
     EXPECT_EQ(label->GetText(), "$240");
@@ -157,12 +178,52 @@ TEST_F(OfflineTest, SmallAmountsStayAccruedAndLargeOnesAreCapped) {
     EXPECT_EQ(MoneyController::OfflineMoney(), 3000);
 }
 
+TEST_F(OfflineTest, TheOfferStartsJustAboveTheThreshold) {
+    Start();
+    const int64_t threshold = Plushko::UpgradeController::OfflineOfferThreshold;
+    for (int64_t stored : {threshold - 1, threshold, threshold + 1, threshold + 2}) {
+        MoneyController::SetOfflineMoney(0);
+        Set<int64_t>("offline_amount", stored);
+        Set<int64_t>("last_session_time", Engine::Clock::UtcNowTicks());
+        Upgrades->InvalidateOfflineEarnings();
+        EXPECT_EQ(MoneyController::OfflineMoney(), stored > threshold ? stored : 0) << stored;
+        EXPECT_EQ(Get<int64_t>("offline_amount", -1), stored) << stored;
+    }
+}
+
 TEST_F(OfflineTest, AClockSetBackTakesNothingAway) {
     Start();
     Set<int64_t>("offline_amount", 90);
     Set<int64_t>("last_session_time", Engine::Clock::UtcNowTicks() + 3600LL * Engine::Clock::TicksPerSecond);
     Upgrades->InvalidateOfflineEarnings();
     EXPECT_EQ(Get<int64_t>("offline_amount", 0), 90);
+}
+
+// Stored values beyond what the game can represent read as absent, so offers never stop for good.
+TEST_F(OfflineTest, StoredTimesAndAmountsOutOfRangeReadAsAbsent) {
+    Start();
+    Engine::ScopedLogCapture log;
+    for (int64_t amount : {INT64_MAX, INT64_MIN, int64_t{-5}}) {
+        Set<int64_t>("offline_amount", amount);
+        Upgrades->InvalidateOfflineEarnings();
+        const int64_t stored = Get<int64_t>("offline_amount", -1);
+        EXPECT_GE(stored, 0) << amount;
+        EXPECT_LT(stored, 100) << amount;
+    }
+    for (int64_t ticks : {INT64_MIN, INT64_MAX, int64_t{0}, int64_t{-1}}) {
+        Set<int64_t>("offline_amount", 150);
+        Set<int64_t>("last_session_time", ticks);
+        Upgrades->InvalidateOfflineEarnings();
+        EXPECT_EQ(MoneyController::OfflineMoney(), 150) << ticks;
+        EXPECT_TRUE(Engine::Clock::InRange(Get<int64_t>("last_session_time", 0)));
+    }
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "\"offline_amount\" (9223372036854775807)"));
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "\"last_session_time\" (-9223372036854775808)"));
+    // A huge stored amount capped at its bound still gives the largest offer.
+    Set<int64_t>("offline_amount", Plushko::UpgradeController::MaxOfflineAmount);
+    Upgrades->InvalidateOfflineEarnings();
+    EXPECT_EQ(MoneyController::OfflineMoney(), 3000);
+    EXPECT_GT(Get<int64_t>("offline_amount", 0), 0);
 }
 
 TEST_F(OfflineTest, TheTripleOfferPaysThreeTimesAndOtherRewardsPayNothing) {
@@ -203,7 +264,7 @@ TEST_F(DailyTest, FirstStartOffersDayOneWhichPaysOnce) {
     auto* cheer = Find("DailyBonusUI/ClaimScreen/Cheer")->GetComponent<Engine::Text>();
     EXPECT_NE(std::find(cheers.begin(), cheers.end(), cheer->GetText()), cheers.end());
     ASSERT_TRUE(Click("DailyBonusUI/Continue"));
-    EXPECT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGoup*>(UI->MainScreen()));
+    EXPECT_EQ(UI->CurrentGroup(), static_cast<Plushko::UIGroup*>(UI->MainScreen()));
 }
 
 TEST_F(DailyTest, SameUtcDayOffersNothingTheNextOffersDayTwo) {
@@ -224,6 +285,20 @@ TEST_F(DailyTest, AMissedDayStartsTheStreakAgain) {
     EXPECT_EQ(Get<int>(GlobalConstants::ConsecutiveDays, 0), 1);
     ASSERT_TRUE(Active("DailyBonusUI"));
     EXPECT_EQ(Daily()->CurrentBonus()->Day(), 1);
+}
+
+TEST_F(DailyTest, AStoredDayOutOfRangeStartsAfreshInsteadOfEndingTheBonusForGood) {
+    for (int64_t ticks : {INT64_MIN, INT64_MAX}) {
+        Start();
+        Set<int64_t>(GlobalConstants::LastDailyTime, ticks);
+        Engine::ScopedLogCapture log;
+        Restart("2024-06-11T12:00:00Z");
+        EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "\"LastDailyTime\""));
+        EXPECT_TRUE(Engine::Clock::InRange(Get<int64_t>(GlobalConstants::LastDailyTime, 0)));
+        Restart("2024-06-12T12:00:00Z");
+        EXPECT_TRUE(Active("DailyBonusUI")) << ticks;
+        Stop();
+    }
 }
 
 TEST_F(DailyTest, AStreakPastTheRowPaysTheLastDay) {

@@ -30,7 +30,7 @@ TEST(UpgradeTable, PricesAndValuesFollowTheFloatTable) {
         EXPECT_EQ(depth.Value(), row.depth);
         EXPECT_EQ(toys.Value(), row.toys);
         EXPECT_EQ(offline.Value(), row.offline);
-        EXPECT_EQ(depth.GepVelueAtLevel(row.level), row.depth);
+        EXPECT_EQ(depth.GetValueAtLevel(row.level), row.depth);
     }
 }
 
@@ -38,7 +38,7 @@ TEST(UpgradeTable, LevelsOutsideTheTableReadAsTheNearestLevel) {
     Upgrade depth = Line(10, UpgradeType::depth);
     depth.Level = 250;
     EXPECT_EQ(depth.Value(), 1000);
-    EXPECT_EQ(depth.Price(), depth.GepPriceAtLevel(99));
+    EXPECT_EQ(depth.Price(), depth.GetPriceAtLevel(99));
     depth.Level = -4;
     EXPECT_EQ(depth.Value(), 10);
     EXPECT_EQ(depth.Price(), 85);

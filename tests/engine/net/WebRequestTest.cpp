@@ -91,6 +91,18 @@ private:
             _held.push_back(client);
             return;
         }
+        if (path == "/endless" || path == "/bomb") {
+            // No length: the body ends only when the client hangs up (or after 256 MB).
+            std::string head = "HTTP/1.0 200 OK\r\n";
+            if (path == "/bomb") head += "Content-Encoding: gzip\r\n";
+            head += "Connection: close\r\n\r\n";
+            Send(client, head);
+            const std::string chunk = path == "/bomb" ? Bomb() : std::string(65536, 'x');
+            for (size_t sent = 0; sent < (size_t{256} << 20); sent += chunk.size())
+                if (!Send(client, chunk)) break;
+            close(client);
+            return;
+        }
         std::string status = "200 OK", body, extra;
         if (path == "/hello")
             body = "hello world";
@@ -111,6 +123,28 @@ private:
             sent += static_cast<size_t>(n);
         }
         close(client);
+    }
+
+    static bool Send(int client, const std::string& data) {
+        for (size_t sent = 0; sent < data.size();) {
+            ssize_t n = send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // A gzip stream of 64 MiB of zeros: about 64 kB on the wire.
+    static std::string Bomb() {
+        static const std::string bytes = [] {
+            std::string out;
+            FILE* p = popen("head -c 67108864 /dev/zero | gzip -c", "r");
+            char buffer[65536];
+            while (size_t n = fread(buffer, 1, sizeof buffer, p))
+                out.append(buffer, n);
+            pclose(p);
+            return out;
+        }();
+        return bytes;
     }
 
     int _listener = -1;
@@ -200,6 +234,42 @@ TEST_F(WebRequestTest, OutcomesOfAGet) {
             EXPECT_NE(request->Error().find(c.errorPart), std::string::npos) << request->Error();
     }
     EXPECT_TRUE(log->Contains(LogLevel::Info, "WebRequest: HTTP 404"));
+}
+
+// An answer never takes more memory than its cap, compressed or not; a status-only request reads
+// no body at all.
+TEST_F(WebRequestTest, AnswersBeyondTheirCapFailAndStatusOnlyReadsNoBody) {
+    struct Case {
+        std::string path;
+        uint64_t cap;
+        bool succeeded;
+        std::string errorPart;
+    } cases[] = {
+        {"/endless", 1 << 20, false, "larger than 1048576 bytes"},
+        {"/bomb", 1 << 20, false, "larger than 1048576 bytes"},
+        {"/big", 1000, false, "larger than 1000 bytes"},
+        {"/big", 1 << 20, true, ""},
+        {"/endless", WebRequest::StatusOnly, true, ""},
+        {"/bomb", WebRequest::StatusOnly, true, ""},
+        {"/missing", WebRequest::StatusOnly, false, "HTTP 404"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.cap));
+        auto request = WebRequest::Get(server.Url(c.path), 20, c.cap);
+        RunUntilDone(request, 20);
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->Succeeded(), c.succeeded) << request->Error();
+        EXPECT_NE(request->Error().find(c.errorPart), std::string::npos) << request->Error();
+        EXPECT_LE(request->Body().size(), c.cap);
+        EXPECT_LE(request->ReceivedBytes(), c.cap);
+    }
+    // A download is capped the same way and leaves no file behind.
+    const fs::path target = folder / "endless.bin";
+    auto download = WebRequest::Download(server.Url("/endless"), target.string(), 20, 1 << 20);
+    RunUntilDone(download, 20);
+    EXPECT_FALSE(download->Succeeded());
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(FolderEntries().empty());
 }
 
 TEST_F(WebRequestTest, OnlyWebAddressesAreRequested) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "RenderFixture.h"
 
@@ -12,6 +13,9 @@ struct ProjectionCase {
     int width, height;
     float fov;
     Vector3 eye;
+    friend void PrintTo(const ProjectionCase& c, std::ostream* os) {
+        *os << c.width << "x" << c.height << "Fov" << static_cast<int>(c.fov);
+    }
 };
 
 class CameraProjection : public ::testing::TestWithParam<ProjectionCase> {
@@ -77,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraProjection,
                                            ProjectionCase{1920, 1080, 28, {3, -120, -40}},
                                            ProjectionCase{100, 100, 90, {-2, 5, 0}},
                                            ProjectionCase{320, 240, 10, {0, 0, -200}},
-                                           ProjectionCase{1, 1, 60, {0, 0, -1}}));
+                                           ProjectionCase{1, 1, 60, {0, 0, -1}}),
+                         [](const auto& info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
 
 TEST(CameraMain, PrefersTheEnabledCameraTaggedMain) {
     Runtime runtime;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "RenderFixture.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Surface.h"
@@ -124,6 +126,12 @@ struct FillCase {
     bool clockwise, fromEnd;
     Vector2 inside, outside;
     int approxPixels;
+    friend void PrintTo(const FillCase& c, std::ostream* os) {
+        const char* methods[] = {"None", "Horizontal", "Vertical", "Radial360"};
+        const auto m = static_cast<size_t>(c.method);
+        *os << (m < 4 ? methods[m] : "Method") << "At" << static_cast<int>(c.amount * 100)
+            << (c.clockwise ? "Cw" : "Ccw") << (c.fromEnd ? "FromEnd" : "");
+    }
 };
 
 class RasterFill : public Raster, public ::testing::WithParamInterface<FillCase> {};
@@ -154,7 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{FillMethod::Radial360, 0.25f, false, false, {10, 30}, {30, 30}, 400},
                       FillCase{FillMethod::Radial360, 0.75f, true, false, {10, 10}, {10, 30}, 1200},
                       // Nothing at all; (50, 40) lies outside the quad, so it is black as well.
-                      FillCase{FillMethod::Horizontal, 0.f, true, false, {-1, -1}, {5, 5}, 0}));
+                      FillCase{FillMethod::Horizontal, 0.f, true, false, {-1, -1}, {5, 5}, 0}),
+    [](const auto& info) {
+        std::ostringstream name;
+        PrintTo(info.param, &name);
+        return name.str();
+    });
 
 TEST_F(Raster, AdditiveBrightensAndAlphaBlends) {
     DrawCommand base = DrawCommand::FromRect({0, 0, 64, 48});

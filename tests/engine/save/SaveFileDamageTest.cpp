@@ -1,6 +1,7 @@
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -125,7 +126,7 @@ TEST_F(SaveFileDamageTest, RandomBytesAndWrongShapesOpenAsAnEmptyStore) {
     EXPECT_EQ(DamagedCopies(file).size(), inputs.size());
 }
 
-TEST_F(SaveFileDamageTest, UnreadableEntriesAreLeftOutAndTheRestKept) {
+TEST_F(SaveFileDamageTest, UnreadableEntriesStayInTheFileUntilTheirKeyIsWritten) {
     WriteText(file, R"({
         "Money": {"type": "long", "value": 77},
         "bare": 5,
@@ -139,18 +140,32 @@ TEST_F(SaveFileDamageTest, UnreadableEntriesAreLeftOutAndTheRestKept) {
         "DepthUpgrade": {"type": "int", "value": 4}
     })");
     const std::string original = ReadText(file);
+    const nlohmann::json originalJson = nlohmann::json::parse(original);
     auto save = SaveFile::OpenAt(file);
     EXPECT_EQ(save->Keys(), (std::vector<std::string>{"DepthUpgrade", "Money"}));
     EXPECT_EQ(save->Load<int64_t>("Money", 0), 77);
+    EXPECT_EQ(save->Load<int64_t>("wrong", 5), 5);
     EXPECT_EQ(log->Count("cannot be read ("), 8u);
     auto kept = DamagedCopies(file);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadText(kept[0]), original);
     EXPECT_EQ(ReadText(file), original) << "the file stays until the next write replaces it";
+
+    save->Save<int64_t>("Money", 78);
+    save->Save<int64_t>("wrong", 9);
+    save->DeleteKey("bare");
     ASSERT_TRUE(save->Sync());
+    nlohmann::json written = nlohmann::json::parse(ReadText(file));
+    EXPECT_EQ(written["wrong"]["value"], 9);
+    EXPECT_FALSE(written.contains("bare"));
+    for (const char* key : {"no_value", "martian", "too_big", "huge_float", "bad_text", "mixed_list"})
+        EXPECT_EQ(written[key], originalJson[key]) << key;
+
+    // The next start finds the same unreadable entries and keeps no second copy of them.
     log->Clear();
-    EXPECT_EQ(SaveFile::OpenAt(file)->Count(), 2u);
-    EXPECT_EQ(log->CountLevel(LogLevel::Error), 0u);
+    save = SaveFile::OpenAt(file);
+    EXPECT_EQ(save->Count(), 3u);
+    EXPECT_EQ(DamagedCopies(file).size(), 1u);
 }
 
 TEST_F(SaveFileDamageTest, BothFilesDamagedRecoverWhatEachHolds) {
@@ -225,6 +240,22 @@ TEST_F(SaveFileDamageTest, AFolderInPlaceOfTheFileIsSetAsideToo) {
     EXPECT_EQ(SaveFile::OpenAt(file)->Load<int32_t>("a", 0), 1);
     ASSERT_EQ(DamagedCopies(file).size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(DamagedCopies(file)[0]));
+}
+
+// Opening a FIFO for reading would wait for a writer forever.
+TEST_F(SaveFileDamageTest, AFifoInPlaceOfTheFileOrItsBackupDoesNotHangTheStart) {
+    const std::string good = WriteGood(backup, 42);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    auto save = SaveFile::OpenAt(file);
+    ExpectGoodValues(*save, 42);
+    ASSERT_TRUE(save->Sync());
+    EXPECT_EQ(SaveFile::OpenAt(file)->Load<int64_t>("Money", 0), 42);
+
+    std::filesystem::remove(file);
+    std::filesystem::remove(backup);
+    ASSERT_EQ(::mkfifo(backup.c_str(), 0600), 0);
+    EXPECT_EQ(SaveFile::OpenAt(file)->Count(), 0u);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "not a regular file"));
 }
 
 } // namespace

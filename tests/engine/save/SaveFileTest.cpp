@@ -139,6 +139,28 @@ TEST_F(SaveFileTest, TheFileIsReadableJsonOfTypedEntries) {
     EXPECT_EQ(json["SyncHashSet"], (nlohmann::json{{"type", "string_list"}, {"value", {"a", "b"}}}));
 }
 
+// A value the game reads as another type than the file holds would be replaced by the game's
+// default: it must still be found in a copy of the file and in the backup.
+TEST_F(SaveFileTest, AValueOfTheWrongTypeSurvivesTheGameWritingItsDefault) {
+    SaveTest::WriteText(
+        file, R"({"Money": {"type": "string", "value": "5000"}, "a": {"type": "int", "value": 1}})");
+    const std::string original = ReadText(file);
+    for (int run = 0; run < 3; ++run) {
+        auto save = Reopen();
+        EXPECT_EQ(save->Load<int64_t>("Money", 0), run == 0 ? 0 : 7);
+        save->Save<int64_t>("Money", 7);
+        // Each quit writes twice.
+        ASSERT_TRUE(save->Sync());
+        save->Save<int32_t>("a", 2 + run);
+        ASSERT_TRUE(save->Sync());
+    }
+    auto copies = SaveTest::DamagedCopies(file);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadText(copies[0]), original);
+    EXPECT_NE(ReadText(file.string() + ".bak").find("\"Money\""), std::string::npos);
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "\"Money\" is a string, not a long"));
+}
+
 TEST_F(SaveFileTest, AMismatchedTypeIsTheDefaultAndAnError) {
     auto save = Reopen();
     save->Save<bool>("tutorial_time", true);
@@ -169,7 +191,7 @@ TEST_F(SaveFileTest, TextThatIsNotUtf8IsRefusedAndTheOldValueKept) {
     EXPECT_NO_THROW(nlohmann::json::parse(ReadText(file)));
 }
 
-TEST_F(SaveFileTest, WritesHappenOnlyAtSyncAndKeepThePreviousFileAsBackup) {
+TEST_F(SaveFileTest, WritesHappenOnlyAtSyncAndTheBackupIsThePreviousRunsLastSave) {
     auto save = Reopen();
     save->Save<int32_t>("a", 1);
     EXPECT_FALSE(std::filesystem::exists(file)) << "saving touches memory only";
@@ -178,14 +200,23 @@ TEST_F(SaveFileTest, WritesHappenOnlyAtSyncAndKeepThePreviousFileAsBackup) {
     save->Save<int32_t>("a", 2);
     EXPECT_EQ(ReadText(file), first);
     ASSERT_TRUE(save->Sync());
-    EXPECT_EQ(ReadText(save->BackupPath()), first);
     EXPECT_NE(ReadText(file), first);
+    EXPECT_FALSE(std::filesystem::exists(save->BackupPath())) << "there was no file when the run began";
+    const std::string lastOfRun = ReadText(file);
+
+    // The next run: however often it writes, the backup stays what the run before left.
+    save = Reopen();
+    for (int value : {3, 4, 5}) {
+        save->Save<int32_t>("a", value);
+        ASSERT_TRUE(save->Sync());
+        EXPECT_EQ(ReadText(save->BackupPath()), lastOfRun);
+    }
 
     // Nothing changed: no rewrite (the same file stays in place).
     struct stat before {
     }, after{};
     ::stat(file.c_str(), &before);
-    save->Save<int32_t>("a", 2);
+    save->Save<int32_t>("a", 5);
     ASSERT_TRUE(save->Sync());
     ::stat(file.c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino);

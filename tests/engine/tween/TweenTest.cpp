@@ -60,15 +60,32 @@ TEST(EaseTest, EveryCurveRunsFromZeroToOne) {
         EXPECT_FLOAT_EQ(Evaluate(static_cast<Ease>(e), 1.f), 1.f);
         EXPECT_TRUE(std::isfinite(Evaluate(static_cast<Ease>(e), 0.37f)));
     }
+    // Every curve at two points that tell In, Out and InOut apart, from the published formulas.
     struct Case {
         Ease ease;
-        float t, expected;
-    } cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f},      {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::InOutCirc, 0.5f, 0.5f},    {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InExpo, 0.5f, 0.03125f}};
-    for (const Case& c : cases)
-        EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-4f) << static_cast<int>(c.ease);
+        float atQuarter, atSevenTenths;
+    } cases[] = {{Ease::Linear, 0.250000f, 0.700000f},       {Ease::InSine, 0.076120f, 0.546010f},
+                 {Ease::OutSine, 0.382683f, 0.891007f},      {Ease::InOutSine, 0.146447f, 0.793893f},
+                 {Ease::InQuad, 0.062500f, 0.490000f},       {Ease::OutQuad, 0.437500f, 0.910000f},
+                 {Ease::InOutQuad, 0.125000f, 0.820000f},    {Ease::InCubic, 0.015625f, 0.343000f},
+                 {Ease::OutCubic, 0.578125f, 0.973000f},     {Ease::InOutCubic, 0.062500f, 0.892000f},
+                 {Ease::InQuart, 0.003906f, 0.240100f},      {Ease::OutQuart, 0.683594f, 0.991900f},
+                 {Ease::InOutQuart, 0.031250f, 0.935200f},   {Ease::InQuint, 0.000977f, 0.168070f},
+                 {Ease::OutQuint, 0.762695f, 0.997570f},     {Ease::InOutQuint, 0.015625f, 0.961120f},
+                 {Ease::InExpo, 0.005524f, 0.125000f},       {Ease::OutExpo, 0.823223f, 0.992188f},
+                 {Ease::InOutExpo, 0.015625f, 0.968750f},    {Ease::InCirc, 0.031754f, 0.285857f},
+                 {Ease::OutCirc, 0.661438f, 0.953939f},      {Ease::InOutCirc, 0.066987f, 0.900000f},
+                 {Ease::InElastic, -0.005524f, 0.125000f},   {Ease::OutElastic, 0.911612f, 1.003906f},
+                 {Ease::InOutElastic, 0.011969f, 0.976061f}, {Ease::InBack, -0.064137f, 0.092868f},
+                 {Ease::OutBack, 0.817410f, 1.080200f},      {Ease::InOutBack, -0.099682f, 1.078833f},
+                 {Ease::InBounce, 0.027344f, 0.319375f},     {Ease::OutBounce, 0.472656f, 0.930625f},
+                 {Ease::InOutBounce, 0.117188f, 0.955000f}};
+    static_assert(std::size(cases) == static_cast<size_t>(Ease::InOutBounce) + 1, "one row per curve");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ease));
+        EXPECT_NEAR(Evaluate(c.ease, 0.25f), c.atQuarter, 1e-4f);
+        EXPECT_NEAR(Evaluate(c.ease, 0.7f), c.atSevenTenths, 1e-4f);
+    }
     EXPECT_LT(Evaluate(Ease::InBack, 0.2f), 0.f);     // pulls back before going
     EXPECT_GT(Evaluate(Ease::OutElastic, 0.2f), 1.f); // overshoots
 }

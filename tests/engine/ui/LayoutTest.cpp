@@ -106,6 +106,7 @@ TEST_F(LayoutTest, ParentScaleAndRotationShapeHitsAndZeroScaleCoversNothing) {
 
 struct WindowCase {
     int width, height;
+    friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 };
 
 struct WindowSizeTest : UiTest::UiFixture, ::testing::WithParamInterface<WindowCase> {};

@@ -1,0 +1,254 @@
+#include "sdk/analytics/JsonLinesLog.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+
+namespace Sdk {
+namespace {
+constexpr auto BatchPeriod = std::chrono::milliseconds(500);
+constexpr size_t BatchLines = 256;
+} // namespace
+
+JsonLinesLog::JsonLinesLog(std::string path, std::string owner, size_t capBytes)
+    : _path(std::move(path)), _owner(std::move(owner)), _cap(capBytes) {
+    _pending.reserve(BatchLines * 2);
+    _thread = std::thread([this] { Run(); });
+}
+
+JsonLinesLog::~JsonLinesLog() {
+    {
+        std::lock_guard lock(_mutex);
+        _stop = true;
+    }
+    _wake.notify_all();
+    if (_thread.joinable()) _thread.join();
+}
+
+void JsonLinesLog::Append(std::string line) {
+    bool wake = false;
+    bool report = false;
+    {
+        std::lock_guard lock(_mutex);
+        if (_pending.size() >= MaxPendingLines) _pending.erase(_pending.begin());
+        _pending.push_back(std::move(line));
+        ++_appended;
+        wake = _pending.size() == BatchLines;
+        report = _failing && !_errorReported;
+    }
+    if (wake) _wake.notify_one();
+    if (report) ReportErrors();
+}
+
+void JsonLinesLog::Flush() {
+    std::unique_lock lock(_mutex);
+    const uint64_t generation = ++_requested;
+    _wake.notify_one();
+    _drained.wait(lock, [&] { return _done >= generation || _stop; });
+}
+
+void JsonLinesLog::SetCapBytes(size_t cap) {
+    std::lock_guard lock(_mutex);
+    _cap = cap;
+}
+
+size_t JsonLinesLog::CapBytes() const {
+    std::lock_guard lock(_mutex);
+    return _cap;
+}
+
+uint64_t JsonLinesLog::LinesAppended() const {
+    std::lock_guard lock(_mutex);
+    return _appended;
+}
+
+void JsonLinesLog::ReportErrors() {
+    std::string error;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_failing || _errorReported) return;
+        _errorReported = true;
+        error = _error;
+    }
+    Engine::Debug::LogError(_owner + ": cannot write " + _path + " (" + error +
+                            "); events are kept in memory and written when the folder can be written again");
+}
+
+void JsonLinesLog::Run() {
+    std::vector<std::string> batch;
+    batch.reserve(BatchLines * 2);
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait_for(lock, BatchPeriod,
+                       [&] { return _stop || _requested > _done || _pending.size() >= BatchLines; });
+        const uint64_t generation = _requested;
+        batch.swap(_pending);
+        const bool stopping = _stop;
+        lock.unlock();
+
+        std::string error;
+        const bool ok = batch.empty() || WriteBatch(batch, error);
+
+        lock.lock();
+        if (!ok) {
+            // Put what was not written back in front, within the bound.
+            batch.insert(batch.end(), std::make_move_iterator(_pending.begin()),
+                         std::make_move_iterator(_pending.end()));
+            if (batch.size() > MaxPendingLines)
+                batch.erase(batch.begin(), batch.begin() + (batch.size() - MaxPendingLines));
+            _pending.swap(batch);
+            if (!_failing) _errorReported = false;
+            _failing = true;
+            _error = error;
+        } else if (_failing) {
+            _failing = false;
+        }
+        batch.clear();
+        _done = generation;
+        _drained.notify_all();
+        if (stopping) return;
+    }
+}
+
+bool JsonLinesLog::WriteBatch(std::vector<std::string>& batch, std::string& error) {
+    size_t cap;
+    {
+        std::lock_guard lock(_mutex);
+        cap = _cap;
+    }
+    const std::string& path = _path;
+    size_t size = 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) size = static_cast<size_t>(st.st_size);
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    for (; written < batch.size(); ++written) {
+        const std::string& line = batch[written];
+        if (size > 0 && size + line.size() + 1 > cap) {
+            // One rotation: the previous file becomes <name>.1, replacing an older one.
+            std::fclose(file);
+            const std::string rotated = path + ".1";
+            if (std::rename(path.c_str(), rotated.c_str()) != 0) {
+                error = std::string("rotation failed: ") + std::strerror(errno);
+                batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(written));
+                return false;
+            }
+            file = std::fopen(path.c_str(), "ab");
+            if (!file) {
+                error = std::strerror(errno);
+                batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(written));
+                return false;
+            }
+            size = 0;
+        }
+        if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputc('\n', file) == EOF) {
+            error = std::strerror(errno);
+            std::fclose(file);
+            batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(written));
+            return false;
+        }
+        size += line.size() + 1;
+    }
+    if (std::fclose(file) != 0) {
+        error = std::strerror(errno);
+        batch.clear();
+        return false;
+    }
+    return true;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                out += buffer;
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+void AppendJsonTime(std::string& out) {
+    using namespace std::chrono;
+    const auto now = Engine::Clock::UtcNow();
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
+    std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    long millis = static_cast<long>(ms % 1000);
+    if (millis < 0) {
+        millis += 1000;
+        --seconds;
+    }
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "\"%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ\"", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
+    out += buffer;
+}
+
+} // namespace Sdk
+
+namespace Sdk {
+
+JsonLinesSlot::JsonLinesSlot(const char* fileName, const char* owner) : _fileName(fileName), _owner(owner) {}
+
+std::string JsonLinesSlot::FilePath() const {
+    if (_log) return _log->FilePath();
+    return (std::filesystem::path(Engine::Application::PersistentDataPath()) / _fileName).string();
+}
+
+JsonLinesLog& JsonLinesSlot::Get() {
+    if (!_log) _log = std::make_unique<JsonLinesLog>(FilePath(), _owner, _cap);
+    return *_log;
+}
+
+void JsonLinesSlot::Flush() {
+    if (!_log) return;
+    _log->Flush();
+    _log->ReportErrors();
+}
+
+void JsonLinesSlot::Close() {
+    _log.reset();
+    _cap = JsonLinesLog::DefaultCapBytes;
+}
+
+void JsonLinesSlot::SetCapBytes(size_t cap) {
+    _cap = cap;
+    if (_log) _log->SetCapBytes(cap);
+}
+
+} // namespace Sdk

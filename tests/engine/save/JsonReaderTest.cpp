@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/save/JsonReader.h"
+#include "engine/save/SaveTestSupport.h"
+
+namespace {
+using Engine::JsonReader::FileStatus;
+using nlohmann::json;
+
+TEST(JsonReader, ParsesGoodTextIntoTheSameTreeAsTheLibrary) {
+    const std::string text =
+        R"({"a":[1,-2,3.5,"x",true,null,{"b":{"c":[]}}],"d":{},"a2":18446744073709551615})";
+    json out;
+    std::string error;
+    ASSERT_TRUE(Engine::JsonReader::Parse(text, out, error)) << error;
+    EXPECT_EQ(out, json::parse(text));
+    ASSERT_TRUE(Engine::JsonReader::Parse("  7 ", out, error));
+    EXPECT_EQ(out, 7);
+}
+
+TEST(JsonReader, RefusesDamagedTextWithOneLineReason) {
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {R"({"a":1e400})", "number overflow"},
+        {R"([-1e999])", "number overflow"},
+        {R"({"a":1)", "not valid JSON at byte"},
+        {"", "not valid JSON"},
+        {"{\"a\":\"\xff\"}", "not valid JSON"},
+        {R"({"a":1} x)", "not valid JSON"},
+        {std::string(100000, '[') + std::string(100000, ']'), "nested more than 64 deep"},
+        {std::string(1000000, '[') + "1", "nested more than 64 deep"},
+        {[] {
+             std::string mixed(32, '[');
+             for (int i = 0; i < 33; ++i)
+                 mixed += "{\"a\":";
+             return mixed + "1";
+         }(),
+         "nested more than 64 deep"},
+    };
+    for (const auto& c : cases) {
+        json out = 5;
+        std::string error;
+        EXPECT_FALSE(Engine::JsonReader::Parse(c.text, out, error)) << c.text.substr(0, 40);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_TRUE(out.is_null());
+    }
+    // Exactly at the limits is fine.
+    json out;
+    std::string error;
+    EXPECT_TRUE(Engine::JsonReader::Parse(std::string(64, '[') + std::string(64, ']'), out, error)) << error;
+    EXPECT_FALSE(Engine::JsonReader::Parse("[1,2]", out, error, {.maxBytes = 4}));
+    EXPECT_NE(error.find("larger than 4 bytes"), std::string::npos);
+    EXPECT_TRUE(Engine::JsonReader::Parse("[1,2]", out, error, {.maxBytes = 5}));
+}
+
+TEST(JsonReader, SaysWhichValueItWasReadingWhenItStopped) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"toys":[{"id":1},{"id":2,"price":1e400}]})", "toys[1].price"},
+        {R"({"a":{"b":[1,2,[3,-1e999]]}})", "a.b[2][1]"},
+        {R"({"a":1,"b":tru})", "b"},
+        {R"([0,{"x":[[[)" + std::string(70, '['), "[1].x[0][0]"},
+        {"1e400", ""},
+    };
+    for (const auto& [text, where] : cases) {
+        json out;
+        std::string error;
+        Engine::JsonReader::ParseFailure failure;
+        EXPECT_FALSE(Engine::JsonReader::Parse(text, out, error, {}, &failure));
+        EXPECT_TRUE(failure.where.starts_with(where)) << text << " -> " << failure.where;
+        if (where.empty()) {
+            EXPECT_EQ(failure.where, "");
+        }
+        EXPECT_FALSE(failure.reason.empty());
+    }
+}
+
+TEST(JsonReader, KeepsADamagedFileAsideSoAFreshOneCanBeWritten) {
+    SaveTest::TempDir dir;
+    const auto file = dir / "side.json";
+    EXPECT_EQ(Engine::JsonReader::ReadFile(file).status, FileStatus::Missing);
+
+    SaveTest::WriteText(file, R"({"pending":[1,2]})");
+    auto good = Engine::JsonReader::ReadFile(file);
+    ASSERT_EQ(good.status, FileStatus::Ok);
+    EXPECT_EQ(good.value["pending"].size(), 2u);
+
+    const std::string deep = std::string(200000, '[');
+    SaveTest::WriteText(file, deep);
+    auto bad = Engine::JsonReader::ReadFile(file);
+    EXPECT_EQ(bad.status, FileStatus::Damaged);
+    ASSERT_TRUE(bad.keptAs);
+    EXPECT_TRUE(bad.CanReplace());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(SaveTest::ReadText(*bad.keptAs), deep);
+    EXPECT_NE(bad.error.find("kept as"), std::string::npos);
+
+    SaveTest::WriteText(file, std::string(100, ' ') + "{}");
+    auto big = Engine::JsonReader::ReadFile(file, {.maxBytes = 64});
+    EXPECT_EQ(big.status, FileStatus::Damaged);
+    EXPECT_NE(big.error.find("larger than 64 bytes"), std::string::npos);
+    EXPECT_EQ(SaveTest::DamagedCopies(file).size(), 2u);
+}
+
+TEST(JsonReader, AFifoInPlaceOfTheFileNeitherBlocksNorStays) {
+    SaveTest::TempDir dir;
+    const auto file = dir / "side.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    auto read = Engine::JsonReader::ReadFile(file);
+    EXPECT_EQ(read.status, FileStatus::Damaged);
+    EXPECT_NE(read.error.find("not a regular file"), std::string::npos);
+    std::string error;
+    EXPECT_TRUE(Engine::JsonReader::WriteFile(file, "{}", error)) << error;
+    EXPECT_EQ(SaveTest::ReadText(file), "{}");
+}
+
+TEST(JsonReader, WriteReplacesALinkedTemporaryFileInsteadOfWritingThroughIt) {
+    SaveTest::TempDir dir;
+    const auto file = dir / "side.json";
+    const auto victim = dir / "victim";
+    SaveTest::WriteText(victim, "precious");
+    std::filesystem::create_symlink(victim, dir / "side.json.tmp");
+    std::filesystem::create_symlink(victim, dir / "other.json");
+    std::string error;
+    ASSERT_TRUE(Engine::JsonReader::WriteFile(file, "{\"a\":1}", error)) << error;
+    EXPECT_EQ(SaveTest::ReadText(file), "{\"a\":1}");
+    ASSERT_TRUE(Engine::JsonReader::WriteFile(dir / "other.json", "{}", error)) << error;
+    EXPECT_EQ(SaveTest::ReadText(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "other.json"));
+}
+
+} // namespace
