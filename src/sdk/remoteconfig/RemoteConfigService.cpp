@@ -149,6 +149,7 @@ void RemoteConfigService::Finish(Outcome outcome) {
         _fetched = std::move(outcome.values);
         _lastSuccess = std::chrono::system_clock::now();
     } else {
+        Engine::Debug::Log(std::string(ServiceName) + ": the fetch failed: " + outcome.detail);
         _info.Status = LastFetchStatus::Failure;
         _info.FailureReason = outcome.reason;
         _info.FailureDetail = std::move(outcome.detail);
