@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "sdk/remoteconfig/RemoteConfigService.h"
 
@@ -61,9 +62,12 @@ void RemoteConfigProvider::CompleteFetch() {
 
 Engine::Coroutine RemoteConfigProvider::FetchStatusMonitor() {
     // Never inside Init, even when the fetch ends at once: listeners subscribe after Init.
-    do {
+    co_await Engine::WaitForNextFrame();
+    // Headless time runs far ahead of the network; waiting here (at most the fetch's timeout) makes
+    // the frame of the event, and so the whole run, the same every time.
+    if (Engine::Application::IsHeadless() && _service) _service->WaitForFetch();
+    while (!_fetchOperationFinished)
         co_await Engine::WaitForNextFrame();
-    } while (!_fetchOperationFinished);
     InvokeFetchComplete();
 }
 

@@ -88,7 +88,27 @@ TEST_F(RemoteConfigProviderTest, FetchedValuesAreActivatedAndALaterLaunchWithout
     EXPECT_EQ(provider->ValuesInForce().at("InterstitialPattern"), "1;4");
 }
 
+TEST_F(RemoteConfigProviderTest, HeadlessTheEventComesOnTheFirstFrameHoweverSlowTheServer) {
+    Engine::Application::SetHeadless(true);
+    server.Set("/rc.json", {200, R"({"InterstitialPattern":"4;4"})", "", false, 0.3});
+    Start(server.Url("/rc.json"));
+    Frames(1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(provider->GetParameter("InterstitialPattern"), "4;4");
+}
+
+TEST_F(RemoteConfigProviderTest, InAWindowTheFetchNeverHoldsAFrame) {
+    Engine::Application::SetHeadless(false);
+    server.Set("/rc.json", {200, R"({"InterstitialPattern":"4;4"})", "", false, 1.0});
+    Start(server.Url("/rc.json"));
+    Frames(3);
+    EXPECT_EQ(completions, 0); // three frames take far less than the server's second
+    RunUntilComplete();
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(RemoteConfigProviderTest, DestroyingTheProviderDuringAFetchIsSafe) {
+    Engine::Application::SetHeadless(false); // a window's frames go on while the fetch hangs
     server.Set("/rc.json", {200, "", "", true});
     Start(server.Url("/rc.json"));
     Frames(3);

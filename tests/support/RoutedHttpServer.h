@@ -21,12 +21,15 @@ namespace PlushkoTest {
 class RoutedHttpServer {
 public:
     struct Answer {
-        Answer(int status = 200, std::string body = {}, std::string headers = {}, bool hold = false)
-            : status(status), body(std::move(body)), headers(std::move(headers)), hold(hold) {}
+        Answer(int status = 200, std::string body = {}, std::string headers = {}, bool hold = false,
+               double delaySeconds = 0)
+            : status(status), body(std::move(body)), headers(std::move(headers)), hold(hold),
+              delaySeconds(delaySeconds) {}
         int status;
         std::string body;
         std::string headers; // each "Name: value\r\n"
         bool hold;           // accept and never answer
+        double delaySeconds; // wait this long before answering
     };
 
     RoutedHttpServer() {
@@ -100,6 +103,8 @@ private:
             _held.push_back(client);
             return;
         }
+        if (answer.delaySeconds > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(answer.delaySeconds));
         std::string response = "HTTP/1.0 " + std::to_string(answer.status) +
                                " Answer\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\n" +
                                answer.headers + "Connection: close\r\n\r\n" + answer.body;
