@@ -72,13 +72,21 @@ TEST(Ads, TheRemotePatternPacesInterstitialsAndALaterOfflineRunKeepsTheValues) {
     EXPECT_EQ(CountLines(r.output, "AdNetwork: showing interstitial \"DefaultInterstitial\""), shows.size());
     EXPECT_EQ(CountLines(r.output, "AdNetwork: closed interstitial"), shows.size());
 
-    // The next run finds no server: the values activated by the first one are still in force.
-    E2e::Run again = E2e::RunGame({"--headless", "--frames", "240", "--data-dir", data, "--content",
-                                   t / "content.json", "--report", t / "two.json", "--remote-config",
-                                   "http://127.0.0.1:9/rc.json", "--probe", "http://127.0.0.1:9/"},
-                                  t / "two.log");
+    // The next run finds no server: the values activated by the first one are still in force, and
+    // with no connection no video is offered anywhere (reward buttons off, no revive).
+    E2e::Run again =
+        E2e::RunGame({"--headless", "--autoplay", "4", "--seed", "8", "--data-dir", data, "--content",
+                      t / "content.json", "--report", t / "two.json", "--remote-config",
+                      "http://127.0.0.1:9/rc.json", "--probe", "http://127.0.0.1:9/"},
+                     t / "two.log");
     ASSERT_EQ(again.status, 0) << again.output;
     json second = E2e::ReadJson(t / "two.json");
     EXPECT_EQ(second["remoteConfigFetch"], "failure: error");
     EXPECT_EQ(second["remoteConfig"]["_minInterDelay"], "31");
+    EXPECT_EQ(second["divesFinished"], 4);
+    EXPECT_EQ(second["rewardedVideosShown"], 0);
+    EXPECT_EQ(second["rewardedVideos"], 0);
+    EXPECT_EQ(second["interstitialsShown"], 0);
+    EXPECT_EQ(second["bannersShown"], 0);
+    EXPECT_EQ(second["screensShown"].value("ReviveUI", 0), 0);
 }
