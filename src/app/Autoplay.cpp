@@ -39,6 +39,7 @@
 #include "ui/TrophyUI.h"
 #include "ui/TutorialUI.h"
 #include "ui/UIController.h"
+#include "ui/UpgradeCard.h"
 
 namespace Plushko::App {
 namespace {
@@ -72,6 +73,13 @@ bool Active(const Engine::GameObject* go) {
 
 SessionController* Session() {
     return SessionController::HasInstance() ? SessionController::Instance() : nullptr;
+}
+
+Engine::Button* CardButton(const MainUI* main, UpgradeType type) {
+    if (main)
+        for (const UpgradeCard* card : main->_upgradeCards)
+            if (card && card->Type == type) return card->Button;
+    return nullptr;
 }
 
 Core* TheCore() {
@@ -307,10 +315,11 @@ bool Autoplay::HandleMain() {
     }
     if (UpgradeController* upgrades = Parts().upgrades; upgrades && _boughtThisIdle == 0) {
         // The cheapest line the balance allows (a free level for a video counts as free).
-        UpgradeButton* best = nullptr;
+        const UpgradeButton* best = nullptr;
         int64_t bestPrice = 0;
-        for (UpgradeButton& button : upgrades->_upgradesButtons) {
-            if (!button.Button || !button.Button->IsInteractable()) continue;
+        for (const UpgradeButton& button : upgrades->_upgradesButtons) {
+            Engine::Button* widget = CardButton(main, button.Type);
+            if (!widget || !widget->IsInteractable()) continue;
             Upgrade* line = button.Type == UpgradeType::depth  ? &upgrades->DepthUpgrade()
                             : button.Type == UpgradeType::toys ? &upgrades->ToyCountUpgrade()
                                                                : &upgrades->OfflineEarningUpgrade();
@@ -321,7 +330,7 @@ bool Autoplay::HandleMain() {
             }
         }
         if (best) {
-            if (TryTap(best->Button, "Upgrade")) ++_boughtThisIdle;
+            if (TryTap(CardButton(main, best->Type), "Upgrade")) ++_boughtThisIdle;
             return true;
         }
     }

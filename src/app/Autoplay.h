@@ -55,8 +55,6 @@ public:
     void Configure(AutoplaySettings settings);
     const AutoplaySettings& Settings() const { return _settings; }
 
-    // Dives the game finished while the bot played (its own session events).
-    int DivesFinished() const { return _divesFinished; }
     bool SafetyCapHit() const { return _capHit; }
     // The bot asked the application to quit (its dives are done, or the cap was hit).
     bool QuitRequested() const { return _quit; }

@@ -48,6 +48,17 @@ bool BuildGame(Engine::Scene& scene) {
     return true;
 }
 
+bool BuildServiceTest(Engine::Scene& scene) {
+    auto result = gContentPath.empty() ? ContentLoader::LoadDefault() : ContentLoader::LoadFile(gContentPath);
+    if (!result.Ok()) {
+        for (const auto& error : result.errors)
+            std::fprintf(stderr, "plushko: %s\n", error.ToString().c_str());
+        return false;
+    }
+    BuildServiceTestScene(scene, *result.config);
+    return true;
+}
+
 SceneBuilder& DefaultSceneBuilder() {
     static SceneBuilder builder = BuildGame;
     return builder;
@@ -95,6 +106,9 @@ bool ApplyOptions(const Options& options, std::string& error) {
     if (!options.cloudDir.empty()) {
         if (!PrepareDataFolder(options.cloudDir, error)) {
             // The cloud is another device's business: say so once and play on without it.
+            // The check speaks of a data folder; this one is the cloud's.
+            if (auto at = error.find("the data folder"); at != std::string::npos)
+                error.replace(at, 15, "the folder");
             std::fprintf(stderr, "plushko: the cloud folder is not usable: %s\n", error.c_str());
             error.clear();
         }

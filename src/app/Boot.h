@@ -18,6 +18,8 @@ using SceneBuilder = std::function<bool(Engine::Scene& scene)>;
 SceneBuilder& DefaultSceneBuilder();
 // Builds the whole game; prints every content error (file, entry, field) and answers false on any.
 bool BuildGame(Engine::Scene& scene);
+// The service test screen over the game's providers (--scene services).
+bool BuildServiceTest(Engine::Scene& scene);
 // The content file to read instead of the one in the assets (--content).
 void SetContentPath(std::string path);
 // Addresses from the command line that replace the content file's (empty: keep the file's).

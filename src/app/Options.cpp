@@ -70,8 +70,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--clock", clock, "Start the game's UTC clock at this instant (YYYY-MM-DDTHH:MM:SSZ)");
     cli.add_option("--content", o.content,
                    "Read the game's content (toys, shaft, bonuses) from this JSON file");
-    cli.add_option("--scene", o.scene, "What to run: the game, or a showcase of everything the engine draws")
-        ->check(CLI::IsMember({"game", "showcase"}));
+    cli.add_option(
+           "--scene", o.scene,
+           "What to run: the game, a showcase of everything the engine draws, or the service test screen")
+        ->check(CLI::IsMember({"game", "showcase", "services"}));
     cli.add_option("--screenshot", o.screenshot,
                    "At the end of the run, write the last frame to this PNG file");
     auto* autoplayOption =

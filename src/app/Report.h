@@ -48,12 +48,6 @@ public:
     };
 
     const Counters& Count() const { return _count; }
-    const std::map<std::string, int>& VideosByPlacement() const { return _videos; }
-    const std::map<std::string, int>& ScreensShown() const { return _screens; }
-    // The amount on the offline screen each time it was shown.
-    const std::vector<int64_t>& OfflineOffers() const { return _offlineOffers; }
-    // The streak day of each daily bonus screen shown.
-    const std::vector<int>& DailyBonusOffers() const { return _dailyOffers; }
 
     // The type name of the current screen ("MainUI", ...), empty when there is none yet.
     std::string CurrentScreenName() const;

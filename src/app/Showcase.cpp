@@ -115,7 +115,7 @@ bool BuildShowcase(Scene& scene) {
     fx->Play();
 
     auto* worldTextGo = scene.CreateGameObject("WorldText");
-    worldTextGo->GetTransform()->SetPosition({2.4f, -1.0f, 0});
+    worldTextGo->GetTransform()->SetPosition({1.7f, -1.0f, 0}); // clear of the right edge
     auto* worldText = worldTextGo->AddComponent<WorldText>();
     worldText->SetText("$1.5K");
     worldText->SetFontSize(6);
@@ -191,7 +191,8 @@ bool BuildShowcase(Scene& scene) {
                     ->AddComponent<Image>();
     RectTransform::Of(dim->GetGameObject())->SetPivot({0.5f, 0});
     dim->SetColor(Color(0, 0, 0, 0.55f));
-    Label(scene, "DimLabel", overlayGo->GetTransform(), {0, -800}, {1000, 100}, "dimmed overlay", 56);
+    // Under the scroll view, inside the dim, so it covers no row.
+    Label(scene, "DimLabel", overlayGo->GetTransform(), {0, -892}, {1000, 110}, "dimmed overlay", 56);
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "audio/AudioControllerBase.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
 #include "audio/Utils.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "localization/LocalizationManager.h"
@@ -35,7 +35,7 @@ bool ParsePause(std::string_view text, float& seconds) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = Engine::Chars::FromChars(text.data(), text.data() + text.size(), value);
     // "inf" and "nan" parse as floats but are no length of time.
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
     seconds = value;

@@ -1,10 +1,10 @@
 #include "core/BackgroundBlock.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/CollectionExtension.h"
 #include "core/GetScreenBorder.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
@@ -14,7 +14,7 @@ namespace Plushko {
 
 std::string BackgroundBlock::DepthLabel(float depth) {
     char digits[32];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, depth);
+    auto [end, ec] = Engine::Chars::ToChars(digits, digits + sizeof digits, depth);
     std::string text = ec == std::errc() ? std::string(digits, end) : std::to_string(depth);
     return text + DepthLabelSuffix;
 }

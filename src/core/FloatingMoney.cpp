@@ -1,5 +1,10 @@
 #include "core/FloatingMoney.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/render/WorldText.h"
 #include "engine/tween/Tween.h"
@@ -8,8 +13,49 @@
 
 namespace Plushko {
 
+namespace {
+// The world labels showing now; dead handles are dropped as new labels arrive.
+std::vector<Engine::Weak<FloatingMoney>>& Showing() {
+    static std::vector<Engine::Weak<FloatingMoney>> showing;
+    return showing;
+}
+Engine::ProcessReset gReset([] { Showing().clear(); });
+
+constexpr float DigitWidth = 0.62f; // of the font's height, for the bold digits of the labels
+constexpr int MaxLifts = 8;
+} // namespace
+
 void FloatingMoney::Init(std::string money, float aliveTime, Engine::Color textColor) {
+    if (!_isUI && _money) KeepClearOfOthers(money);
     StartCoroutine(LabelRoutine(std::move(money), aliveTime, textColor));
+}
+
+void FloatingMoney::KeepClearOfOthers(const std::string& money) {
+    auto& showing = Showing();
+    std::erase_if(showing, [](const Engine::Weak<FloatingMoney>& w) { return !w; });
+    const Engine::Vector3 scale = GetTransform()->LocalScale();
+    const float height = _money->FontSize() * Engine::WorldText::WorldUnitsPerFontSize * std::fabs(scale.y);
+    const float width = height * DigitWidth * static_cast<float>(money.size()) * std::fabs(scale.x) /
+                        std::max(1e-6f, std::fabs(scale.y));
+    _halfSize = {width * 0.5f, height * 0.5f};
+    Engine::Vector3 at = GetTransform()->Position();
+    for (int lift = 0; lift < MaxLifts; ++lift) {
+        const FloatingMoney* covered = nullptr;
+        for (auto& weak : showing) {
+            const FloatingMoney* other = weak.Get();
+            const Engine::Vector3 p = other->GetTransform()->Position();
+            if (std::fabs(p.x - at.x) < _halfSize.x + other->_halfSize.x &&
+                std::fabs(p.y - at.y) < _halfSize.y + other->_halfSize.y) {
+                covered = other;
+                break;
+            }
+        }
+        if (!covered) break;
+        // A small gap keeps the two apart to the eye, and the next check clear of rounding.
+        at.y = covered->GetTransform()->Position().y + (covered->_halfSize.y + _halfSize.y) * 1.1f;
+    }
+    GetTransform()->SetPosition(at);
+    showing.emplace_back(this);
 }
 
 Engine::Coroutine FloatingMoney::LabelRoutine(std::string money, float aliveTime, Engine::Color textColor) {

@@ -18,15 +18,18 @@ public:
     void SetIsUI(bool isUI) { _isUI = isUI; }
     bool IsUI() const { return _isUI; }
 
-    // Lives exactly aliveTime seconds: half growing, half shrinking.
+    // Lives exactly aliveTime seconds: half growing, half shrinking. A world label that would cover
+    // one still showing moves up above it, so two amounts never read as one.
     void Init(std::string money, float aliveTime, Engine::Color textColor);
 
 private:
+    void KeepClearOfOthers(const std::string& money);
     Engine::Coroutine LabelRoutine(std::string money, float aliveTime, Engine::Color textColor);
 
     Engine::WorldText* _money = nullptr;
     Engine::Text* _moneyUI = nullptr;
     bool _isUI = false;
+    Engine::Vector2 _halfSize; // of the world label at full size, once placed
 };
 
 } // namespace Plushko

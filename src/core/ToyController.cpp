@@ -1,7 +1,6 @@
 #include "core/ToyController.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/BackgroundBlock.h"
@@ -11,6 +10,7 @@
 #include "core/SessionController.h"
 #include "economy/BindingValue.h"
 #include "economy/UpgradeController.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
@@ -53,7 +53,7 @@ void ParseChance(const char* key, float& chance) {
     if (!parameter) return;
     const std::string& text = *parameter;
     float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = Engine::Chars::FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
         Engine::Debug::LogWarning(std::string("ToyController: remote value of ") + key +
                                   " is not a number: \"" + text + "\"");

@@ -1,8 +1,9 @@
 #include "economy/AbbreviationUtility.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "engine/core/Compat.h"
 
 namespace Plushko {
 namespace {
@@ -10,14 +11,14 @@ namespace {
 // Shortest text that reads back as `value`, in plain positional notation.
 std::string PlainShortest(double value) {
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    auto result = Engine::Chars::ToCharsFixed(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
 // `value` to 7 significant digits, in plain positional notation without trailing zeros.
 std::string PlainSevenDigits(double value) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
+    auto result = Engine::Chars::ToCharsScientific(buffer, buffer + sizeof buffer, value, 6);
     std::string text(buffer, result.ptr); // [-]d.dddddde[+-]xx
     bool negative = text[0] == '-';
     if (negative) text.erase(0, 1);

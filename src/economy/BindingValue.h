@@ -1,12 +1,12 @@
 #pragma once
 // A value that calls its listeners on every write (also when the value does not change). The value
 // is stored before any listener runs. Held by reference (shared_ptr) so owner and views share it.
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Event.h"
 
 namespace Plushko {
@@ -32,7 +32,7 @@ public:
             return _value;
         } else {
             char buffer[64];
-            auto result = std::to_chars(buffer, buffer + sizeof buffer, _value);
+            auto result = Engine::Chars::ToChars(buffer, buffer + sizeof buffer, _value);
             return std::string(buffer, result.ptr);
         }
     }

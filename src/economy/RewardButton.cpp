@@ -6,84 +6,67 @@
 
 namespace Plushko {
 
-namespace {
-bool Available() {
-    return GameServices::InternetAvailable() && GameServices::RewardedVideoAvailable();
+void RewardWidget::Awake() {
+    TakeWidget();
+    _startScale = GetTransform()->LocalScale();
+    Refresh();
 }
 
-void Pulse(Engine::Component& owner, Engine::Tween& tween, Engine::Vector3 startScale, float coef,
-           bool available) {
-    tween.Kill();
-    owner.GetTransform()->SetLocalScale(startScale);
+void RewardWidget::OnEnable() {
+    _availability = GameServices::SubscribeRewardedAvailability([this](bool) { Refresh(); });
+    _internet = GameServices::SubscribeInternet([this](bool) { Refresh(); });
+    Refresh();
+}
+
+void RewardWidget::OnDisable() {
+    _availability.Release();
+    _internet.Release();
+    _scale.Kill();
+    GetTransform()->SetLocalScale(_startScale);
+}
+
+void RewardWidget::Pulse(bool available) {
+    if (!_enableScale) return;
+    available = available && IsActiveAndEnabled();
+    _scale.Kill();
+    GetTransform()->SetLocalScale(_startScale);
     if (available)
-        tween = Engine::Tweens::Scale(owner.GetTransform(), startScale.x + coef, RewardButton::PulseTime)
-                    .SetLoops(-1, Engine::LoopType::Yoyo)
-                    .SetLink(owner.GetGameObject());
+        _scale = Engine::Tweens::Scale(GetTransform(), _startScale.x + _scaleCoef, PulseTime)
+                     .SetLoops(-1, Engine::LoopType::Yoyo)
+                     .SetLink(GetGameObject());
 }
 
-void Shine(Engine::Component& owner, bool available) {
-    auto* shine = owner.GetComponent<Engine::ShineEffect>();
+void RewardWidget::Refresh() {
+    const bool available = GameServices::InternetAvailable() && GameServices::RewardedVideoAvailable();
+    Apply(available);
+    if (!_enableShine) return;
+    auto* shine = GetComponent<Engine::ShineEffect>();
     if (!shine) return;
     shine->Stop();
     shine->ResetToStart();
     if (available) shine->Play();
 }
-} // namespace
 
-void RewardButton::Awake() {
+void RewardButton::TakeWidget() {
     _rvButton = GetComponent<Engine::Button>();
-    _startScale = GetTransform()->LocalScale();
-    Refresh();
 }
 
-void RewardButton::OnEnable() {
-    _availability = GameServices::SubscribeRewardedAvailability([this](bool) { Refresh(); });
-    _internet = GameServices::SubscribeInternet([this](bool) { Refresh(); });
-    Refresh();
-}
-
-void RewardButton::OnDisable() {
-    _availability.Release();
-    _internet.Release();
-    _buttonScale.Kill();
-    GetTransform()->SetLocalScale(_startScale);
-}
-
-void RewardButton::Refresh() {
-    const bool available = Available();
+void RewardButton::Apply(bool available) {
     if (_rvButton) _rvButton->SetInteractable(available);
-    if (_enableScale) Pulse(*this, _buttonScale, _startScale, _scaleCoef, available && IsActiveAndEnabled());
-    if (_enableShine) Shine(*this, available);
+    Pulse(available);
 }
 
-void RewardImage::Awake() {
+void RewardImage::TakeWidget() {
     _rvImage = GetComponent<Engine::Image>();
-    _startScale = GetTransform()->LocalScale();
-    Refresh();
 }
 
-void RewardImage::OnEnable() {
-    _availability = GameServices::SubscribeRewardedAvailability([this](bool) { Refresh(); });
-    _internet = GameServices::SubscribeInternet([this](bool) { Refresh(); });
-    Refresh();
-}
-
-void RewardImage::OnDisable() {
-    _availability.Release();
-    _internet.Release();
-    _imageScale.Kill();
-    GetTransform()->SetLocalScale(_startScale);
-}
-
-void RewardImage::Refresh() {
-    const bool available = Available();
+void RewardImage::Apply(bool available) {
     if (_raycastControll && _rvImage) _rvImage->SetRaycastTarget(available);
-    if (_enableScale) {
-        if (_rvImage) _rvImage->SetColor(_rvImage->GetColor().WithAlpha(0.5f));
-        Pulse(*this, _imageScale, _startScale, _scaleCoef, available && IsActiveAndEnabled());
-        if (available && _rvImage) _rvImage->SetColor(_rvImage->GetColor().WithAlpha(1));
-    }
-    if (_enableShine) Shine(*this, available);
+    if (!_enableScale) return;
+    // Dimmed while it pulses in wait, whole once a video can be shown.
+    if (_rvImage) _rvImage->SetColor(_rvImage->GetColor().WithAlpha(0.5f));
+    Pulse(available);
+    if (available && _rvImage) _rvImage->SetColor(_rvImage->GetColor().WithAlpha(1));
 }
 
 } // namespace Plushko

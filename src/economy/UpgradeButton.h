@@ -1,37 +1,43 @@
 #pragma once
-// One upgrade button of the main screen, as the scene builds it.
+// One upgrade button of the main screen: its line, its video placement and whether it is offered
+// for free; its card (the view) draws it.
+#include <cstdint>
 #include <string>
 
 #include "economy/Upgrade.h"
-#include "engine/core/Math.h"
-#include "engine/tween/Tween.h"
-
-namespace Engine {
-class Button;
-class GameObject;
-class ShineEffect;
-class Text;
-} // namespace Engine
+#include "engine/core/Event.h"
 
 namespace Plushko {
+
+// The card of one upgrade line; the main screen implements it.
+class UpgradeButtonView {
+public:
+    virtual Engine::Event<>& Clicked() = 0;
+    // At start-up, before any other call.
+    virtual void Prepare() = 0;
+    // The line's value, the price text and whether a tap may buy.
+    virtual void ShowLine(int32_t value, const std::string& priceText, bool usable) = 0;
+    // A free level for a video: the video mark instead of the price, and the glint.
+    virtual void ShowFree(bool isFree) = 0;
+    // Whether the glint may run at all (the free offer of this idle).
+    virtual void EnableShine(bool enable) = 0;
+    // The feedback of a purchase.
+    virtual void ShowPurchase() = 0;
+
+protected:
+    ~UpgradeButtonView() = default;
+};
 
 struct UpgradeButton {
     UpgradeType Type = UpgradeType::depth;
     std::string RVName;
-    Engine::Button* Button = nullptr;
-    Engine::Text* Value = nullptr;
-    Engine::Text* Price = nullptr;
-    std::string StartSymbol;
-    std::string EndSymbol;
-    Engine::GameObject* WatchAd = nullptr;
-    Engine::ShineEffect* Shine = nullptr;
     bool FreeUpgrade = false;
-    // The scale the card was authored at, taken at Init; the purchase feedback returns to it.
-    Engine::Vector3 AuthoredScale{1, 1, 1};
-    Engine::Tween Pulse;
+    UpgradeButtonView* View = nullptr;
 
-    // A free upgrade shows the video mark instead of the price, and shines.
-    void EnableFreeUpgrade(bool isFree);
+    void EnableFreeUpgrade(bool isFree) {
+        FreeUpgrade = isFree;
+        if (View) View->ShowFree(isFree);
+    }
 };
 
 } // namespace Plushko

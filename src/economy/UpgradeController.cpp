@@ -9,9 +9,6 @@
 #include "economy/Times.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ShineEffect.h"
-#include "engine/ui/Text.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
 
@@ -50,10 +47,10 @@ void UpgradeController::InitUpgrades() {
     _offlineEarningUpgrade.Level = LoadLevel(_offlineEarningUpgrade, GlobalConstants::OfflineEarningUpgrade);
     UpdateCoinsPerSec();
     for (auto& button : _upgradesButtons) {
-        if (!button.Button) continue;
-        button.AuthoredScale = button.Button->GetTransform()->LocalScale();
+        if (!button.View) continue;
+        button.View->Prepare();
         const UpgradeType type = button.Type;
-        button.Button->OnClick().Subscribe([this, type] { IncreaseUpgrade(type); });
+        button.View->Clicked().Subscribe([this, type] { IncreaseUpgrade(type); });
     }
     UpdateView(0);
     _isInitialized = true;
@@ -85,17 +82,15 @@ void UpgradeController::UpdateView(int64_t /*value*/) {
     for (auto& button : _upgradesButtons) {
         Upgrade* line = GetUpgradeByType(button.Type);
         if (!line) continue;
-        const int64_t price = line->Price();
-        if (button.Price) button.Price->SetText(MoneyLabel(static_cast<float>(price)));
-        if (button.Value)
-            button.Value->SetText(button.StartSymbol + std::to_string(line->Value()) + button.EndSymbol);
-        if (button.Button)
-            button.Button->SetInteractable(button.FreeUpgrade || MoneyController::IsEnoughMoney(price));
         if (line->Level >= Upgrade::MaxLevel) {
-            if (button.Price) button.Price->SetText("MAX");
             button.EnableFreeUpgrade(false);
-            if (button.Button) button.Button->SetInteractable(false);
+            if (button.View) button.View->ShowLine(line->Value(), MaxPriceText, false);
+            continue;
         }
+        const int64_t price = line->Price();
+        if (button.View)
+            button.View->ShowLine(line->Value(), MoneyLabel(static_cast<float>(price)),
+                                  button.FreeUpgrade || MoneyController::IsEnoughMoney(price));
     }
 }
 
@@ -114,17 +109,7 @@ void UpgradeController::IncreaseUpgrade(UpgradeType type) {
         MoneyController::DecreaseMoney(price);
         line->Raise();
 
-        if (button.Button) {
-            auto* t = button.Button->GetTransform();
-            // 0.65 -> 0.7 -> 0.65 read as factors of a card whose resting scale is 0.65, so the pulse
-            // starts and ends at the authored scale and a bought card keeps its size.
-            const Engine::Vector3 base = button.AuthoredScale;
-            // A pulse still running would otherwise keep writing the scale under the new one.
-            button.Pulse.Kill();
-            t->SetLocalScale(base);
-            button.Pulse =
-                Engine::Tweens::Scale(t, base * (0.7f / 0.65f), 0.05f).SetLoops(2, Engine::LoopType::Yoyo);
-        }
+        if (button.View) button.View->ShowPurchase();
         GameServices::PlaySound(ButtonUpgradeSound);
         const int32_t value = line->Value();
         SendMilestones(type, value);
@@ -172,7 +157,7 @@ void UpgradeController::InitializeUpgradeButtons() {
         auto& button = _upgradesButtons[i];
         const bool free = offer && static_cast<int>(i) == index;
         button.EnableFreeUpgrade(free);
-        if (button.Shine) button.Shine->SetEnabled(free);
+        if (button.View) button.View->EnableShine(free);
     }
     UpdateView(0);
 }

@@ -10,7 +10,6 @@
 #include "economy/UpgradeButton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-#include "engine/tween/Tween.h"
 
 namespace Plushko {
 
@@ -21,6 +20,7 @@ public:
     static constexpr const char* LastSessionTimeKey = "last_session_time";
     static constexpr const char* OfflineAmountKey = "offline_amount";
     static constexpr const char* ButtonUpgradeSound = "button_upgrade";
+    static constexpr const char* MaxPriceText = "MAX";
     static constexpr const char* ReachedUpgradeEvent = "reached_upgrade";
     static constexpr int LevelCount = 100;
     static constexpr int64_t BasePrice = 85;

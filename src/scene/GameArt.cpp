@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "engine/core/Compat.h"
 #include "engine/render/ProceduralArt.h"
 #include "engine/render/Texture.h"
 #include "scene/Painter.h"
@@ -213,12 +214,14 @@ Painter Spark() {
 } // namespace
 
 GameArt PaintGameArt(const ContentConfig& content) {
-    // Pure pixel work, so the toys paint on worker threads; textures are made back on this one.
+    // Pure pixel work, so the toys paint on worker threads; textures are made back on this one. Without
+    // threads (a browser build) each job runs here when its result is asked for.
+    const std::launch policy = Engine::PlatformHasThreads ? std::launch::async : std::launch::deferred;
     std::vector<std::future<Painter>> toyJobs;
     for (const auto& kind : content.toys)
         for (ToyVariant variant : {ToyVariant::normal, ToyVariant::golden, ToyVariant::evil})
-            toyJobs.push_back(std::async(
-                std::launch::async, [look = kind.look, variant] { return ToyArt::Paint(look, variant); }));
+            toyJobs.push_back(
+                std::async(policy, [look = kind.look, variant] { return ToyArt::Paint(look, variant); }));
 
     GameArt art;
     art.block = ToSprite(Block(), 64 / 12.f);

@@ -134,6 +134,15 @@ ScreensConfig MakeScreensConfig(const ContentConfig& content, const GameArt& art
 
 } // namespace
 
+ServiceLayerObjects BuildServiceLayer(Engine::Scene& scene, const ContentConfig& content) {
+    ServiceLayerObjects out;
+    // Before the providers start: the ad network asks the probe's server.
+    out.internet = scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
+    out.internet->SetURL(content.internetProbeUrl);
+    out.services = BuildServices(scene, content, out.internet);
+    return out;
+}
+
 void WireGameParts(Engine::Scene& scene, const GameParts& parts) {
     if (parts.session) parts.session->Wire(parts);
     if (parts.claw) parts.claw->Wire(parts);

@@ -42,6 +42,17 @@ struct GameSceneObjects {
 // Builds into an empty scene of the current runtime. The game starts on the next frames.
 GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content);
 
+// The locator with the game's four providers and the internet checker, as the game builds them;
+// the service test scene stands on it.
+struct ServiceLayerObjects {
+    VelvetineCore::ServiceProvider* services = nullptr;
+    VelvetineCore::InternetChecker* internet = nullptr;
+};
+ServiceLayerObjects BuildServiceLayer(Engine::Scene& scene, const ContentConfig& content);
+
+// The developer screen that exercises every provider (--scene services).
+void BuildServiceTestScene(Engine::Scene& scene, const ContentConfig& content);
+
 // Hands the main components to every component of `scene` that works with them (a part left null
 // is simply not there). BuildGameScene does this itself; partial scenes of tests call it.
 void WireGameParts(Engine::Scene& scene, const GameParts& parts);

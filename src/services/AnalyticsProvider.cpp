@@ -14,11 +14,6 @@ namespace {
 using Sdk::Analytics::AnalyticsService;
 using Sdk::Analytics::EngineAnalytics;
 
-std::string WithoutSpaces(const std::string& name) {
-    std::string clean = name;
-    clean.erase(std::remove(clean.begin(), clean.end(), ' '), clean.end());
-    return clean;
-}
 } // namespace
 
 void AnalyticsProvider::Init() {
@@ -59,45 +54,54 @@ void AnalyticsProvider::SetUserProperty(const std::string& key, const std::strin
 
 void AnalyticsProvider::SendEvent(const std::string& name, const std::string& payloadKey,
                                   const std::optional<AnalyticsValue>& payloadValue, bool sendToAttribution) {
-    AnalyticsPayload payload;
-    if (payloadValue && !payloadKey.empty()) payload.emplace(payloadKey, *payloadValue);
-    SendEvent(WithoutSpaces(name), std::optional<AnalyticsPayload>(std::move(payload)), sendToAttribution);
+    // The one-entry map the other overload would be handed, without building it: same event, same
+    // parameter, no allocation on the way.
+    if (payloadValue && !payloadKey.empty()) {
+        std::string text = AnalyticsValueText(*payloadValue);
+        const Sdk::Analytics::Parameter parameter{payloadKey, text};
+        Dispatch(name, std::span<const Sdk::Analytics::Parameter>(&parameter, 1), true, sendToAttribution);
+    } else {
+        Dispatch(name, {}, true, sendToAttribution);
+    }
 }
 
 void AnalyticsProvider::SendEvent(const std::string& name, const std::optional<AnalyticsPayload>& payload,
                                   bool sendToAttribution) {
-    const std::string clean = WithoutSpaces(name);
-    Engine::Debug::Log(LogPrefix + clean);
     if (!payload) {
-        AnalyticsService::LogEvent(clean);
-        EngineAnalytics::CustomEvent(clean);
-        if (sendToAttribution && _attribution) _attribution->SendEvent(clean);
+        Dispatch(name, {}, false, sendToAttribution);
         return;
     }
-    // Texts first, then views of them: the back ends copy what they keep. The game's events carry
-    // one parameter, so a few live on the stack and short texts allocate nothing.
-    constexpr size_t Inline = 4;
-    std::array<std::string, Inline> inlineTexts;
-    std::array<Sdk::Analytics::Parameter, Inline> inlineParameters;
-    std::vector<std::string> moreTexts;
-    std::vector<Sdk::Analytics::Parameter> moreParameters;
+    // Texts first, then views of them: the back ends copy what they keep.
     const size_t count = payload->size();
-    if (count > Inline) {
-        moreTexts.resize(count);
-        moreParameters.resize(count);
-    }
-    std::string* texts = count > Inline ? moreTexts.data() : inlineTexts.data();
-    Sdk::Analytics::Parameter* slots = count > Inline ? moreParameters.data() : inlineParameters.data();
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    std::vector<Sdk::Analytics::Parameter> parameters;
+    parameters.reserve(count);
+    for (const auto& [key, value] : *payload)
+        texts.push_back(AnalyticsValueText(value));
     size_t i = 0;
-    for (const auto& [key, value] : *payload) {
-        texts[i] = AnalyticsValueText(value);
-        slots[i] = {key, texts[i]};
-        ++i;
+    for (const auto& [key, value] : *payload)
+        parameters.push_back({key, texts[i++]});
+    Dispatch(name, parameters, true, sendToAttribution);
+}
+
+void AnalyticsProvider::Dispatch(const std::string& name,
+                                 std::span<const Sdk::Analytics::Parameter> parameters, bool withPayload,
+                                 bool sendToAttribution) {
+    // Reused buffers: after the first events neither the cleaned name nor the log line allocates.
+    _name.assign(name);
+    _name.erase(std::remove(_name.begin(), _name.end(), ' '), _name.end());
+    _logLine.assign(LogPrefix);
+    _logLine += _name;
+    Engine::Debug::Log(_logLine);
+    if (withPayload) {
+        AnalyticsService::LogEvent(_name, parameters);
+        EngineAnalytics::CustomEvent(_name, parameters);
+    } else {
+        AnalyticsService::LogEvent(_name);
+        EngineAnalytics::CustomEvent(_name);
     }
-    const std::span<const Sdk::Analytics::Parameter> parameters(slots, count);
-    AnalyticsService::LogEvent(clean, parameters);
-    EngineAnalytics::CustomEvent(clean, parameters);
-    if (sendToAttribution && _attribution) _attribution->SendEvent(clean);
+    if (sendToAttribution && _attribution) _attribution->SendEvent(_name);
 }
 
 void AnalyticsProvider::FlushBackends() {

@@ -1,9 +1,11 @@
 #pragma once
 // Fans every event out to the two analytics back ends and, when flagged, to the attribution SDK,
 // which it connects whenever the internet is (again) available and on every resume.
+#include <span>
 #include <string>
 
 #include "engine/core/Event.h"
+#include "sdk/analytics/AnalyticsService.h"
 #include "sdk/attribution/Attribution.h"
 #include "services/AnalyticsSettings.h"
 #include "services/BaseAnalyticsProvider.h"
@@ -41,11 +43,16 @@ private:
     void ActivateAttribution(bool hasInternet);
     void HandleAttributionDeepLink(const Sdk::Attribution::DeepLinkData& data);
     static void SetUserProperty(const std::string& key, const std::string& value);
+    // Both overloads end here: spaces out of the name, the log line, the back ends.
+    void Dispatch(const std::string& name, std::span<const Sdk::Analytics::Parameter> parameters,
+                  bool withPayload, bool sendToAttribution);
 
     AnalyticsSettings _settings;
     Sdk::Attribution::AttributionSdk* _attribution = nullptr;
     Engine::EventToken _internetToken{};
     bool _subscribed = false;
+    std::string _name;
+    std::string _logLine;
 };
 
 } // namespace VelvetineCore

@@ -1,7 +1,6 @@
 #include "services/BaseAnalyticsProvider.h"
 
-#include <charconv>
-
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 
 namespace VelvetineCore {
@@ -16,7 +15,7 @@ std::string AnalyticsValueText(const AnalyticsValue& value) {
                 return v ? "True" : "False";
             } else {
                 char buffer[64];
-                auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+                auto result = Engine::Chars::ToChars(buffer, buffer + sizeof buffer, v);
                 return std::string(buffer, result.ptr);
             }
         },

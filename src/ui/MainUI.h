@@ -1,6 +1,7 @@
 #pragma once
 // The idle screen between dives: balance, upgrades, the collection button and its badge, the hint.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
@@ -23,6 +24,7 @@ namespace Plushko {
 
 class BindingLong;
 class RateMe;
+class UpgradeCard;
 
 class MainUI : public UIGroup {
 public:
@@ -40,6 +42,8 @@ public:
     Engine::Button* _toysButton = nullptr;
     Engine::Text* _moneyText = nullptr;
     Engine::Text* _tutorialText = nullptr;
+    // The upgrade cards: depth, toy count, offline, in this order.
+    std::vector<UpgradeCard*> _upgradeCards;
     float _iphonexTopLayerOffset = -50;
 
     ShowGroupEvent& ShowGroup() override { return _showGroup; }

@@ -16,6 +16,7 @@
 #include "ui/ScoreUI.h"
 #include "ui/ScreensBuilderParts.h"
 #include "ui/UiConfetti.h"
+#include "ui/UpgradeCard.h"
 #include "ui/Widgets.h"
 
 namespace Plushko::ScreenParts {
@@ -36,28 +37,26 @@ struct UpgradeLook {
     ButtonLook look;
 };
 
-UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, const UpgradeLook& look,
-                               float x) {
+UpgradeCard* BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, const UpgradeLook& look,
+                              float x) {
     const Vector2 size{320, 340};
-    UpgradeButton record;
-    record.Type = look.type;
-    record.RVName = look.rvName;
-    record.StartSymbol = look.start;
-    record.EndSymbol = look.end;
-
     auto* card = Node(scene, std::string("Upgrade_") + look.title, parent, Bottom, {x, 250}, size);
     Picture(card, UiArt::Button(size, look.look.light, look.look.dark), Engine::Color::White(), true);
-    record.Button = card->AddComponent<Engine::Button>();
-    record.Button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
+    UpgradeCard* record = card->AddComponent<UpgradeCard>();
+    record->Type = look.type;
+    record->StartSymbol = look.start;
+    record->EndSymbol = look.end;
+    record->Button = card->AddComponent<Engine::Button>();
+    record->Button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
     auto* t = card->GetTransform();
     Label(scene, "Title", t, Center, {0, 122}, {290, 60}, look.title, {46});
     Picture(scene, "Icon", t, Center, {0, 42}, {104, 104}, UiArt::Icon(look.icon, 104));
-    record.Value = Label(scene, "Value", t, Center, {0, -34}, {290, 70}, "", {60});
+    record->Value = Label(scene, "Value", t, Center, {0, -34}, {290, 70}, "", {60});
 
     auto* pricePlate =
         Picture(scene, "PricePlate", t, Center, {0, -112}, {270, 78},
                 UiArt::Plate({270, 78}, 36, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.7f)));
-    record.Price =
+    record->Price =
         Label(scene, "Price", pricePlate->GetTransform(), Center, {0, 2}, {250, 66}, "", {50, Palette::Gold});
 
     auto* watchAd = Node(scene, "WatchAd", t, Center, {0, -112}, {270, 78});
@@ -66,7 +65,7 @@ UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, 
             UiArt::Icon(ArtIcon::Video, 70));
     Label(scene, "Free", watchAd->GetTransform(), Center, {30, 2}, {150, 66}, "FREE", {48});
     watchAd->SetActive(false);
-    record.WatchAd = watchAd;
+    record->WatchAd = watchAd;
 
     // The glint runs inside a mask, so it stays on the card.
     auto* mask = Fill(scene, "ShineMask", t);
@@ -76,8 +75,8 @@ UpgradeButton BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, 
                          Engine::Color::White().WithAlpha(0.35f));
     band->GetTransform()->SetLocalEulerAngles({0, 0, -18});
     band->GetGameObject()->SetActive(false);
-    record.Shine = card->AddComponent<Engine::ShineEffect>();
-    record.Shine->_band = band;
+    record->Shine = card->AddComponent<Engine::ShineEffect>();
+    record->Shine->_band = band;
     return record;
 }
 
@@ -115,10 +114,11 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
         .SetEase(Engine::Ease::InOutSine)
         .SetLoops(-1, Engine::LoopType::Yoyo);
 
-    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-300, 570}, {400, 144}, PinkButton, "TOYS", 60,
-                           UiArt::Icon(ArtIcon::Trophy, 90));
+    // Named after the screen it opens: "TOYS" is the toy-count upgrade's card.
+    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-290, 570}, {460, 144}, PinkButton, "COLLECTION",
+                           40, UiArt::Icon(ArtIcon::Trophy, 90));
     main->_toysButton = toys.button;
-    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {178, 56}, {78, 78},
+    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {208, 56}, {78, 78},
                           UiArt::Badge(78, Palette::Red));
     Label(scene, "Mark", alert->GetTransform(), Center, {0, 2}, {60, 60}, "!", {54});
     alert->GetGameObject()->SetActive(false);
@@ -152,7 +152,13 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     };
     float x = -350;
     for (const auto& look : looks) {
-        upgrades->_upgradesButtons.push_back(BuildUpgradeCard(scene, t, look, x));
+        UpgradeCard* card = BuildUpgradeCard(scene, t, look, x);
+        main->_upgradeCards.push_back(card);
+        UpgradeButton button;
+        button.Type = look.type;
+        button.RVName = look.rvName;
+        button.View = card;
+        upgrades->_upgradesButtons.push_back(button);
         x += 350;
     }
 
@@ -217,8 +223,9 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     auto* score = screen->AddComponent<ScoreUI>();
     score->_scoreGroup = group;
 
+    // Centred on the machine's top bar as it stands lowered during the dive.
     auto* plate =
-        Picture(scene, "ToysLeft", t, Top, {0, -170}, {560, 190},
+        Picture(scene, "ToysLeft", t, Top, {0, -252}, {560, 190},
                 UiArt::Plate({560, 190}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
     plate->SetRaycastTarget(true);
     Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130},

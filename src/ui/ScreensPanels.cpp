@@ -115,7 +115,8 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
 
     // The claim panel covers the whole screen, the collect button included, so a day pays once.
     auto* claim = Fill(scene, "ClaimScreen", st);
-    Picture(claim, nullptr, Palette::Dim.WithAlpha(0.88f), true);
+    // Near opaque: the cheer and the amount must not mingle with the day cards' labels under them.
+    Picture(claim, nullptr, Palette::Dim.WithAlpha(0.97f), true);
     auto* ct = claim->GetTransform();
     Picture(scene, "Glow", ct, Center, {0, 160}, {620, 620}, UiArt::Icon(ArtIcon::Glow, 620));
     daily->_winText = Label(scene, "Cheer", ct, Center, {0, 560}, {960, 170}, "YAY!", {130, Palette::Gold});
@@ -140,7 +141,8 @@ TutorialUI* BuildTutorial(Engine::Scene& scene, Engine::Transform* root) {
     auto* st = screen->GetTransform();
     Dim(scene, "Dim", st, 0.6f);
     const Vector2 size{920, 1180};
-    auto* panel = Node(scene, "Panel", st, Center, {0, 40}, size);
+    // Low enough that its ribbon clears the machine's top bar, which is lowered during the dive.
+    auto* panel = Node(scene, "Panel", st, Center, {0, -80}, size);
     Picture(panel, UiArt::Panel(size, Palette::Blue), Engine::Color::White(), true);
     auto* pt = panel->GetTransform();
     auto* ribbon = Picture(scene, "Ribbon", pt, Top, {0, -10}, {740, 140},

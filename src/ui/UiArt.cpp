@@ -310,12 +310,6 @@ std::shared_ptr<Engine::Sprite> Ring(float diameter, float thickness) {
     });
 }
 
-std::shared_ptr<Engine::Sprite> Disc(float diameter) {
-    const int d = Px(diameter);
-    return Cached(Key("disc", {diameter}), d, d,
-                  [&](ArtCanvas& c) { c.Fill(Circle(c.Center(), d * 0.5f - 1), Color::White()); });
-}
-
 std::shared_ptr<Engine::Sprite> Badge(float diameter, Color color) {
     const int d = Px(diameter);
     return Cached(Key("badge", {diameter}, {color}), d, d, [&](ArtCanvas& c) {

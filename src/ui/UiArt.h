@@ -66,8 +66,6 @@ std::shared_ptr<Engine::Sprite> Plate(Engine::Vector2 size, float radius, Engine
                                       Engine::Color bottom);
 // A ring of the given diameter and thickness, white so that it can be tinted.
 std::shared_ptr<Engine::Sprite> Ring(float diameter, float thickness);
-// A filled disc, white so that it can be tinted.
-std::shared_ptr<Engine::Sprite> Disc(float diameter);
 // A round badge with a white rim.
 std::shared_ptr<Engine::Sprite> Badge(float diameter, Engine::Color color);
 std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size);

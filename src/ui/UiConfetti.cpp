@@ -23,13 +23,6 @@ void UiConfetti::Stop() {
     _playing = false;
 }
 
-int UiConfetti::LivePieces() const {
-    int n = 0;
-    for (auto& p : _pieces)
-        n += p.alive ? 1 : 0;
-    return n;
-}
-
 void UiConfetti::Spawn() {
     Piece* slot = nullptr;
     for (auto& p : _pieces)

@@ -29,7 +29,6 @@ public:
     void Play();
     void Stop();
     bool IsPlaying() const { return _playing; }
-    int LivePieces() const;
 
     void Update() override;
     void OnDisable() override;

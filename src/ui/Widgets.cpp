@@ -120,6 +120,11 @@ ButtonParts VideoButton(Engine::Scene& scene, std::string name, Engine::Transfor
                         Vector2 position, Vector2 size, std::string caption) {
     ButtonParts parts = PillButton(scene, std::move(name), parent, anchor, position, size, PurpleButton,
                                    std::move(caption), 72, UiArt::Icon(ArtIcon::Video, size.y * 0.62f));
+    // A short caption ("x2") sits in the middle of the button, the video mark beside it at the left.
+    const float iconSize = size.y * 0.62f;
+    auto* captionRect = Engine::RectTransform::Of(parts.caption->GetGameObject());
+    captionRect->SetAnchoredPosition({0, 6});
+    captionRect->SetSizeDelta({size.x - 2 * (iconSize + 44), size.y * 0.8f});
     auto* reward = parts.button->GetGameObject()->AddComponent<RewardButton>();
     reward->_scaleCoef = 0.06f;
     return parts;

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "app/Harness.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "support/Harness.h"
 
 namespace {
 int gProcessCounter = 0;
@@ -33,10 +33,10 @@ std::string Dir() {
 
 TEST(Harness, RunsFramesAndSecondsAndDeliversTheFinger) {
     Counter* counter = nullptr;
-    Plushko::App::Harness h({Dir(), 0.02f, 7, std::nullopt, [&](Engine::Scene& s) {
-                                 counter = s.CreateGameObject("Counter")->AddComponent<Counter>();
-                                 return true;
-                             }});
+    PlushkoTest::Harness h({Dir(), 0.02f, 7, std::nullopt, [&](Engine::Scene& s) {
+                                counter = s.CreateGameObject("Counter")->AddComponent<Counter>();
+                                return true;
+                            }});
     ASSERT_TRUE(h.Started());
     h.RunFrames(3);
     EXPECT_EQ(counter->updates, 3);
@@ -51,10 +51,10 @@ TEST(Harness, RunsFramesAndSecondsAndDeliversTheFinger) {
 
 TEST(Harness, RestartRunsQuitHandlersResetsProcessStateAndRebuilds) {
     std::vector<Counter*> built;
-    Plushko::App::Harness h({Dir(), 1.f / 60, 42, std::nullopt, [&](Engine::Scene& s) {
-                                 built.push_back(s.CreateGameObject("Counter")->AddComponent<Counter>());
-                                 return true;
-                             }});
+    PlushkoTest::Harness h({Dir(), 1.f / 60, 42, std::nullopt, [&](Engine::Scene& s) {
+                                built.push_back(s.CreateGameObject("Counter")->AddComponent<Counter>());
+                                return true;
+                            }});
     float first = Engine::Random::Value();
     EXPECT_EQ(gProcessCounter, 1);
     Counter* before = built.back();
@@ -63,9 +63,9 @@ TEST(Harness, RestartRunsQuitHandlersResetsProcessStateAndRebuilds) {
     int quitsSeen = 0;
     h.Runtime().ApplicationQuitting().Subscribe([&] { quitsSeen = before->quits; });
     h.Restart();
-    EXPECT_EQ(quitsSeen, 1);      // quit handlers ran before the old scene went away
-    EXPECT_FALSE(weak);           // ... and it went away
-    EXPECT_EQ(built.size(), 2u);  // the scene was built again
+    EXPECT_EQ(quitsSeen, 1);       // quit handlers ran before the old scene went away
+    EXPECT_FALSE(weak);            // ... and it went away
+    EXPECT_EQ(built.size(), 2u);   // the scene was built again
     EXPECT_EQ(gProcessCounter, 1); // process-wide values start fresh
     EXPECT_EQ(Engine::Time::FrameCount(), 0u);
     EXPECT_EQ(Engine::Random::Value(), first); // the same seed replays the same draws

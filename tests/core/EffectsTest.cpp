@@ -18,6 +18,33 @@ struct Effects : ::testing::Test {
 };
 } // namespace
 
+TEST_F(Effects, FloatingMoneyLabelsNeverCoverOneAnother) {
+    auto spawn = [&](Engine::Vector3 at, const char* text) {
+        auto* root = runtime.GetScene().CreateGameObject("FloatingMoney");
+        root->GetTransform()->SetPosition(at);
+        root->GetTransform()->SetLocalScale({2, 2, 2});
+        auto* labelObject = runtime.GetScene().CreateGameObject("Label", root->GetTransform());
+        auto* label = labelObject->AddComponent<Engine::WorldText>();
+        label->SetFontSize(7);
+        auto* money = root->AddComponent<FloatingMoney>();
+        money->SetMoney(label);
+        money->Init(text, 0.5f, Engine::Color::White());
+        return root->GetTransform();
+    };
+    const float height = 7 * Engine::WorldText::WorldUnitsPerFontSize * 2;
+    auto* first = spawn({0, 6, 40}, "15");
+    auto* second = spawn({0.6f, 6.2f, 40}, "10"); // would read "1510"
+    auto* third = spawn({0.3f, 5.9f, 40}, "20");
+    auto* apart = spawn({-6, 6, 40}, "30");
+    EXPECT_FLOAT_EQ(first->Position().y, 6);
+    EXPECT_GE(second->Position().y - first->Position().y, height - 1e-4f);
+    EXPECT_GE(third->Position().y - second->Position().y, height - 1e-4f);
+    EXPECT_FLOAT_EQ(second->Position().x, 0.6f);
+    EXPECT_FLOAT_EQ(apart->Position().y, 6);
+    Run(0.6); // all gone: a new one takes the free spot
+    EXPECT_FLOAT_EQ(spawn({0, 6, 40}, "40")->Position().y, 6);
+}
+
 TEST_F(Effects, FloatingMoneyGrowsShrinksAndIsGoneAfterItsAliveTime) {
     auto* root = runtime.GetScene().CreateGameObject("FloatingMoney");
     auto* labelObject = runtime.GetScene().CreateGameObject("Label", root->GetTransform());

@@ -13,15 +13,16 @@
 #include <unistd.h>
 
 #include "app/Autoplay.h"
-#include "app/Harness.h"
 #include "app/Report.h"
 #include "engine/core/Application.h"
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
+#include "support/Harness.h"
 #include "support/LocalHttpServer.h"
 
 namespace {
 using namespace Plushko::App;
+using PlushkoTest::Harness;
 
 std::string Dir(const std::string& name) {
     auto d =

@@ -280,6 +280,13 @@ TEST_F(Downloader, HostileIdsTouchNothingOutsideTheDataFolder) {
     EXPECT_FALSE(fs::exists("/tmp/x.mp4"));
     EXPECT_FALSE(fs::exists(outside / "x.mp4"));
 
+    // Stored records of the wrong type read as none; the run goes on and keeps the cached video.
+    VelvetineCore::StorageModule::SetValue<std::string>(CrossPromoDownloader::StorageKey, "junk");
+    Start();
+    ASSERT_TRUE(RunDownloads());
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(CachedFiles(), (std::vector<std::string>{"good.mp4"}));
+
     // Naming a refused Id in the pattern promotes nothing.
     ServeConfig("good;../x@" + Items(records));
     Start();

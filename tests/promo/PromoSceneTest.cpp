@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "app/Boot.h"
-#include "app/Harness.h"
 #include "core/SessionController.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
@@ -15,6 +14,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "promo/CrossPromo.h"
 #include "services/RemoteConfigSettings.h"
+#include "support/Harness.h"
 #include "ui/MainUI.h"
 
 using namespace PromoTest;
@@ -36,14 +36,14 @@ TEST(PromoScene, TheMainScreenPlaysThePromotionAndATapPingsWithoutStartingADive)
     std::string pattern = (fs::temp_directory_path() / "plushko-promo-scene-XXXXXX").string();
     const fs::path dir = mkdtemp(pattern.data());
     {
-        Plushko::App::Harness::Config config;
+        PlushkoTest::Harness::Config config;
         config.dataDir = dir.string();
         config.seed = 7;
         config.build = [&](Engine::Scene& scene) {
             VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(server.Url("/config.json"));
             return Plushko::App::BuildGame(scene);
         };
-        Plushko::App::Harness game(config);
+        PlushkoTest::Harness game(config);
         ASSERT_TRUE(game.Started());
         auto* downloader = VelvetineCore::CrossPromoDownloader::Instance();
         ASSERT_NE(downloader, nullptr);

@@ -17,6 +17,7 @@
 #include "engine/core/Runtime.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
+#include "support/Harness.h"
 
 namespace PlushkoTest {
 
@@ -46,30 +47,32 @@ protected:
         ASSERT_TRUE(objects.core->IsStarted());
         RunSeconds(0.3); // the launch cover fades out
     }
-    // The scene as the program builds it, before its first frame.
+    // The scene as the program builds it, before its first frame: the common harness with the
+    // designer's content file, keeping hold of the objects it built.
     void Build(uint64_t seed = 7) {
-        Engine::ProcessState::ResetAll();
-        Engine::Application::SetPersistentDataPath(dataDir.string());
-        Engine::Application::SetHeadless(true);
-        Engine::Random::InitState(seed);
-        runtime = std::make_unique<Engine::Runtime>();
-        auto loaded = Plushko::ContentLoader::LoadFile(std::string(PLUSHKO_SOURCE_DIR) +
-                                                       "/assets/content/plushko.json");
-        ASSERT_TRUE(loaded.Ok());
-        content = *loaded.config;
-        objects = Plushko::BuildGameScene(runtime->GetScene(), content);
+        harness.reset();
+        Harness::Config config;
+        config.dataDir = dataDir.string();
+        config.dt = Dt;
+        config.seed = seed;
+        config.build = [this](Engine::Scene& scene) {
+            auto result = Plushko::ContentLoader::LoadFile(std::string(PLUSHKO_SOURCE_DIR) +
+                                                           "/assets/content/plushko.json");
+            if (!result.Ok()) return false;
+            content = *result.config;
+            objects = Plushko::BuildGameScene(scene, content);
+            return true;
+        };
+        harness = std::make_unique<Harness>(std::move(config));
+        ASSERT_TRUE(harness->Started());
     }
-    void Stop() {
-        if (!runtime) return;
-        runtime->NotifyQuit();
-        runtime.reset();
-    }
+    void Stop() { harness.reset(); }
     void Restart() {
         Stop();
         Start();
     }
 
-    void Frame() { runtime->Frame(Dt); }
+    void Frame() { harness->RunFrames(1); }
     void RunSeconds(double seconds) {
         for (double t = 0; t < seconds; t += Dt)
             Frame();
@@ -111,7 +114,7 @@ protected:
     Plushko::Claw::ClawState ClawState() const { return objects.claw->State(); }
 
     std::filesystem::path dataDir;
-    std::unique_ptr<Engine::Runtime> runtime;
+    std::unique_ptr<Harness> harness;
     Plushko::ContentConfig content;
     Plushko::GameSceneObjects objects;
 };

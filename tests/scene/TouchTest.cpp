@@ -62,7 +62,7 @@ TEST_F(Touch, TheToysLeftPillKeepsTouchesOffThePlayField) {
 TEST_F(Touch, EveryButtonOfTheSceneClicksAudibly) {
     ToMainScreen();
     std::vector<std::string> silent;
-    for (Engine::Button* button : runtime->GetScene().FindObjectsOfType<Engine::Button>(true))
+    for (Engine::Button* button : harness->Scene().FindObjectsOfType<Engine::Button>(true))
         if (!button->GetComponent<Velvetine::Audio::ButtonClickSound>())
             silent.push_back(button->GetGameObject()->Name());
     EXPECT_TRUE(silent.empty()) << silent.size() << " silent, the first "

@@ -9,6 +9,7 @@
 #include "sdk/gameservices/GamePlatform.h"
 #include "sdk/gameservices/PlatformViews.h"
 #include "sdk/gameservices/SavedGames.h"
+#include "sdk/gameservices/SlotFile.h"
 
 namespace {
 using namespace Sdk::GameServices;
@@ -115,6 +116,42 @@ TEST_F(GamePlatform, SlotNamesArePlainFileNames) {
             << bad;
     }
     EXPECT_TRUE(SavedGameClient::IsValidName("CloudSaveDefaultSlot"));
+}
+
+TEST_F(GamePlatform, ASlotFileReadsBackOrSaysWhatIsWrong) {
+    const SlotFile::Content good{3, "2026-06-01T10:00:00Z", {0, 1, 2, 250, 255}};
+    const std::string text = SlotFile::Encode("slot", good);
+    SlotFile::Content read;
+    std::string error;
+    ASSERT_TRUE(SlotFile::Decode(text, read, error)) << error;
+    EXPECT_EQ(read.data, good.data);
+    EXPECT_EQ(read.version, 3);
+
+    auto edited = [&](const std::string& field, const nlohmann::json& value) {
+        auto j = nlohmann::json::parse(text);
+        j[field] = value;
+        return j.dump();
+    };
+    const std::pair<std::string, std::string> damaged[] = {
+        {edited("checksum", "0000000000000000"), "checksum"},
+        {edited("length", 4), "wrong length"},
+        {edited("length", 1ull << 40), "longer than any saved game"},
+        {edited("data", "AQI"), "not base64"},
+        {edited("data", "A=QI"), "not base64"},
+        {edited("version", 0), "version"},
+        {edited("format", 2), "not a saved game"},
+        {edited("data", 7), "\"data\" is missing or not a string"},
+        {edited("length", "5"), "\"length\" is missing or not a whole number"},
+        {edited("length", -1), "longer than any"},
+        {"[1,2]", "not a saved game"},
+        {text.substr(0, text.size() / 2), ""},
+    };
+    for (const auto& [bad, why] : damaged) {
+        error.clear();
+        EXPECT_FALSE(SlotFile::Decode(bad, read, error)) << bad;
+        EXPECT_NE(error.find(why), std::string::npos) << bad << " -> " << error;
+        EXPECT_TRUE(read.data.empty());
+    }
 }
 
 TEST_F(GamePlatform, SavedGamesNeedSignInAndSettleConflictsByTheirPolicy) {

@@ -178,32 +178,11 @@ protected:
             CoreObject->SetEnabled(false);
             return;
         }
-        if (RealStartUp) {
-            for (int i = 0; i < 30 && !CoreObject->IsStarted(); ++i)
-                Frame();
-            ASSERT_TRUE(CoreObject->IsStarted());
-        } else {
-            // The start-up steps of Core in their order, one per frame, but without the music, so
-            // these tests do not depend on the audio output.
-            CoreObject->SetEnabled(false);
+        // The real start-up routine of Core, step by step; headless, its sounds go to the virtual
+        // output that only keeps time.
+        for (int i = 0; i < 30 && !CoreObject->IsStarted(); ++i)
             Frame();
-            Plushko::MoneyController::Init();
-            Frame();
-            Upgrades->Init();
-            Frame();
-            Built.dailyBonus->Init();
-            Frame();
-            UI->Init();
-            Frame();
-            if (!VelvetineCore::StorageModule::HasKey(Plushko::SessionController::FirstSessionKey)) {
-                VelvetineCore::StorageModule::SetValue<int>(Plushko::SessionController::FirstSessionKey, 1);
-                Plushko::MoneyController::AddMoney(Plushko::SessionController::FirstStartGrant);
-            }
-            Session->IdleSession();
-            Frame();
-            Built.notifications->Init();
-            UI->DisableDark();
-        }
+        ASSERT_TRUE(CoreObject->IsStarted());
         Seconds(0.5f);
         if (internet) {
             Seconds(2.2f);
@@ -276,7 +255,6 @@ protected:
     static int64_t Balance() { return Plushko::MoneyController::Money()->Value(); }
 
     // Runs Core's own start-up routine instead of the same steps done here.
-    bool RealStartUp = false;
     Plushko::ScreensConfig Config;
     Plushko::BuiltScreens Built;
     Plushko::UIController* UI = nullptr;

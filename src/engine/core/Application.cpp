@@ -1,14 +1,9 @@
 #include "engine/core/Application.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <thread>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include "engine/core/ExternalOpener.h"
 #include "engine/core/Log.h"
-
-extern char** environ;
 
 namespace Engine {
 namespace {
@@ -32,7 +27,8 @@ std::vector<std::function<void()>>& Resets() {
 
 std::string DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/plushko";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/plushko";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/plushko";
     return "./plushko-data";
 }
 
@@ -41,14 +37,16 @@ std::string LanguageFromLocale(std::string locale) {
     auto cut = locale.find_first_of("_.@");
     std::string code = locale.substr(0, cut);
     static const std::pair<const char*, const char*> names[] = {
-        {"en", "English"},   {"de", "German"},   {"fr", "French"},    {"es", "Spanish"},  {"it", "Italian"},
-        {"pt", "Portuguese"}, {"ru", "Russian"},  {"ja", "Japanese"},  {"ko", "Korean"},   {"zh", "Chinese"},
-        {"nl", "Dutch"},     {"pl", "Polish"},   {"tr", "Turkish"},   {"sv", "Swedish"},  {"uk", "Ukrainian"},
-        {"ar", "Arabic"},    {"cs", "Czech"},    {"da", "Danish"},    {"fi", "Finnish"},  {"el", "Greek"},
-        {"he", "Hebrew"},    {"hu", "Hungarian"}, {"id", "Indonesian"}, {"no", "Norwegian"}, {"nb", "Norwegian"},
-        {"ro", "Romanian"},  {"sk", "Slovak"},   {"th", "Thai"},      {"vi", "Vietnamese"}, {"be", "Belarusian"},
-        {"ca", "Catalan"},   {"hi", "Hindi"},    {"kk", "Kazakh"},    {"sq", "Albanian"}, {"ky", "Kyrgyz"},
-        {"si", "Sinhala"},   {"bn", "Bengali"}};
+        {"en", "English"},    {"de", "German"},     {"fr", "French"},     {"es", "Spanish"},
+        {"it", "Italian"},    {"pt", "Portuguese"}, {"ru", "Russian"},    {"ja", "Japanese"},
+        {"ko", "Korean"},     {"zh", "Chinese"},    {"nl", "Dutch"},      {"pl", "Polish"},
+        {"tr", "Turkish"},    {"sv", "Swedish"},    {"uk", "Ukrainian"},  {"ar", "Arabic"},
+        {"cs", "Czech"},      {"da", "Danish"},     {"fi", "Finnish"},    {"el", "Greek"},
+        {"he", "Hebrew"},     {"hu", "Hungarian"},  {"id", "Indonesian"}, {"no", "Norwegian"},
+        {"nb", "Norwegian"},  {"ro", "Romanian"},   {"sk", "Slovak"},     {"th", "Thai"},
+        {"vi", "Vietnamese"}, {"be", "Belarusian"}, {"ca", "Catalan"},    {"hi", "Hindi"},
+        {"kk", "Kazakh"},     {"sq", "Albanian"},   {"ky", "Kyrgyz"},     {"si", "Sinhala"},
+        {"bn", "Bengali"}};
     for (auto& [c, name] : names)
         if (code == c) return name;
     return code.empty() || code == "C" || code == "POSIX" ? "English" : "Unknown";
@@ -59,13 +57,27 @@ const std::string& Application::PersistentDataPath() {
     if (State().dataPath.empty()) State().dataPath = DefaultDataPath();
     return State().dataPath;
 }
-void Application::SetPersistentDataPath(std::string path) { State().dataPath = std::move(path); }
-const std::string& Application::AssetsPath() { return State().assetsPath; }
-void Application::SetAssetsPath(std::string path) { State().assetsPath = std::move(path); }
-bool Application::IsHeadless() { return State().headless; }
-void Application::SetHeadless(bool headless) { State().headless = headless; }
-int Application::TargetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+void Application::SetPersistentDataPath(std::string path) {
+    State().dataPath = std::move(path);
+}
+const std::string& Application::AssetsPath() {
+    return State().assetsPath;
+}
+void Application::SetAssetsPath(std::string path) {
+    State().assetsPath = std::move(path);
+}
+bool Application::IsHeadless() {
+    return State().headless;
+}
+void Application::SetHeadless(bool headless) {
+    State().headless = headless;
+}
+int Application::TargetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    State().targetFrameRate = fps;
+}
 
 std::string Application::SystemLanguage() {
     if (!State().languageOverride.empty()) return State().languageOverride;
@@ -73,7 +85,9 @@ std::string Application::SystemLanguage() {
         if (const char* v = std::getenv(var); v && *v) return LanguageFromLocale(v);
     return "English";
 }
-void Application::SetSystemLanguageOverride(std::string language) { State().languageOverride = std::move(language); }
+void Application::SetSystemLanguageOverride(std::string language) {
+    State().languageOverride = std::move(language);
+}
 
 bool Application::OpenURL(const std::string& url) {
     auto schemeEnd = url.find(':');
@@ -92,26 +106,25 @@ bool Application::OpenURL(const std::string& url) {
         Debug::Log("Application.OpenURL: " + url);
         return true;
     }
-    // An argument vector, not a shell line: the link cannot become a command.
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
-    if (rc != 0) {
+    if (!ExternalOpener::Open(url)) {
         Debug::LogWarning("Application.OpenURL: no desktop opener for " + url);
         return false;
     }
-    // The opener is reaped when it ends, so no link leaves a zombie behind.
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
     return true;
 }
-const std::vector<std::string>& Application::OpenedURLs() { return State().openedUrls; }
+const std::vector<std::string>& Application::OpenedURLs() {
+    return State().openedUrls;
+}
 
-void Application::Quit() { State().quitRequested = true; }
-bool Application::QuitRequested() { return State().quitRequested; }
-void Application::ClearQuitRequest() { State().quitRequested = false; }
+void Application::Quit() {
+    State().quitRequested = true;
+}
+bool Application::QuitRequested() {
+    return State().quitRequested;
+}
+void Application::ClearQuitRequest() {
+    State().quitRequested = false;
+}
 
 void Application::ResetForTests() {
     auto keepData = State().dataPath;
@@ -123,10 +136,13 @@ void Application::ResetForTests() {
     State().headless = keepHeadless;
 }
 
-void ProcessState::OnReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void ProcessState::OnReset(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}
 void ProcessState::ResetAll() {
     Application::ResetForTests();
-    for (auto& reset : Resets()) reset();
+    for (auto& reset : Resets())
+        reset();
 }
 
 } // namespace Engine

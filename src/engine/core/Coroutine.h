@@ -2,12 +2,13 @@
 // Frame routines on C++20 coroutines. A routine is a function returning `Coroutine`; it suspends on
 // the awaitables below and is resumed by the runtime's scheduler in the coroutine phase of a frame.
 // Take parameters by value: the body outlives the caller's frame.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "engine/core/Compat.h"
 
 namespace Engine {
 
@@ -20,13 +21,15 @@ public:
     struct promise_type {
         CoroutineState* state = nullptr;
         std::exception_ptr exception;
-        Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Coroutine get_return_object() {
+            return Coroutine(Coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        Coro::suspend_always initial_suspend() noexcept { return {}; }
+        Coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = Coro::coroutine_handle<promise_type>;
 
     Coroutine() = default;
     explicit Coroutine(Handle h) : _handle(h) {}
@@ -130,8 +133,7 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 struct WaitWhile : WaitUntil {
-    explicit WaitWhile(std::function<bool()> p)
-        : WaitUntil([p = std::move(p)] { return !p(); }) {}
+    explicit WaitWhile(std::function<bool()> p) : WaitUntil([p = std::move(p)] { return !p(); }) {}
 };
 
 } // namespace Engine

@@ -43,7 +43,7 @@ WebRequest::WebRequest(Private, std::string url, std::string filePath, float tim
       _maxBytes(maxBytes) {}
 
 WebRequest::~WebRequest() {
-    if (_curl) curl_easy_cleanup(static_cast<CURL*>(_curl));
+    if (_transfer) curl_easy_cleanup(static_cast<CURL*>(_transfer));
     CloseFile(false);
 }
 
@@ -119,7 +119,7 @@ bool WebRequest::Prepare(std::string& error) {
         error = "libcurl could not make a transfer";
         return false;
     }
-    _curl = curl;
+    _transfer = curl;
     curl_easy_setopt(curl, CURLOPT_URL, _url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // Addresses come from outside (downloaded configuration): never let them reach local files or

@@ -84,6 +84,8 @@ private:
     void RunDoneCallback();
     static size_t WriteBody(char* data, size_t size, size_t count, void* self);
     static int OnProgress(void* self, int64_t total, int64_t now, int64_t, int64_t);
+    // Browser backend: the fetch's success and error callback.
+    static void OnTransferEnded(void* fetch);
 
     std::string _url;
     std::string _filePath;
@@ -91,7 +93,8 @@ private:
     std::FILE* _file = nullptr;
     float _timeoutSeconds;
     double _deadline = 0; // unscaled game time; 0 for none
-    void* _curl = nullptr;
+    void* _transfer = nullptr; // the platform's handle: a libcurl easy handle, or a browser fetch
+    bool _transferEnded = false; // browser: the fetch finished and waits for the next frame start
     char _errorBuffer[256] = {};
     WebSystem* _system = nullptr;
     std::string _body;

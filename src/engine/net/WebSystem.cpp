@@ -31,8 +31,8 @@ WebSystem::~WebSystem() {
     auto pending = std::move(_pending);
     _pending.clear();
     for (auto& request : pending) {
-        if (_multi && request->_curl)
-            curl_multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request->_curl));
+        if (_multi && request->_transfer)
+            curl_multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request->_transfer));
         request->_system = nullptr;
         // The scene is gone by now: whatever the callback would touch may be too.
         request->_onDone = nullptr;
@@ -42,8 +42,8 @@ WebSystem::~WebSystem() {
 }
 
 bool WebSystem::Add(const std::shared_ptr<WebRequest>& request) {
-    if (!_multi || !request->_curl) return false;
-    if (curl_multi_add_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request->_curl)) != CURLM_OK)
+    if (!_multi || !request->_transfer) return false;
+    if (curl_multi_add_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request->_transfer)) != CURLM_OK)
         return false;
     request->_system = this;
     _pending.push_back(request);
@@ -51,8 +51,8 @@ bool WebSystem::Add(const std::shared_ptr<WebRequest>& request) {
 }
 
 void WebSystem::Remove(WebRequest& request) {
-    if (_multi && request._curl)
-        curl_multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request._curl));
+    if (_multi && request._transfer)
+        curl_multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request._transfer));
     request._system = nullptr;
     std::erase_if(_pending, [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });
 }

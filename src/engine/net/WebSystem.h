@@ -26,7 +26,7 @@ private:
     // Headless: waits on the network until `request` is done or its real timeout has passed.
     void Settle(const std::shared_ptr<WebRequest>& request);
 
-    void* _multi = nullptr;
+    [[maybe_unused]] void* _multi = nullptr; // libcurl's multi handle (desktop)
     std::vector<std::shared_ptr<WebRequest>> _pending;
 };
 

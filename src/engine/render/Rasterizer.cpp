@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/Compat.h"
 #include "engine/render/BandPool.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Surface.h"
@@ -473,7 +474,8 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
     }
 }
 
-int gThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
+int gThreads =
+    PlatformHasThreads ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16) : 1;
 
 BandPool& Pool() {
     static BandPool pool;

@@ -1,5 +1,7 @@
 #include "engine/save/JsonReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "engine/save/SaveIo.h"
@@ -8,6 +10,15 @@ namespace Engine::JsonReader {
 namespace fs = std::filesystem;
 namespace {
 using json = nlohmann::json;
+
+// A key as it appears in a path: plain names as they are, anything else quoted and escaped, so an
+// error stays one line whatever the key holds.
+std::string PathKey(const std::string& key) {
+    const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-';
+    });
+    return plain ? key : json(key).dump(-1, ' ', true, json::error_handler_t::replace);
+}
 
 // Builds the tree in one pass like the library's own builder, but refuses nesting beyond the limit
 // before the deep value exists. The parser itself keeps its state on the heap.
@@ -75,22 +86,31 @@ private:
     }
     // The path of the value being read, worked out only when reading stops.
     std::string Where() const {
+        // Deep paths are cut: the first levels say where, the rest only repeats.
+        constexpr size_t MaxLevels = 12;
         std::string path;
         for (size_t level = 0; level < _stack.size(); ++level) {
+            if (level == MaxLevels) {
+                path += "...";
+                break;
+            }
             const json& container = *_stack[level];
             const bool inner = level + 1 == _stack.size();
             if (container.is_array()) {
                 // An outer array holds the value being read as its last element; the innermost
                 // one was about to get its next.
                 const size_t index = inner ? container.size() : container.size() - 1;
-                path += "[" + std::to_string(index) + "]";
+                // Appended piece by piece: GCC 12 misreads the chained form (-Wrestrict).
+                path.push_back('[');
+                path.append(std::to_string(index));
+                path.push_back(']');
                 continue;
             }
             const json* target = inner ? _slot : _stack[level + 1];
             for (auto it = container.begin(); target && it != container.end(); ++it)
                 if (&it.value() == target) {
                     if (!path.empty()) path += '.';
-                    path += it.key();
+                    path += PathKey(it.key());
                     break;
                 }
         }

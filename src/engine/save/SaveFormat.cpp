@@ -1,9 +1,9 @@
 #include "engine/save/SaveFormat.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Compat.h"
 #include "engine/save/JsonReader.h"
 #include "engine/save/SaveFile.h"
 #include "engine/save/Utf8.h"
@@ -26,9 +26,9 @@ json EncodeFloat(float f) {
     // The shortest text that reads back as this float; the JSON writer keeps it short too, and
     // going through the nearest double loses nothing (a double holds more than twice the bits).
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, f);
+    auto result = Chars::ToChars(buffer, buffer + sizeof buffer, f);
     double d = 0;
-    std::from_chars(buffer, result.ptr, d);
+    Chars::FromChars(buffer, result.ptr, d);
     return d;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/core/Clock.h"
+#include "engine/save/PersistentStorage.h"
 #include "engine/save/SaveFile.h"
 
 namespace Engine::SaveIo {
@@ -148,6 +149,7 @@ bool WriteAtomically(const fs::path& target, std::string_view data, const fs::pa
         return false;
     }
     SyncFolder(target.parent_path());
+    PersistentStorage::Changed();
     return true;
 }
 
@@ -163,6 +165,7 @@ std::optional<fs::path> SetAside(const fs::path& file, std::string_view content,
             bool taken = false;
             if (CreateDurable(aside, content, error, &taken)) {
                 SyncFolder(file.parent_path());
+                PersistentStorage::Changed();
                 return aside;
             }
             if (taken) continue;
@@ -171,6 +174,7 @@ std::optional<fs::path> SetAside(const fs::path& file, std::string_view content,
         if (::link(file.c_str(), aside.c_str()) == 0) {
             ::unlink(file.c_str());
             SyncFolder(file.parent_path());
+            PersistentStorage::Changed();
             return aside;
         }
         if (errno == EEXIST) continue;
@@ -179,6 +183,7 @@ std::optional<fs::path> SetAside(const fs::path& file, std::string_view content,
             if (fs::exists(aside, ec)) continue;
             if (::rename(file.c_str(), aside.c_str()) == 0) {
                 SyncFolder(file.parent_path());
+                PersistentStorage::Changed();
                 return aside;
             }
         }

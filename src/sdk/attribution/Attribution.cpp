@@ -40,6 +40,15 @@ int HexValue(char c) {
     return -1;
 }
 
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('\'');
+    out.append(text);
+    out.push_back('\'');
+    return out;
+}
+
 bool Decode(std::string_view in, std::string& out) {
     out.clear();
     for (size_t i = 0; i < in.size(); ++i) {
@@ -107,16 +116,16 @@ std::optional<DeepLinkData> AttributionSdk::ParseQuery(std::string_view query, s
         std::string_view pair = query.substr(start, end - start);
         const size_t eq = pair.find('=');
         if (pair.empty() || eq == std::string_view::npos || eq == 0) {
-            error = "'" + std::string(pair) + "' is not a key=value pair";
+            error = Quoted(pair) + " is not a key=value pair";
             return std::nullopt;
         }
         std::string key, value;
         if (!Decode(pair.substr(0, eq), key) || !Decode(pair.substr(eq + 1), value)) {
-            error = "'" + std::string(pair) + "' has a bad %-escape or is not UTF-8 text";
+            error = Quoted(pair) + " has a bad %-escape or is not UTF-8 text";
             return std::nullopt;
         }
         if (!data.emplace(std::move(key), std::move(value)).second) {
-            error = "the key of '" + std::string(pair) + "' appears twice";
+            error = "the key of " + Quoted(pair) + " appears twice";
             return std::nullopt;
         }
         start = end + 1;

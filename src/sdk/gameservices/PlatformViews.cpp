@@ -1,5 +1,6 @@
 #include "sdk/gameservices/PlatformViews.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Application.h"
@@ -94,10 +95,17 @@ struct Frame {
     Engine::Transform* panel = nullptr;
     Engine::Transform* header = nullptr;
     Engine::Transform* rows = nullptr;
+    float rowsHeight = 0;
 };
 
+// The panel grows with its rows, up to the full height.
+float PanelHeight(int rows) {
+    const float wanted = HeaderHeight + 80 + std::max(rows, 3) * (RowHeight + RowGap);
+    return std::clamp(wanted, 700.f, PanelSize.y);
+}
+
 // A fresh view root in the current scene, with the dim layer, panel, header and close button.
-Frame Open(const std::string& kind, const std::string& title, const std::string& subtitle) {
+Frame Open(const std::string& kind, const std::string& title, const std::string& subtitle, int rowCount) {
     Close();
     Frame f;
     Engine::Runtime* runtime = Engine::Runtime::Current();
@@ -119,9 +127,10 @@ Frame Open(const std::string& kind, const std::string& title, const std::string&
     dimImage->SetColor(Color::FromHex(0x05080C).WithAlpha(0.78f));
     dimImage->SetRaycastTarget(true);
 
-    auto* panel = Node(scene, "Panel", root->GetTransform(), {0.5f, 0.5f}, {0, 0}, PanelSize);
+    const Vector2 panelSize{PanelSize.x, PanelHeight(rowCount)};
+    auto* panel = Node(scene, "Panel", root->GetTransform(), {0.5f, 0.5f}, {0, 0}, panelSize);
     auto* panelImage = panel->AddComponent<Engine::Image>();
-    panelImage->SetSprite(Rounded(PanelSize, 48, Slate));
+    panelImage->SetSprite(Rounded(panelSize, 48, Slate));
     panelImage->SetRaycastTarget(true);
     f.panel = panel->GetTransform();
 
@@ -139,16 +148,16 @@ Frame Open(const std::string& kind, const std::string& title, const std::string&
     Label(scene, "X", close->GetTransform(), {0, 4}, {110, 110}, "\u00D7", 80, Color::White(),
           Engine::TextAnchor::MiddleCenter, true);
 
-    auto* rows = Node(scene, "Rows", f.panel, {0.5f, 1},
-                      {0, -HeaderHeight - 40 - (PanelSize.y - HeaderHeight - 80) / 2},
-                      {PanelSize.x - 60, PanelSize.y - HeaderHeight - 80});
+    f.rowsHeight = panelSize.y - HeaderHeight - 80;
+    auto* rows = Node(scene, "Rows", f.panel, {0.5f, 1}, {0, -HeaderHeight - 40 - f.rowsHeight / 2},
+                      {PanelSize.x - 60, f.rowsHeight});
     f.rows = rows->GetTransform();
     return f;
 }
 
 Engine::GameObject* Row(Frame& f, int index, Color color, bool button) {
     const float width = PanelSize.x - 60;
-    const float top = (PanelSize.y - HeaderHeight - 80) / 2;
+    const float top = f.rowsHeight / 2;
     auto* row = Node(*f.scene, "Row" + std::to_string(index), f.rows, {0.5f, 0.5f},
                      {0, top - RowHeight / 2 - index * (RowHeight + RowGap)}, {width, RowHeight});
     if (button) {
@@ -166,6 +175,13 @@ void Empty(Frame& f, const std::string& text) {
           Engine::TextAnchor::MiddleCenter);
 }
 
+// "2026-12-24T03:55:22Z" as "2026-12-24 03:55 UTC".
+std::string Readable(const std::string& iso) {
+    if (iso.empty()) return "never written";
+    if (iso.size() < 16 || iso[10] != 'T') return iso;
+    return iso.substr(0, 10) + " " + iso.substr(11, 5) + " UTC";
+}
+
 std::string Grouped(int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
     std::string out;
@@ -173,12 +189,14 @@ std::string Grouped(int64_t value) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
         out.push_back(digits[i]);
     }
-    return value < 0 ? "-" + out : out;
+    if (value < 0) out.insert(out.begin(), '-');
+    return out;
 }
 } // namespace
 
 void ShowLeaderboardList(const std::vector<LeaderboardInfo>& boards) {
-    Frame f = Open("leaderboards", "Leaderboards", Platform::IsAuthenticated() ? "Signed in as Player" : "");
+    Frame f = Open("leaderboards", "Leaderboards", Platform::IsAuthenticated() ? "Signed in as Player" : "",
+                   static_cast<int>(boards.size()));
     if (!f.scene) return;
     if (boards.empty()) return Empty(f, "No leaderboards yet");
     const float width = PanelSize.x - 60;
@@ -202,7 +220,10 @@ void ShowLeaderboardList(const std::vector<LeaderboardInfo>& boards) {
 }
 
 void ShowLeaderboard(const LeaderboardInfo& board, bool fromList) {
-    Frame f = Open("leaderboard", board.title, "Top scores \u00B7 all time");
+    const auto top = Platform::TopScores(board.id, TopScoresShown);
+    const auto own = Platform::PlayerScore(board.id);
+    Frame f =
+        Open("leaderboard", board.title, "Top scores \u00B7 all time", static_cast<int>(top.size()) + 1);
     if (!f.scene) return;
     if (fromList) {
         auto* back = Node(*f.scene, "Back", f.header, {0, 0.5f}, {80, 0}, {110, 110});
@@ -212,8 +233,6 @@ void ShowLeaderboard(const LeaderboardInfo& board, bool fromList) {
         Label(*f.scene, "Arrow", back->GetTransform(), {0, 4}, {110, 110}, "\u2039", 80, Color::White(),
               Engine::TextAnchor::MiddleCenter, true);
     }
-    const auto top = Platform::TopScores(board.id, TopScoresShown);
-    const auto own = Platform::PlayerScore(board.id);
     if (top.empty()) return Empty(f, "No scores on this board yet");
     const float width = PanelSize.x - 60;
     int i = 0;
@@ -221,7 +240,8 @@ void ShowLeaderboard(const LeaderboardInfo& board, bool fromList) {
         const bool mine = e.playerId == Platform::LocalPlayerId;
         auto* row = Row(f, i, mine ? Own : (i % 2 ? SlateRowAlt : SlateRow), false);
         Engine::Transform* t = row->GetTransform();
-        Label(*f.scene, "Rank", t, {-width / 2 + 80, 0}, {120, 80}, "#" + std::to_string(e.rank), 46,
+        Label(*f.scene, "Rank", t, {-width / 2 + 80, 0}, {120, 80},
+              std::string(1, '#').append(std::to_string(e.rank)), 46,
               e.rank <= 3 ? Color::FromHex(0xF5C242) : Muted, Engine::TextAnchor::MiddleCenter, true);
         Label(*f.scene, "Name", t, {-width / 2 + 160 + 220, 0}, {440, 70},
               mine ? e.playerName + " (you)" : e.playerName, 44, Ink, Engine::TextAnchor::MiddleLeft, mine);
@@ -234,26 +254,21 @@ void ShowLeaderboard(const LeaderboardInfo& board, bool fromList) {
         addRow(e);
         ownShown |= e.playerId == Platform::LocalPlayerId;
     }
-    // The player's own place below the top when it is not among them.
-    if (own && !ownShown) {
-        Label(*f.scene, "Gap", f.rows,
-              {0, (PanelSize.y - HeaderHeight - 80) / 2 - i * (RowHeight + RowGap) - 20}, {200, 40}, "\u2026",
-              40, Muted, Engine::TextAnchor::MiddleCenter);
-        i += 0;
-        addRow(*own);
-    }
+    // The player's own place below the top when it is not among them; its rank tells the gap.
+    if (own && !ownShown) addRow(*own);
 }
 
 void ShowSavedGames(const std::string& title, int maxEntries, bool allowCreate, bool allowDelete,
                     std::function<void(SelectUIStatus, const SavedGameMetadata&)> callback) {
-    Frame f =
-        Open("saved_games", title, Platform::IsAuthenticated() ? "Cloud saves of Player" : "Not signed in");
-    if (!f.scene) return;
-    auto shared =
-        std::make_shared<std::function<void(SelectUIStatus, const SavedGameMetadata&)>>(std::move(callback));
     auto games = SavedGameClient::FetchAll();
     if (maxEntries >= 0 && static_cast<int>(games.size()) > maxEntries)
         games.resize(static_cast<size_t>(maxEntries));
+    Frame f =
+        Open("saved_games", title, Platform::IsAuthenticated() ? "Cloud saves of Player" : "Not signed in",
+             static_cast<int>(games.size()) + (allowCreate ? 1 : 0));
+    if (!f.scene) return;
+    auto shared =
+        std::make_shared<std::function<void(SelectUIStatus, const SavedGameMetadata&)>>(std::move(callback));
     const float width = PanelSize.x - 60;
     int i = 0;
     if (allowCreate) {
@@ -268,7 +283,7 @@ void ShowSavedGames(const std::string& title, int maxEntries, bool allowCreate, 
     if (games.empty() && !allowCreate)
         return Empty(f, Platform::IsAuthenticated() ? "No saved games" : "Sign in to see your saved games");
     // Rows beyond the panel's height are not drawn; the limit keeps them few.
-    const int fit = static_cast<int>((PanelSize.y - HeaderHeight - 80) / (RowHeight + RowGap));
+    const int fit = static_cast<int>(f.rowsHeight / (RowHeight + RowGap));
     for (const auto& game : games) {
         if (i >= fit) break;
         auto* row = Row(f, i, i % 2 ? SlateRowAlt : SlateRow, true);
@@ -276,7 +291,7 @@ void ShowSavedGames(const std::string& title, int maxEntries, bool allowCreate, 
         const float textX = -width / 2 + 40 + 300;
         Label(*f.scene, "Name", t, {textX, 18}, {600, 56}, game.filename, 42, Ink,
               Engine::TextAnchor::MiddleLeft, true);
-        const std::string when = game.lastModified.empty() ? "never written" : game.lastModified;
+        const std::string when = Readable(game.lastModified);
         Label(*f.scene, "Details", t, {textX, -28}, {600, 40},
               when + "  \u00B7  " + std::to_string(game.length) + " bytes", 30, Muted);
         row->GetComponent<Engine::Button>()->OnClick().Subscribe([shared, game] {

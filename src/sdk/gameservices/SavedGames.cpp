@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/save/JsonReader.h"
@@ -13,10 +11,10 @@
 #include "sdk/MainThread.h"
 #include "sdk/gameservices/GamePlatform.h"
 #include "sdk/gameservices/PlatformViews.h"
+#include "sdk/gameservices/SlotFile.h"
 
 namespace Sdk::GameServices {
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 namespace {
 constexpr const char* SlotExtension = ".slot";
@@ -31,69 +29,6 @@ State& S() {
 }
 Engine::ProcessReset gReset([] { S() = State{}; });
 
-constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64(std::span<const uint8_t> data) {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < data.size(); i += 3) {
-        uint32_t n = static_cast<uint32_t>(data[i]) << 16;
-        if (i + 1 < data.size()) n |= static_cast<uint32_t>(data[i + 1]) << 8;
-        if (i + 2 < data.size()) n |= data[i + 2];
-        out.push_back(Alphabet[(n >> 18) & 63]);
-        out.push_back(Alphabet[(n >> 12) & 63]);
-        out.push_back(i + 1 < data.size() ? Alphabet[(n >> 6) & 63] : '=');
-        out.push_back(i + 2 < data.size() ? Alphabet[n & 63] : '=');
-    }
-    return out;
-}
-
-std::optional<std::vector<uint8_t>> FromBase64(const std::string& text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::vector<uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (last && text[i + k] == '=' && k >= 2) {
-                v[k] = 0;
-                ++pad;
-                continue;
-            }
-            if (pad > 0) return std::nullopt;
-            v[k] = value(text[i + k]);
-            if (v[k] < 0) return std::nullopt;
-        }
-        const uint32_t n = static_cast<uint32_t>(v[0] << 18 | v[1] << 12 | v[2] << 6 | v[3]);
-        out.push_back(static_cast<uint8_t>(n >> 16));
-        if (pad < 2) out.push_back(static_cast<uint8_t>(n >> 8));
-        if (pad < 1) out.push_back(static_cast<uint8_t>(n));
-    }
-    return out;
-}
-
-// FNV-1a, enough to tell a damaged file from a good one.
-std::string Checksum(std::span<const uint8_t> data) {
-    uint64_t h = 14695981039346656037ull;
-    for (uint8_t b : data) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(h));
-    return buffer;
-}
-
 struct Slot {
     enum { Missing, Ok, Damaged, Unreadable } status = Missing;
     int64_t version = 0;
@@ -105,10 +40,8 @@ struct Slot {
 
 Slot LoadSlot(const std::string& path) {
     Slot slot;
-    // Base64 and the fields add about a third to the bytes themselves.
-    const size_t maxFileBytes = SavedGameClient::MaxSlotBytes * 2;
     std::string error;
-    switch (Engine::JsonReader::ReadText(path, slot.raw, error, maxFileBytes)) {
+    switch (Engine::JsonReader::ReadText(path, slot.raw, error, SlotFile::MaxFileBytes)) {
     case Engine::JsonReader::TextStatus::Missing:
         return slot;
     case Engine::JsonReader::TextStatus::Ok:
@@ -123,32 +56,16 @@ Slot LoadSlot(const std::string& path) {
         slot.error = error;
         return slot;
     }
-    Json j;
-    Engine::JsonReader::Limits limits;
-    limits.maxBytes = maxFileBytes;
-    if (!Engine::JsonReader::Parse(slot.raw, j, error, limits)) {
+    SlotFile::Content content;
+    if (!SlotFile::Decode(slot.raw, content, error)) {
         slot.status = Slot::Damaged;
         slot.error = error;
         return slot;
     }
-    try {
-        if (!j.is_object() || j.value("format", 0) != 1) throw std::runtime_error("not a saved game");
-        slot.version = j.at("version").get<int64_t>();
-        slot.modified = j.at("modified").get<std::string>();
-        const auto length = j.at("length").get<size_t>();
-        auto data = FromBase64(j.at("data").get<std::string>());
-        if (!data) throw std::runtime_error("the data is not base64");
-        if (data->size() != length) throw std::runtime_error("the data has the wrong length");
-        if (Checksum(*data) != j.at("checksum").get<std::string>())
-            throw std::runtime_error("the data does not match its checksum");
-        if (slot.version < 1) throw std::runtime_error("the version is not positive");
-        slot.data = std::move(*data);
-        slot.status = Slot::Ok;
-    } catch (const std::exception& e) {
-        slot.status = Slot::Damaged;
-        slot.error = e.what();
-        slot.data.clear();
-    }
+    slot.version = content.version;
+    slot.modified = std::move(content.modified);
+    slot.data = std::move(content.data);
+    slot.status = Slot::Ok;
     return slot;
 }
 
@@ -265,19 +182,15 @@ void SavedGameClient::CommitUpdate(
         const std::string path = SlotPath(game.filename);
         written.lastModified = Engine::Clock::FormatIso8601(Engine::Clock::UtcNow());
         written.length = data.size();
-        const Json j = {{"format", 1},
-                        {"name", game.filename},
-                        {"version", written.version},
-                        {"modified", written.lastModified},
-                        {"length", data.size()},
-                        {"checksum", Checksum(data)},
-                        {"data", Base64(data)}};
+        const std::string text =
+            SlotFile::Encode(game.filename, {written.version, written.lastModified,
+                                             std::vector<uint8_t>(data.begin(), data.end())});
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);
         if (ec)
             error = "cannot create the cloud folder: " + ec.message();
         else
-            Engine::JsonReader::WriteFile(path, j.dump(), error);
+            Engine::JsonReader::WriteFile(path, text, error);
         if (error.empty()) written.isOpen = true;
     }
     ++S().count.writes;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/gameservices/SlotFile.h"
+
 namespace Sdk::GameServices {
 
 enum class DataSource { ReadCacheOrNetwork, ReadNetworkOnly };
@@ -30,7 +32,7 @@ struct SavedGameMetadata {
 class SavedGameClient {
 public:
     static constexpr const char* FolderName = "saved_games";
-    static constexpr size_t MaxSlotBytes = 1024 * 1024;
+    static constexpr size_t MaxSlotBytes = SlotFile::MaxDataBytes;
     static constexpr const char* OpenOperationName = "OpenWithAutomaticConflictResolution";
 
     // Throws std::invalid_argument for a name that is not a plain file name.

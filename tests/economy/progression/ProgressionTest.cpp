@@ -8,6 +8,7 @@
 #include "ui/DailyBonusUI.h"
 #include "ui/MainUI.h"
 #include "ui/OfflineUI.h"
+#include "ui/UpgradeCard.h"
 
 namespace PlushkoTest {
 namespace {
@@ -21,6 +22,9 @@ protected:
     Plushko::UpgradeButton& Button(int index) {
         return Upgrades->_upgradesButtons.at(static_cast<size_t>(index));
     }
+    Plushko::UpgradeCard* Card(int index) {
+        return UI->MainScreen()->_upgradeCards.at(static_cast<size_t>(index));
+    }
     static void SetBalance(int64_t money) { MoneyController::Money()->SetValue(money); }
 };
 
@@ -31,31 +35,31 @@ TEST_F(UpgradesTest, ANewGameStartsAtLevelOneEverywhere) {
     EXPECT_EQ(Upgrades->OfflineEarningUpgrade().Value(), 4);
     EXPECT_FLOAT_EQ(Upgrades->OfflineEarningsPerSecond(), 4.f / 60.f);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Button(i).Price->GetText(), "$100");
-    EXPECT_EQ(Button(0).Value->GetText(), "20m");
-    EXPECT_EQ(Button(1).Value->GetText(), "2 toys");
-    EXPECT_EQ(Button(2).Value->GetText(), "$4/min");
+        EXPECT_EQ(Card(i)->Price->GetText(), "$100");
+    EXPECT_EQ(Card(0)->Value->GetText(), "20m");
+    EXPECT_EQ(Card(1)->Value->GetText(), "2 toys");
+    EXPECT_EQ(Card(2)->Value->GetText(), "$4/min");
 }
 
 TEST_F(UpgradesTest, APriceEqualToTheBalanceIsNotEnough) {
     StartIdle();
     SetBalance(100);
-    EXPECT_FALSE(Button(0).Button->Interactable());
+    EXPECT_FALSE(Card(0)->Button->Interactable());
     SetBalance(101);
-    EXPECT_TRUE(Button(0).Button->Interactable());
-    ASSERT_TRUE(Button(0).Button->Click());
+    EXPECT_TRUE(Card(0)->Button->Interactable());
+    ASSERT_TRUE(Card(0)->Button->Click());
     EXPECT_EQ(Balance(), 1);
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 2);
     EXPECT_EQ(Get<int>(GlobalConstants::DepthUpgrade, -1), 2);
-    EXPECT_EQ(Button(0).Price->GetText(), "$117");
+    EXPECT_EQ(Card(0)->Price->GetText(), "$117");
 }
 
 TEST_F(UpgradesTest, APurchasePulsesTheCardAndLeavesItAtItsAuthoredSize) {
     StartIdle();
     SetBalance(1000);
-    auto* card = Button(1).Button->GetTransform();
+    auto* card = Card(1)->Button->GetTransform();
     const Engine::Vector3 authored = card->LocalScale();
-    ASSERT_TRUE(Button(1).Button->Click());
+    ASSERT_TRUE(Card(1)->Button->Click());
     Seconds(0.05f);
     EXPECT_GT(card->LocalScale().x, authored.x * 1.03f); // near the peak, 0.7 / 0.65 of it
     EXPECT_LE(card->LocalScale().x, authored.x * 0.7f / 0.65f + 1e-4f);
@@ -63,9 +67,9 @@ TEST_F(UpgradesTest, APurchasePulsesTheCardAndLeavesItAtItsAuthoredSize) {
     for (float axis : {card->LocalScale().x, card->LocalScale().y})
         EXPECT_FLOAT_EQ(axis, authored.x);
     // A second purchase during the pulse still comes back to the authored size.
-    ASSERT_TRUE(Button(1).Button->Click());
+    ASSERT_TRUE(Card(1)->Button->Click());
     Seconds(0.03f);
-    ASSERT_TRUE(Button(1).Button->Click());
+    ASSERT_TRUE(Card(1)->Button->Click());
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(card->LocalScale().x, authored.x);
 }
@@ -74,12 +78,12 @@ TEST_F(UpgradesTest, TheTopLevelShowsMaxAndStaysDisabled) {
     StartIdle();
     Upgrades->ToyCountUpgrade().Level = 98;
     SetBalance(1'000'000'000);
-    ASSERT_TRUE(Button(1).Button->Click());
+    ASSERT_TRUE(Card(1)->Button->Click());
     EXPECT_EQ(Upgrades->ToyCountUpgrade().Level, 99);
-    EXPECT_EQ(Button(1).Price->GetText(), "MAX");
-    EXPECT_FALSE(Button(1).Button->Interactable());
+    EXPECT_EQ(Card(1)->Price->GetText(), "MAX");
+    EXPECT_FALSE(Card(1)->Button->Interactable());
     SetBalance(2'000'000'000);
-    EXPECT_FALSE(Button(1).Button->Interactable());
+    EXPECT_FALSE(Card(1)->Button->Interactable());
     Upgrades->IncreaseUpgrade(UpgradeType::toys);
     EXPECT_EQ(Upgrades->ToyCountUpgrade().Level, 99);
 }
@@ -89,7 +93,7 @@ TEST_F(UpgradesTest, MilestonesAndTheUpgradeEvent) {
     Upgrades->DepthUpgrade().Level = 23; // value 240
     SetBalance(1'000'000);
     Analytics->Sent.clear();
-    ASSERT_TRUE(Button(0).Button->Click());
+    ASSERT_TRUE(Card(0)->Button->Click());
     ASSERT_EQ(Analytics->Count("reached_depth_250"), 2u);
     std::vector<bool> flags;
     for (auto& e : Analytics->Sent)
@@ -110,7 +114,7 @@ TEST_F(UpgradesTest, StoredLevelsOutsideTheTableReadAsTheNearestLevel) {
     Restart();
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 99);
     EXPECT_EQ(Upgrades->ToyCountUpgrade().Level, 0);
-    EXPECT_EQ(Button(0).Price->GetText(), "MAX");
+    EXPECT_EQ(Card(0)->Price->GetText(), "MAX");
 }
 
 TEST_F(UpgradesTest, FreeUpgradeOfferFollowsTheChanceAndPaysALevelForTheVideo) {
@@ -133,11 +137,11 @@ TEST_F(UpgradesTest, FreeUpgradeOfferFollowsTheChanceAndPaysALevelForTheVideo) {
     do
         Upgrades->InitializeUpgradeButtons();
     while (!Button(0).FreeUpgrade);
-    EXPECT_TRUE(Button(0).WatchAd->ActiveSelf());
-    EXPECT_FALSE(Button(0).Price->GetGameObject()->ActiveSelf());
-    EXPECT_TRUE(Button(0).Button->Interactable()); // free, whatever the balance
+    EXPECT_TRUE(Card(0)->WatchAd->ActiveSelf());
+    EXPECT_FALSE(Card(0)->Price->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(Card(0)->Button->Interactable()); // free, whatever the balance
     SetBalance(0);
-    ASSERT_TRUE(Button(0).Button->Click());
+    ASSERT_TRUE(Card(0)->Button->Click());
     EXPECT_EQ(Ads->Shown.back(), "RV_Free_Depth");
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 2);
     EXPECT_FALSE(Button(0).FreeUpgrade);
@@ -323,7 +327,7 @@ TEST_F(DailyTest, UpgradeLevelsStopAtTheTop) {
     Click("DailyBonusUI/Panel/Collect");
     EXPECT_EQ(Upgrades->DepthUpgrade().Level, 99);
     EXPECT_EQ(Get<int>(GlobalConstants::DepthUpgrade, 0), 99);
-    EXPECT_EQ(Upgrades->_upgradesButtons[0].Price->GetText(), "MAX");
+    EXPECT_EQ(UI->MainScreen()->_upgradeCards.at(0)->Price->GetText(), "MAX");
 }
 
 class PlayedDaysTest : public GameFixture {};

@@ -67,6 +67,7 @@ TEST(JsonReader, SaysWhichValueItWasReadingWhenItStopped) {
         {R"({"a":1,"b":tru})", "b"},
         {R"([0,{"x":[[[)" + std::string(70, '['), "[1].x[0][0]"},
         {"1e400", ""},
+        {"{\"a\\nb\":{\"c d\":1e999}}", "\"a\\nb\".\"c d\""},
     };
     for (const auto& [text, where] : cases) {
         json out;
@@ -78,6 +79,7 @@ TEST(JsonReader, SaysWhichValueItWasReadingWhenItStopped) {
             EXPECT_EQ(failure.where, "");
         }
         EXPECT_FALSE(failure.reason.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 

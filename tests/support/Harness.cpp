@@ -1,9 +1,11 @@
-#include "app/Harness.h"
+#include "support/Harness.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
-namespace Plushko::App {
+namespace PlushkoTest {
+
+using namespace Plushko::App;
 
 Harness::Harness(Config config) : _config(std::move(config)) {
     Start();
@@ -76,4 +78,4 @@ void Harness::Restart(bool graceful, std::optional<Engine::Clock::TimePoint> clo
     Start();
 }
 
-} // namespace Plushko::App
+} // namespace PlushkoTest

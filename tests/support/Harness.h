@@ -11,7 +11,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 
-namespace Plushko::App {
+namespace PlushkoTest {
+
+using Plushko::App::SceneBuilder;
 
 class Harness {
 public:
@@ -55,4 +57,4 @@ private:
     bool _started = false;
 };
 
-} // namespace Plushko::App
+} // namespace PlushkoTest

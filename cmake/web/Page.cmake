@@ -1,0 +1,25 @@
+# The browser page: plushko.html + .js + .wasm + .data (assets and the two fonts, at the paths the
+# desktop build reads them from, so the game finds them unchanged).
+set(_plushko_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+                   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set(_plushko_page_options
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0
+  -sFETCH=1 -sMINIFY_HTML=0 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/cmake/web/page-library.js"
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/cmake/web/shell.html"
+  "SHELL:--preload-file ${PLUSHKO_ASSETS_OUT}@${PLUSHKO_ASSETS_OUT}")
+foreach(font ${_plushko_fonts})
+  list(APPEND _plushko_page_options "SHELL:--preload-file ${font}@${font}")
+endforeach()
+# Extra link options for a look inside, e.g. --profiling-funcs for names in the browser's profiler.
+set(PLUSHKO_WEB_LINK_OPTIONS "" CACHE STRING "Extra emscripten link options for the page")
+set_property(TARGET plushko APPEND PROPERTY LINK_OPTIONS ${_plushko_page_options} ${PLUSHKO_WEB_LINK_OPTIONS})
+set_property(TARGET plushko PROPERTY SUFFIX ".html")
+set_property(TARGET plushko APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web/shell.html
+                                                        ${CMAKE_SOURCE_DIR}/cmake/web/page-library.js)
+if(TARGET plushko_synth)
+  # The sound synthesiser runs at build time under node, writing to the real file system.
+  set_property(TARGET plushko_synth APPEND PROPERTY LINK_OPTIONS -sNODERAWFS=1 -sENVIRONMENT=node
+                                                                 -sALLOW_MEMORY_GROWTH=1)
+endif()

@@ -1,0 +1,78 @@
+#include "app/GameRun.h"
+
+#include <cstdio>
+
+#include "app/Autoplay.h"
+#include "app/Boot.h"
+#include "app/Report.h"
+#include "app/Showcase.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screenshot.h"
+#include "services/StorageModule.h"
+
+namespace Plushko::App {
+
+GameRun::GameRun() = default;
+GameRun::~GameRun() = default;
+
+std::optional<int> GameRun::Start(int argc, const char* const* argv) {
+    auto parsed = ParseOptions(argc, argv);
+    if (auto* code = std::get_if<int>(&parsed)) return *code;
+    _options = std::get<Options>(parsed);
+
+    std::string error;
+    if (!ApplyOptions(_options, error)) {
+        std::fprintf(stderr, "plushko: %s\n", error.c_str());
+        return 2;
+    }
+    Engine::Debug::AddSink(std::make_shared<Engine::ConsoleSink>(_options.verbose));
+
+    _runtime = std::make_unique<Engine::Runtime>();
+    const SceneBuilder& build = _options.scene == "showcase"   ? SceneBuilder(BuildShowcase)
+                                : _options.scene == "services" ? SceneBuilder(BuildServiceTest)
+                                                               : DefaultSceneBuilder();
+    if (!build(_runtime->GetScene())) return 2;
+    if (!_options.report.empty()) _recorder = AttachRecorder(_runtime->GetScene());
+    if (_options.autoplay)
+        _bot = AttachAutoplay(_runtime->GetScene(), {*_options.autoplay, 0, _options.screenshotDir});
+
+    _startFrame = Engine::Time::FrameCount();
+    _stop = [this] {
+        if (_options.frames && Engine::Time::FrameCount() - _startFrame >= *_options.frames) return true;
+        if (_options.seconds && Engine::Time::UnscaledTimeSinceStart() + 1e-9 >= *_options.seconds)
+            return true;
+        return false;
+    };
+    return std::nullopt;
+}
+
+int GameRun::Finish() {
+    if (_finished || !_runtime) return 0;
+    _finished = true;
+    int status = 0;
+    if (!_options.screenshot.empty() && !Engine::Screenshot::WritePng(_options.screenshot)) {
+        std::fprintf(stderr, "plushko: could not write the screenshot '%s'\n", _options.screenshot.c_str());
+        status = 1;
+    }
+    _runtime->NotifyQuit();
+    if (VelvetineCore::StorageModule::HasUnsavedChanges()) {
+        std::fprintf(stderr, "plushko: the progress of this run could not be saved (see the error above)\n");
+        status = 1;
+    }
+    if (_recorder) {
+        RunFacts facts;
+        facts.frames = Engine::Time::FrameCount() - _startFrame;
+        facts.simulatedSeconds = Engine::Time::UnscaledTimeSinceStart();
+        facts.seed = _options.seed;
+        if (_options.clock) facts.clock = Engine::Clock::FormatIso8601(*_options.clock);
+        if (_bot) facts.autoplay = _bot->Summary();
+        std::string error;
+        if (!WriteReport(_options.report, BuildReport(*_recorder, facts), error)) {
+            std::fprintf(stderr, "plushko: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+} // namespace Plushko::App

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Builds the game's libraries for WebAssembly from Debian's source packages into a prefix:
+#   tools/wasm/libs.sh BUILD_DIR     (prefix: BUILD_DIR/wasm-prefix)
+# Each library is built once; a stamp naming its source version keeps it until that changes.
+set -euo pipefail
+build="$(mkdir -p "$1" && cd "$1" && pwd)"
+src="$build/wasm-src"
+prefix="$build/wasm-prefix"
+jobs="${PLUSHKO_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
+mkdir -p "$src" "$prefix"
+
+# The unpacked source folder of a Debian source package, fetched on first use.
+Source() {
+  local pkg="$1" dir
+  dir="$(find "$src" -maxdepth 1 -type d -name "$2-[0-9]*" | sort | tail -n 1)"
+  if [ -z "$dir" ]; then
+    (cd "$src" && apt-get source -qq "$pkg" >"$src/$pkg.log" 2>&1) || {
+      echo "tools/wasm: could not fetch the source package $pkg (see $src/$pkg.log)" >&2
+      exit 1
+    }
+    dir="$(find "$src" -maxdepth 1 -type d -name "$2-[0-9]*" | sort | tail -n 1)"
+  fi
+  echo "$dir"
+}
+
+Built() { [ -f "$prefix/.stamp-$1" ] && [ "$(cat "$prefix/.stamp-$1")" = "$2" ]; }
+Stamp() { echo "$2" >"$prefix/.stamp-$1"; }
+
+# Configure, build and install a CMake project with the emscripten toolchain.
+CMakeLib() {
+  local name="$1" dir="$2"
+  shift 2
+  local out="$build/wasm-build/$name"
+  echo "tools/wasm: building $name for the browser"
+  rm -rf "$out" && mkdir -p "$build/wasm-build"
+  emcmake cmake -S "$dir" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "$@" >"$out.log" 2>&1 &&
+    cmake --build "$out" -j "$jobs" >>"$out.log" 2>&1 &&
+    cmake --install "$out" >>"$out.log" 2>&1 || {
+    tail -n 30 "$out.log" >&2
+    echo "tools/wasm: building $name failed (see $out.log)" >&2
+    exit 1
+  }
+}
+
+dir="$(Source libsdl2 libsdl2)"
+if ! Built sdl2 "$dir"; then
+  CMakeLib sdl2 "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+  Stamp sdl2 "$dir"
+fi
+dir="$(Source freetype freetype)"
+if ! Built freetype "$dir"; then
+  CMakeLib freetype "$dir" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  Stamp freetype "$dir"
+fi
+dir="$(Source libsdl2-ttf libsdl2-ttf)"
+if ! Built sdl2_ttf "$dir"; then
+  CMakeLib sdl2_ttf "$dir" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+    -DSDL2TTF_INSTALL=ON
+  Stamp sdl2_ttf "$dir"
+fi
+dir="$(Source libsdl2-image libsdl2-image)"
+if ! Built sdl2_image "$dir"; then
+  # stb decodes PNG and JPEG without libpng or libjpeg; the game loads nothing else.
+  CMakeLib sdl2_image "$dir" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_INSTALL=ON
+  # Its package file asks for libjpeg and libpng even when stb stands in for both.
+  sed -i -E 's/^if\(SDL2IMAGE_(JPG|PNG) AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
+    "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+  Stamp sdl2_image "$dir"
+fi
+dir="$(Source box2d box2d)"
+if ! Built box2d "$dir"; then
+  CMakeLib box2d "$dir" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+  Stamp box2d "$dir"
+fi
+dir="$(Source nlohmann-json3 nlohmann-json3)"
+if ! Built json "$dir"; then
+  CMakeLib json "$dir" -DJSON_BuildTests=OFF -DJSON_Install=ON
+  Stamp json "$dir"
+fi
+dir="$(Source cli11 cli11)"
+if ! Built cli11 "$dir"; then
+  CMakeLib cli11 "$dir" -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF \
+    -DCLI11_PRECOMPILED=OFF
+  Stamp cli11 "$dir"
+fi
+dir="$(Source ffmpeg ffmpeg)"
+if ! Built ffmpeg "$dir"; then
+  # Only what the promo videos need: MP4 in, MPEG-4 or H.264 video out, scaled to RGBA.
+  echo "tools/wasm: building ffmpeg for the browser"
+  out="$build/wasm-build/ffmpeg"
+  rm -rf "$out" && mkdir -p "$out"
+  (cd "$out" && emconfigure "$dir/configure" --prefix="$prefix" --target-os=none --arch=x86_32 \
+    --enable-cross-compile --cc=emcc --cxx=em++ --ar=emar --ranlib=emranlib --nm=llvm-nm-14 \
+    --disable-asm --disable-x86asm --disable-inline-asm --disable-stripping --disable-programs \
+    --disable-doc --disable-debug --disable-network --disable-pthreads --disable-w32threads \
+    --disable-os2threads --disable-runtime-cpudetect --disable-autodetect --disable-everything \
+    --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc \
+    --enable-avformat --enable-avcodec --enable-swscale --enable-protocol=file \
+    --enable-demuxer=mov --enable-decoder=mpeg4,h264 --enable-parser=mpeg4video,h264 \
+    --extra-cflags="-O2" >"$out.log" 2>&1 &&
+    emmake make -j "$jobs" >>"$out.log" 2>&1 && emmake make install >>"$out.log" 2>&1) || {
+    tail -n 30 "$out.log" >&2
+    echo "tools/wasm: building ffmpeg failed (see $out.log)" >&2
+    exit 1
+  }
+  Stamp ffmpeg "$dir"
+fi
+echo "tools/wasm: libraries ready in $prefix"
