@@ -36,16 +36,18 @@ void RemoteConfigProvider::Init() {
     _service = std::make_unique<Sdk::RemoteConfigService>(_address);
     _service->SetDefaults(_settings->Parameters());
     _fetchOperationFinished = false;
-    _service->FetchAsync(std::chrono::seconds(0), [this] { CompleteFetch(); });
+    // The service itself, not `_service`: that pointer is already empty while a reset joins the worker.
+    Sdk::RemoteConfigService* service = _service.get();
+    _service->FetchAsync(std::chrono::seconds(0), [this, service] { CompleteFetch(*service); });
     StartCoroutine(FetchStatusMonitor());
 }
 
-void RemoteConfigProvider::CompleteFetch() {
-    const Sdk::ConfigInfo info = _service->Info();
+void RemoteConfigProvider::CompleteFetch(Sdk::RemoteConfigService& service) {
+    const Sdk::ConfigInfo info = service.Info();
     const std::string prefix = std::string(LogPrefix) + Sdk::RemoteConfigService::ServiceName + ": ";
     switch (info.Status) {
     case Sdk::LastFetchStatus::Success:
-        _service->ActivateFetched();
+        service.ActivateFetched();
         break;
     case Sdk::LastFetchStatus::Pending:
         Engine::Debug::Log(prefix + PendingText);

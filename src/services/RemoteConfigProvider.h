@@ -45,7 +45,8 @@ public:
     void OnDestroy() override;
 
 private:
-    void CompleteFetch();
+    // Runs on the fetch's worker thread.
+    void CompleteFetch(Sdk::RemoteConfigService& service);
     Engine::Coroutine FetchStatusMonitor();
 
     std::string _address;
