@@ -39,13 +39,17 @@ TEST(Ads, TheRemotePatternPacesInterstitialsAndALaterOfflineRunKeepsTheValues) {
         std::ofstream out(t / "content.json");
         out << content.dump(2);
     }
-    const std::string data = t / "data";
-    E2e::Run r =
-        E2e::RunGame({"--headless", "--autoplay", "12", "--seed", "5", "--clock", "2026-03-02T10:00:00Z",
-                      "--data-dir", data, "--content", t / "content.json", "--report", t / "one.json",
-                      "--remote-config", server.Url("/rc.json"), "--probe", server.Url("/"), "-v"},
-                     t / "one.log");
-    ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+    auto bot = [&](const std::string& name) {
+        E2e::Run r = E2e::RunGame({"--headless", "--autoplay", "12", "--seed", "5", "--clock",
+                                   "2026-03-02T10:00:00Z", "--data-dir", t / (name + "-data"), "--content",
+                                   t / "content.json", "--report", t / (name + ".json"), "--remote-config",
+                                   server.Url("/rc.json"), "--probe", server.Url("/"), "-v"},
+                                  t / (name + ".log"));
+        EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+        return r;
+    };
+    const std::string data = t / "one-data";
+    E2e::Run r = bot("one");
     json report = E2e::ReadJson(t / "one.json");
     ASSERT_TRUE(report.is_object());
     SCOPED_TRACE(report.dump(2));
@@ -71,6 +75,9 @@ TEST(Ads, TheRemotePatternPacesInterstitialsAndALaterOfflineRunKeepsTheValues) {
     EXPECT_EQ(report["interstitialsShown"], shows.size());
     EXPECT_EQ(CountLines(r.output, "AdNetwork: showing interstitial \"DefaultInterstitial\""), shows.size());
     EXPECT_EQ(CountLines(r.output, "AdNetwork: closed interstitial"), shows.size());
+    // Ads run on real time beside the simulation; a seed still gives one run.
+    bot("twin");
+    EXPECT_EQ(E2e::ReadJson(t / "twin.json"), report);
 
     // The next run finds no server: the values activated by the first one are still in force, and
     // with no connection no video is offered anywhere (reward buttons off, no revive).

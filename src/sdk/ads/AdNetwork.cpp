@@ -106,7 +106,8 @@ void AdNetwork::StartLoad(Load& load, AdFormat format) {
     }
     load.state = Load::State::Loading;
     load.startedAt = Now();
-    load.request = Engine::WebRequest::Get(url, ServerTimeoutSeconds);
+    load.request =
+        Engine::WebRequest::Get(url, std::max(FormatSettings(format).loadSeconds, MinServerWaitSeconds));
 }
 
 void AdNetwork::Advance(Load& load, AdFormat format, double now) {

@@ -39,8 +39,9 @@ public:
     static constexpr const char* NotReadyError = "No ad is ready";
     // The banner strip's height in canvas units (the layout leaves this much room at the bottom).
     static constexpr float BannerHeight = 150;
-    // How long a load waits for the ad server.
-    static constexpr float ServerTimeoutSeconds = 5;
+    // A load waits for the ad server as long as the load takes (at least this long); headless, the
+    // frame that reaches that time waits for the answer, so a seed gives the same ads every run.
+    static constexpr float MinServerWaitSeconds = 0.25f;
 
     struct Counters {
         int rewardedShown = 0;
