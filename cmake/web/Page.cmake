@@ -18,8 +18,7 @@ set_property(TARGET plushko APPEND PROPERTY LINK_OPTIONS ${_plushko_page_options
 set_property(TARGET plushko PROPERTY SUFFIX ".html")
 set_property(TARGET plushko APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web/shell.html
                                                         ${CMAKE_SOURCE_DIR}/cmake/web/page-library.js)
-if(TARGET plushko_synth)
-  # The sound synthesiser runs at build time under node, writing to the real file system.
-  set_property(TARGET plushko_synth APPEND PROPERTY LINK_OPTIONS -sNODERAWFS=1 -sENVIRONMENT=node
-                                                                 -sALLOW_MEMORY_GROWTH=1)
-endif()
+# The generated sounds and videos of the desktop build join the copied assets.
+add_custom_command(TARGET plushko_assets POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PLUSHKO_HOST_ASSETS} ${PLUSHKO_ASSETS_OUT}
+  VERBATIM)

@@ -102,12 +102,11 @@ bool ApplyOptions(const Options& options, std::string& error) {
     if (!PrepareDataFolder(dir, error)) return false;
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
+    Engine::Network::SetEnabled(NetworkEnabled(options));
     Engine::Debug::SetDevelopmentBuild(options.dev);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
     SetServiceAddresses(options.remoteConfig, options.probe);
-    // An address named on the command line is meant to be used.
-    if (!options.remoteConfig.empty() || !options.probe.empty()) Engine::Network::SetEnabled(true);
     Sdk::Attribution::AttributionSdk::SetDeferredDeepLink(options.deepLink);
     if (!options.cloudDir.empty()) {
         if (!PrepareDataFolder(options.cloudDir, error)) {

@@ -102,6 +102,16 @@ void Frame() {
     if (Engine::Application::QuitRequested() || (stop && stop())) Finish();
 }
 
+// Straight into storage, in a transaction started before this returns: a hidden page may be frozen
+// or closed before a copy that first reads storage gets to writing. The next regular flush also
+// carries removals.
+void FlushNow() {
+    Engine::PersistentStorage::Changed();
+    EM_ASM({
+        if (Module.plushkoFlushNow) Module.plushkoFlushNow();
+    });
+}
+
 // A hidden page is a paused application: the offline bookkeeping and the save run now, and the save
 // goes to storage before the browser may freeze or close the page.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -110,7 +120,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (hidden != gGame->hidden) {
         gGame->hidden = hidden;
         gGame->run.Runtime().NotifyPause(hidden);
-        if (hidden) Engine::PersistentStorage::FlushChanged();
+        if (hidden) FlushNow();
         // Time away is not a frame's time.
         gGame->lastFrame = emscripten_get_now();
     }
@@ -131,6 +141,7 @@ int GameMain(int argc, const char* const* argv) {
     plushko_keep_page_functions();
     gGame = new BrowserGame;
     gGame->args.assign(argv, argv + argc);
+    if (gGame->args.empty()) gGame->args.push_back("plushko");
     // The page's data folder; the page keeps it in IndexedDB.
     gGame->args.insert(gGame->args.begin() + 1, {"--data-dir", DataFolder});
     bool autoplay = std::find(gGame->args.begin(), gGame->args.end(), "--autoplay") != gGame->args.end();
@@ -176,5 +187,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PlushkoPageHide() {
         gGame->hidden = true;
         gGame->run.Runtime().NotifyPause(true);
     }
-    Engine::PersistentStorage::FlushChanged();
+    FlushNow();
 }

@@ -40,18 +40,13 @@ public:
     // Reward counts that are reported to analytics.
     static bool IsRewardMilestone(int count);
 
-    // Set by the scene builder.
-    int _id = 0;
-    int _price = 0;
-    std::string _name;
-    ToyBoxView* _view = nullptr;
-
     int Id() const { return _id; }
     void SetId(int id) { _id = id; }
     int Price() const { return _price; }
     void SetPrice(int price) { _price = price; }
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
+    void SetView(ToyBoxView* view) { _view = view; }
     ToyBoxStatus Status() const { return _toyBoxStatus; }
     // Toys of this entry collected so far.
     int CollectedCount() const;
@@ -69,6 +64,10 @@ public:
 private:
     void ChangeTutorialCount(int amount);
 
+    int _id = 0;
+    int _price = 0;
+    std::string _name;
+    ToyBoxView* _view = nullptr;
     SessionController* _session = nullptr;
     GameScreens* _screens = nullptr;
     ToyBoxStatus _toyBoxStatus = ToyBoxStatus::closed;

@@ -57,12 +57,12 @@ ToyBox* EntryCard(Engine::Scene& scene, Engine::Transform* parent, const Collect
             UiArt::Plate(CardSize, 44, Engine::Color::FromHex(0xfff6ea), Engine::Color::FromHex(0xf2dcc8)),
             Engine::Color::White(), true);
     auto* box = card->AddComponent<ToyBox>();
-    box->_id = entry.id;
-    box->_price = entry.price;
-    box->_name = entry.name;
+    box->SetId(entry.id);
+    box->SetPrice(entry.price);
+    box->SetName(entry.name);
     auto* look = card->AddComponent<ToyBoxCard>();
     look->_box = box;
-    box->_view = look;
+    box->SetView(look);
     auto* t = card->GetTransform();
     look->_toyShine =
         Picture(scene, "Shine", t, Center, {0, 60}, {260, 260}, UiArt::Icon(ArtIcon::Glow, 260));

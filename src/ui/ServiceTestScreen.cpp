@@ -12,6 +12,9 @@
 #include "engine/ui/Toggle.h"
 #include "engine/video/VideoPlayer.h"
 #include "promo/CrossPromo.h"
+#include "sdk/gameservices/GamePlatform.h"
+#include "services/InternetChecker.h"
+#include "services/StorageModule.h"
 #include "ui/IntegrationTest.h"
 #include "ui/Widgets.h"
 
@@ -19,6 +22,23 @@ namespace Plushko {
 namespace {
 using Engine::Vector2;
 using namespace Widgets;
+
+// What a tester needs to read the other buttons' results: connection, sign-in, cloud state.
+class ServiceStatus : public Engine::Component {
+public:
+    Engine::Text* label = nullptr;
+    void Update() override {
+        if (!label) return;
+        const bool online = VelvetineCore::InternetChecker::InternetAvailable();
+        const bool signedIn = Sdk::GameServices::Platform::IsAuthenticated();
+        std::string text = std::string("Internet ") + (online ? "on" : "off") + "  \u00B7  " +
+                           (signedIn ? "signed in" : "signed out");
+        if (VelvetineCore::StorageModule::IsInitialized())
+            text += std::string("  \u00B7  cloud ") +
+                    (VelvetineCore::StorageModule::SyncedToCloud() ? "up to date" : "write pending");
+        if (text != label->GetText()) label->SetText(std::move(text));
+    }
+};
 
 constexpr float CardWidth = 1000;
 constexpr Vector2 ButtonSize{290, 100};
@@ -99,11 +119,13 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
     Engine::Transform* t = root->GetTransform();
 
     Label(scene, "Title", t, Widgets::Top, {0, -86}, {900, 96}, "Service test", {76});
-    Label(scene, "Subtitle", t, Widgets::Top, {0, -156}, {900, 44}, "Every provider, as the game calls it",
-          {34, Palette::Cream.WithAlpha(0.8f), false, false});
+    auto* status = Label(scene, "Status", t, Widgets::Top, {0, -156}, {960, 44}, "",
+                         {34, Palette::Cream.WithAlpha(0.85f), false, false});
+    status->GetGameObject()->AddComponent<ServiceStatus>()->label = status;
 
-    float top = 196;
-    const float gap = 24;
+    // The bottom stays free for the ad network's banner.
+    float top = 184;
+    const float gap = 20;
     Card ads = MakeCard(scene, t, "Ads", "Ads", top, 350, Palette::Pink);
     top += ads.height + gap;
     Action(scene, ads, "TestAdapters", "Test adapters", Slot(ads, 0, -1), BlueButton,
@@ -151,23 +173,24 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
                                       [test, handler](bool on) { (test->*handler)(on); }));
     }
 
-    Card promo = MakeCard(scene, t, "Promo", "Cross promotion", top, 400, Palette::Purple);
-    Action(scene, promo, "ShowPromo", "Show promo", {-310, 20}, PinkButton, [test] { test->ShowPromo(); });
-    Action(scene, promo, "HidePromo", "Hide promo", {-310, 20 - ButtonSize.y - 24}, GreyButton,
-           [test] { test->HidePromo(); });
+    Card promo = MakeCard(scene, t, "Promo", "Cross promotion", top, 340, Palette::Purple);
+    Action(scene, promo, "ShowPromo", "Show promo", {-310, 16}, PinkButton, [test] { test->ShowPromo(); },
+           {ButtonSize.x, 90});
+    Action(scene, promo, "HidePromo", "Hide promo", {-310, 16 - 90 - 18}, GreyButton,
+           [test] { test->HidePromo(); }, {ButtonSize.x, 90});
     auto* frame =
-        Picture(scene, "PromoFrame", promo.t, Center, {250, -30}, {270, 290},
-                UiArt::Plate({270, 290}, 24, Palette::Ink.WithAlpha(0.15f), Palette::Ink.WithAlpha(0.25f)));
+        Picture(scene, "PromoFrame", promo.t, Center, {250, -22}, {250, 256},
+                UiArt::Plate({250, 256}, 24, Palette::Ink.WithAlpha(0.15f), Palette::Ink.WithAlpha(0.25f)));
     Label(scene, "Hint", frame->GetTransform(), Center, {0, 0}, {240, 120}, "promo videos\nappear here",
           {28, Palette::GreyDark, false, false});
     // The same panel the main screen hosts, inactive until shown.
-    auto* view = Node(scene, "CrossPromo", frame->GetTransform(), Center, {0, 0}, {250, 270});
+    auto* view = Node(scene, "CrossPromo", frame->GetTransform(), Center, {0, 0}, {230, 240});
     view->SetActive(false);
-    Picture(view, UiArt::Panel({250, 270}, Palette::Blue), Engine::Color::White(), true);
-    auto* video = Node(scene, "Video", view->GetTransform(), Top, {0, -116}, {210, 210});
+    Picture(view, UiArt::Panel({230, 240}, Palette::Blue), Engine::Color::White(), true);
+    auto* video = Node(scene, "Video", view->GetTransform(), Top, {0, -100}, {180, 180});
     auto* rawImage = video->AddComponent<Engine::RawImage>();
     rawImage->SetColor(Palette::Ink);
-    auto* name = Label(scene, "Name", view->GetTransform(), Bottom, {0, 30}, {226, 44}, "",
+    auto* name = Label(scene, "Name", view->GetTransform(), Bottom, {0, 28}, {210, 40}, "",
                        {30, Engine::Color::White(), true, true});
     auto* player = view->AddComponent<Engine::VideoPlayer>();
     player->SetLooping(true);

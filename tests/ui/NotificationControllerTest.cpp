@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+
 #include <map>
+#include <unistd.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -20,7 +23,7 @@ protected:
     void SetUp() override {
         Engine::ProcessState::ResetAll();
         _dir = std::filesystem::temp_directory_path() /
-               (std::string("plushko-notifyctl-") +
+               (std::string("plushko-notifyctl-") + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_dir);
         Engine::Application::SetPersistentDataPath(_dir.string());

@@ -19,7 +19,9 @@
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/gameservices/PlatformViews.h"
+#include "services/BaseAdsProvider.h"
 #include "services/InternetChecker.h"
+#include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
 #include "support/LocalHttpServer.h"
 #include "support/RunFrames.h"
@@ -48,10 +50,19 @@ protected:
         auto content = Plushko::ContentLoader::LoadDefault();
         ASSERT_TRUE(content.Ok());
         Plushko::BuildServiceTestScene(runtime->GetScene(), *content.config);
+        // Stub ads pay every video at once, whatever ad network the scene has: the screen subscribes
+        // on its first frame to the provider the locator hands out then.
+        if (StubAds()) {
+            auto* ads = runtime->GetScene()
+                            .CreateGameObject("StubAds")
+                            ->AddComponent<VelvetineCore::BaseAdsProvider>();
+            VelvetineCore::ServiceProvider::Instance()->SetAds(ads);
+        }
         Frames();
         screen = runtime->GetScene().FindObjectOfType<IntegrationTest>();
         ASSERT_NE(screen, nullptr);
     }
+    virtual bool StubAds() const { return true; }
     void TearDown() override {
         runtime.reset();
         Engine::ProcessState::ResetAll();
@@ -107,8 +118,7 @@ TEST_F(ServiceTestScreen, EveryControlReachesItsProvider) {
 
     screen->ShowRV();
     Frames();
-    EXPECT_FALSE(Logged("GET RW " + std::string(Sdk::AdNetwork::DefaultRewardedPlacement)))
-        << "offline, no video is shown and nothing pays";
+    EXPECT_TRUE(Logged("GET RW DefaultRVPlacement"));
     const size_t before = log->Entries().size();
     Tap("GameServices/ShowLeaderboard");
     EXPECT_EQ(Views::Showing(), "") << "signed out and offline: nothing";
@@ -122,7 +132,21 @@ TEST_F(ServiceTestScreen, EveryControlReachesItsProvider) {
     EXPECT_EQ(Views::Showing(), "");
 }
 
-TEST_F(ServiceTestScreen, WithAConnectionTheVideoButtonPlaysAVideoAndItsRewardIsLogged) {
+// The scene's own ads provider over the ad network.
+class ServiceTestScreenWithNetwork : public ServiceTestScreen {
+protected:
+    bool StubAds() const override { return false; }
+};
+
+TEST_F(ServiceTestScreenWithNetwork, OfflineTheVideoButtonDoesNothing) {
+    EXPECT_FALSE(screen->RV->IsInteractable());
+    screen->ShowRV();
+    Frames();
+    EXPECT_FALSE(Logged("GET RW " + std::string(Sdk::AdNetwork::DefaultRewardedPlacement)));
+    EXPECT_FALSE(runtime->GetScene().FindObjectOfType<Sdk::AdNetwork>(true)->IsAdOpen());
+}
+
+TEST_F(ServiceTestScreenWithNetwork, WithAConnectionTheVideoButtonPlaysAVideoAndItsRewardIsLogged) {
     PlushkoTest::LocalHttpServer server;
     runtime->GetScene().FindObjectOfType<VelvetineCore::InternetChecker>(true)->SetURL(server.Url());
     auto* network = runtime->GetScene().FindObjectOfType<Sdk::AdNetwork>(true);

@@ -116,6 +116,8 @@ try {
   Check(picture.colours >= 200 && picture.lumaSpread >= 12,
         `the screenshot shows a picture, not a blank page (${picture.width}x${picture.height}, ${picture.colours} colours, luma spread ${picture.lumaSpread.toFixed(1)})`);
   Check(first && first.messages.length === 0, "no message on the page");
+  const thrown = page.console.filter((line) => /^\[exception\]|^exception:/.test(line));
+  Check(thrown.length === 0, `nothing threw during the dives${thrown.length ? ": " + thrown.slice(0, 3).join(" | ") : ""}`);
 
   const timing = await page.Evaluate(`(() => {
     const bytes = { transfer: 0, body: 0 };
@@ -161,6 +163,30 @@ try {
   Check(third && third.state === "finished" && files.some((f) => f.startsWith("plushko.es3.damaged-")) &&
         recovered.upgrades && recovered.upgrades.depth >= report.upgrades.depth && !(recovered.screensShown || {}).DailyBonusUI,
         `a damaged save in storage is kept aside and the backup carries the progress (${files.filter((f) => f[0] !== ".").join(", ")})`);
+
+  // A reload in the middle of play: the page's going away pauses the game, whose save (with the
+  // time it left) must reach storage before the page is gone.
+  const WaitRunning = async () => {
+    for (let i = 0; i < 60; i++) {
+      await Sleep(500);
+      const state = await page.Evaluate("window.plushko && plushko.state").catch(() => null);
+      if (state === "running") return true;
+    }
+    return false;
+  };
+  const LeftAt = async () => {
+    const text = await page.Evaluate(ReadStoredSave);
+    try { return JSON.parse(text).last_session_time.value; } catch { return null; }
+  };
+  await page.Send("Page.navigate", { url: `${base}?seed=5&clock=2026-03-02T12:00:00Z` });
+  const playing = await WaitRunning();
+  await Sleep(2000);
+  const leftBefore = await LeftAt();
+  await page.Send("Page.reload");
+  const playingAgain = await WaitRunning();
+  const leftAfter = await LeftAt();
+  Check(playing && playingAgain && leftAfter !== null && (leftBefore === null || leftAfter > leftBefore),
+        `a reload in the middle of play keeps what the game saved as it left (${leftBefore} -> ${leftAfter})`);
 
   // Storage the browser refuses: one message, and the game still runs.
   const { identifier } = await page.Send("Page.addScriptToEvaluateOnNewDocument",

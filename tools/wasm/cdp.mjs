@@ -10,7 +10,10 @@ export class Browser {
     const flags = ["--headless", "--remote-debugging-pipe", `--user-data-dir=${profile}`, "--no-first-run",
                    "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
                    "--disable-component-update", "--disable-sync", "--mute-audio", "--window-size=540,960",
-                   "--use-angle=swiftshader", "--enable-unsafe-swiftshader", ...extraFlags];
+                   "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                   // Nothing but the loopback server is reachable: the game's probes of outside
+                   // addresses fail at once instead of leaving the machine.
+                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", ...extraFlags];
     // The sandbox needs user namespaces that root on CI does not get.
     if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
     const child = spawn(binary, [...flags, "about:blank"], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });

@@ -23,9 +23,11 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 
 Clock::TimePoint Clock::UtcNow() {
     if (gStart) {
-        auto elapsed = std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<double>(Time::UnscaledTimeSinceStart()));
-        return *gStart + elapsed;
+        // In ticks, stopping at the end of the range: however long a run lasts, now never overflows.
+        const int64_t start = ToTicks(*gStart);
+        const double elapsed = Time::UnscaledTimeSinceStart() * static_cast<double>(TicksPerSecond);
+        const double room = static_cast<double>(MaxTicks - start);
+        return FromTicks(elapsed >= room ? MaxTicks : start + static_cast<int64_t>(std::max(0.0, elapsed)));
     }
     return std::chrono::system_clock::now();
 }

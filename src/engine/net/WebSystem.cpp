@@ -43,7 +43,8 @@ WebSystem::~WebSystem() {
 
 bool WebSystem::Add(const std::shared_ptr<WebRequest>& request) {
     if (!_multi || !request->_transfer) return false;
-    if (curl_multi_add_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request->_transfer)) != CURLM_OK)
+    if (curl_multi_add_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request->_transfer)) !=
+        CURLM_OK)
         return false;
     request->_system = this;
     _pending.push_back(request);

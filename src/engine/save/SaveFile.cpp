@@ -1,6 +1,7 @@
 #include "engine/save/SaveFile.h"
 
 #include <map>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -82,6 +83,7 @@ struct SaveFile::Impl {
     // The file as it was opened, for the copy kept when one of its entries cannot be used.
     std::string openedText;
     bool originalKept = false;
+    std::set<std::string, std::less<>> checkedKeys;
     // The first write of a run turns the file found at open into the backup; later writes keep it.
     bool backupTaken = false;
     bool dirty = false;
@@ -141,9 +143,12 @@ struct SaveFile::Impl {
     // could not be used.
     void KeepOriginal(const std::vector<std::pair<std::string, nlohmann::json>>& suspects) {
         if (originalKept || openedText.empty()) return;
+        // Each key is looked for once a run: a value read every frame must not read the folder every frame.
         bool held = !suspects.empty();
         for (const auto& [key, entry] : suspects)
-            held = held && EarlierCopyHolds(key, entry);
+            held = held && (checkedKeys.contains(key) || EarlierCopyHolds(key, entry));
+        for (const auto& [key, entry] : suspects)
+            checkedKeys.insert(key);
         if (held) return;
         originalKept = true;
         std::string error;

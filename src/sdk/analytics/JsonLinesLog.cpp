@@ -10,6 +10,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 
 namespace Sdk {
@@ -21,7 +22,7 @@ constexpr size_t BatchLines = 256;
 JsonLinesLog::JsonLinesLog(std::string path, std::string owner, size_t capBytes)
     : _path(std::move(path)), _owner(std::move(owner)), _cap(capBytes) {
     _pending.reserve(BatchLines * 2);
-    _thread = std::thread([this] { Run(); });
+    if (Engine::PlatformHasThreads) _thread = std::thread([this] { Run(); });
 }
 
 JsonLinesLog::~JsonLinesLog() {
@@ -30,7 +31,10 @@ JsonLinesLog::~JsonLinesLog() {
         _stop = true;
     }
     _wake.notify_all();
-    if (_thread.joinable()) _thread.join();
+    if (_thread.joinable())
+        _thread.join();
+    else
+        WriteQueued();
 }
 
 void JsonLinesLog::Append(std::string line) {
@@ -44,11 +48,18 @@ void JsonLinesLog::Append(std::string line) {
         wake = _pending.size() == BatchLines;
         report = _failing && !_errorReported;
     }
-    if (wake) _wake.notify_one();
+    if (wake && _thread.joinable())
+        _wake.notify_one();
+    else if (wake)
+        WriteQueued();
     if (report) ReportErrors();
 }
 
 void JsonLinesLog::Flush() {
+    if (!_thread.joinable()) {
+        WriteQueued();
+        return;
+    }
     std::unique_lock lock(_mutex);
     const uint64_t generation = ++_requested;
     _wake.notify_one();
@@ -82,6 +93,35 @@ void JsonLinesLog::ReportErrors() {
                             "); events are kept in memory and written when the folder can be written again");
 }
 
+void JsonLinesLog::Settle(std::vector<std::string>& batch, bool ok, const std::string& error) {
+    if (!ok) {
+        // Put what was not written back in front, within the bound.
+        batch.insert(batch.end(), std::make_move_iterator(_pending.begin()),
+                     std::make_move_iterator(_pending.end()));
+        if (batch.size() > MaxPendingLines)
+            batch.erase(batch.begin(), batch.begin() + (batch.size() - MaxPendingLines));
+        _pending.swap(batch);
+        if (!_failing) _errorReported = false;
+        _failing = true;
+        _error = error;
+    } else if (_failing) {
+        _failing = false;
+    }
+    batch.clear();
+}
+
+void JsonLinesLog::WriteQueued() {
+    std::vector<std::string> batch;
+    std::unique_lock lock(_mutex);
+    batch.swap(_pending);
+    lock.unlock();
+    std::string error;
+    const bool ok = batch.empty() || WriteBatch(batch, error);
+    lock.lock();
+    Settle(batch, ok, error);
+    _done = _requested;
+}
+
 void JsonLinesLog::Run() {
     std::vector<std::string> batch;
     batch.reserve(BatchLines * 2);
@@ -98,20 +138,7 @@ void JsonLinesLog::Run() {
         const bool ok = batch.empty() || WriteBatch(batch, error);
 
         lock.lock();
-        if (!ok) {
-            // Put what was not written back in front, within the bound.
-            batch.insert(batch.end(), std::make_move_iterator(_pending.begin()),
-                         std::make_move_iterator(_pending.end()));
-            if (batch.size() > MaxPendingLines)
-                batch.erase(batch.begin(), batch.begin() + (batch.size() - MaxPendingLines));
-            _pending.swap(batch);
-            if (!_failing) _errorReported = false;
-            _failing = true;
-            _error = error;
-        } else if (_failing) {
-            _failing = false;
-        }
-        batch.clear();
+        Settle(batch, ok, error);
         _done = generation;
         _drained.notify_all();
         if (stopping) return;

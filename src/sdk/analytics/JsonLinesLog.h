@@ -1,6 +1,7 @@
 #pragma once
 // An append-only JSON Lines file in the data folder, written off the frame: the main thread only
-// queues finished lines; a writer thread appends them in batches. Each file is capped in size with
+// queues finished lines; a writer thread appends them in batches (where there are no threads, the
+// caller's thread writes each full batch and every flush). Each file is capped in size with
 // one rotation (<name> -> <name>.1), so the two together never exceed twice the cap.
 #include <condition_variable>
 #include <cstddef>
@@ -40,7 +41,11 @@ public:
 
 private:
     void Run();
+    // Without a writer thread: writes what is queued now, on the caller's thread.
+    void WriteQueued();
     bool WriteBatch(std::vector<std::string>& batch, std::string& error);
+    // After a batch was written (or not): failed lines go back in front. Called with the lock held.
+    void Settle(std::vector<std::string>& batch, bool ok, const std::string& error);
 
     const std::string _path;
     const std::string _owner;

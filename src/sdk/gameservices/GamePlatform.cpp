@@ -207,10 +207,11 @@ void Platform::RegisterLeaderboard(std::string id, std::string title) {
 std::vector<LeaderboardInfo> Platform::Leaderboards() {
     LoadBoards();
     std::vector<LeaderboardInfo> list = S().registered;
-    for (const auto& [id, board] : S().boards) {
+    for (const auto& entry : S().boards) {
+        const auto& id = entry.first; // a plain name: clang before 16 cannot capture a structured binding
         bool known =
             std::any_of(list.begin(), list.end(), [&](const LeaderboardInfo& i) { return i.id == id; });
-        if (!known) list.push_back({id, board.title});
+        if (!known) list.push_back({id, entry.second.title});
     }
     return list;
 }
