@@ -188,6 +188,8 @@ protected:
                 Build(scene, _internet);
                 return true;
             };
+            // The probe's address is this test's own server, as naming it on the command line would.
+            if (internet) config.network = true;
             _harness = std::make_unique<Harness>(std::move(config));
         } else {
             _harness->Restart(true, _nextClock);
