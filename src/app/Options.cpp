@@ -37,6 +37,11 @@ std::string UnwritableFolder(const fs::path& folder) {
 std::string UnwritableFile(const fs::path& file) {
     std::error_code ec;
     if (file.filename().empty() || fs::is_directory(file, ec)) return "it is a folder";
+    // A missing folder on the way is made, as --screenshot-dir and --data-dir are.
+    if (fs::path parent = file.parent_path(); !parent.empty() && !fs::exists(parent, ec)) {
+        fs::create_directories(parent, ec);
+        if (ec) return "its folder cannot be made: " + ec.message();
+    }
     const bool existed = fs::exists(file, ec);
     // A pipe or a device is no place for the file: the report would be renamed over it, a screenshot
     // written into a pipe could block the quit, and even opening one to probe it could block.

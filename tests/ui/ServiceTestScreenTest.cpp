@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/net/Network.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -45,6 +46,8 @@ protected:
         dir = mkdtemp(pattern.data());
         Engine::ProcessState::ResetAll();
         Engine::Application::SetHeadless(true);
+        // As any headless run: the content's probe address must not reach out and log its failures.
+        Engine::Network::SetEnabled(false);
         Engine::Application::SetPersistentDataPath(dir.string());
         runtime = std::make_unique<Engine::Runtime>();
         auto content = Plushko::ContentLoader::LoadDefault();
