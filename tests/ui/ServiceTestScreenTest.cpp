@@ -151,6 +151,7 @@ TEST_F(ServiceTestScreenWithNetwork, OfflineTheVideoButtonDoesNothing) {
 
 TEST_F(ServiceTestScreenWithNetwork, WithAConnectionTheVideoButtonPlaysAVideoAndItsRewardIsLogged) {
     PlushkoTest::LocalHttpServer server;
+    Engine::Network::SetEnabled(true); // as naming the probe's address would
     runtime->GetScene().FindObjectOfType<VelvetineCore::InternetChecker>(true)->SetURL(server.Url());
     auto* network = runtime->GetScene().FindObjectOfType<Sdk::AdNetwork>(true);
     ASSERT_NE(network, nullptr);
