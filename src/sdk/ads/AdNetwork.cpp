@@ -117,7 +117,9 @@ void AdNetwork::Advance(Load& load, AdFormat format, double now) {
     if (!load.request->Succeeded()) {
         std::string why = load.request->Error();
         load = Load{};
-        LoadFailed(format, "No connection: " + why);
+        // The network switch already words its refusal as a missing connection.
+        if (why.rfind("No connection", 0) != 0) why = "No connection: " + why;
+        LoadFailed(format, why);
         return;
     }
     if (now < load.startedAt + FormatSettings(format).loadSeconds) return;
