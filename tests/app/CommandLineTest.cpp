@@ -64,6 +64,10 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--frames 1 --seconds 1",
         "--seed -5",
         "--seed 12x",
+        "--remote-config http://example.com/rc.json",
+        "--remote-config rc.json",
+        "--probe ftp://127.0.0.1/",
+        "--probe http://127.0.0.1@example.com/",
         "--network maybe",
         "--network ON",
         "--network",
@@ -182,7 +186,8 @@ TEST(CommandLine, HelpListsEveryOption) {
     RunResult r = RunBinary("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option :
-         {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds", "--clock"})
+         {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds", "--clock", "--remote-config",
+          "--probe"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
