@@ -28,6 +28,32 @@ uint8_t ToByte(float v) {
     v = v > 0 ? std::min(v, 1.f) : 0.f;
     return static_cast<uint8_t>(static_cast<int>(static_cast<double>(v * 255) + 0.5));
 }
+
+// Plain distance objects, so the painter's own primitives call them inline rather than through an Sdf.
+struct EllipseDistance {
+    Vector2 center;
+    float cs, sn, rx, ry, minR;
+    EllipseDistance(Vector2 c, Vector2 radii, float rotationDegrees)
+        : center(c), cs(std::cos(rotationDegrees * Mathf::Deg2Rad)),
+          sn(std::sin(rotationDegrees * Mathf::Deg2Rad)), rx(std::max(radii.x, 0.5f)),
+          ry(std::max(radii.y, 0.5f)), minR(std::max(0.5f, std::min(radii.x, radii.y))) {}
+    float operator()(Vector2 p) const {
+        Vector2 q = p - center;
+        Vector2 n{(q.x * cs + q.y * sn) / rx, (-q.x * sn + q.y * cs) / ry};
+        return (Length(n) - 1) * minR;
+    }
+};
+
+struct RoundBoxDistance {
+    Vector2 center, half;
+    float radius;
+    RoundBoxDistance(Vector2 c, Vector2 h, float r) : center(c), half(h), radius(std::min({r, h.x, h.y})) {}
+    float operator()(Vector2 p) const {
+        Vector2 q{std::fabs(p.x - center.x) - half.x + radius, std::fabs(p.y - center.y) - half.y + radius};
+        Vector2 outside{std::max(q.x, 0.f), std::max(q.y, 0.f)};
+        return Length(outside) + std::min(std::max(q.x, q.y), 0.f) - radius;
+    }
+};
 } // namespace
 
 namespace Shapes {
@@ -37,25 +63,11 @@ Sdf Circle(Vector2 center, float radius) {
 }
 
 Sdf Ellipse(Vector2 center, Vector2 radii, float rotationDegrees) {
-    const float rad = rotationDegrees * Mathf::Deg2Rad;
-    const float cs = std::cos(rad), sn = std::sin(rad);
-    const float rx = std::max(radii.x, 0.5f), ry = std::max(radii.y, 0.5f);
-    const float minR = std::max(0.5f, std::min(radii.x, radii.y));
-    return [=](Vector2 p) {
-        Vector2 q = p - center;
-        Vector2 n{(q.x * cs + q.y * sn) / rx, (-q.x * sn + q.y * cs) / ry};
-        return (Length(n) - 1) * minR;
-    };
+    return EllipseDistance(center, radii, rotationDegrees);
 }
 
 Sdf RoundBox(Vector2 center, Vector2 halfSize, float radius) {
-    radius = std::min({radius, halfSize.x, halfSize.y});
-    return [=](Vector2 p) {
-        Vector2 q{std::fabs(p.x - center.x) - halfSize.x + radius,
-                  std::fabs(p.y - center.y) - halfSize.y + radius};
-        Vector2 outside{std::max(q.x, 0.f), std::max(q.y, 0.f)};
-        return Length(outside) + std::min(std::max(q.x, q.y), 0.f) - radius;
-    };
+    return RoundBoxDistance(center, halfSize, radius);
 }
 
 Sdf Segment(Vector2 a, Vector2 b, float halfWidth) {
@@ -164,7 +176,7 @@ void ShapePainter::FillBox(float x0, float y0, float x1, float y1, const Paint& 
 void ShapePainter::Ellipse(Vector2 center, Vector2 radii, const Paint& paint, float rotationDegrees) {
     const float extent = std::max(radii.x, radii.y);
     FillBox(center.x - extent, center.y - extent, center.x + extent, center.y + extent, paint,
-            Shapes::Ellipse(center, radii, rotationDegrees));
+            EllipseDistance(center, radii, rotationDegrees));
 }
 
 void ShapePainter::Capsule(Vector2 a, Vector2 b, float radius, const Paint& paint) {
@@ -174,7 +186,7 @@ void ShapePainter::Capsule(Vector2 a, Vector2 b, float radius, const Paint& pain
 
 void ShapePainter::RoundRect(Vector2 center, Vector2 half, float radius, const Paint& paint) {
     FillBox(center.x - half.x, center.y - half.y, center.x + half.x, center.y + half.y, paint,
-            Shapes::RoundBox(center, half, radius));
+            RoundBoxDistance(center, half, radius));
 }
 
 void ShapePainter::Polygon(const std::vector<Vector2>& points, const Paint& paint) {
