@@ -139,8 +139,8 @@ src_json="$(Source nlohmann-json3 nlohmann-json3)"
 src_cli11="$(Source cli11 cli11)"
 src_ffmpeg="$(Source ffmpeg ffmpeg)"
 pids=()
-for build in BuildFfmpeg BuildBox2d BuildJson BuildCli11; do
-  $build &
+for step in BuildFfmpeg BuildBox2d BuildJson BuildCli11; do
+  $step &
   pids+=($!)
 done
 BuildSdl2 &
