@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/net/Network.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
 #include "sdk/attribution/Attribution.h"
@@ -85,6 +86,7 @@ bool ApplyOptions(const Options& options, std::string& error) {
     if (!PrepareDataFolder(dir, error)) return false;
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
+    Engine::Network::SetEnabled(NetworkEnabled(options));
     Engine::Debug::SetDevelopmentBuild(options.dev);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);

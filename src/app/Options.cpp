@@ -36,8 +36,11 @@ std::string UnwritableFile(const fs::path& file) {
     std::error_code ec;
     if (file.filename().empty() || fs::is_directory(file, ec)) return "it is a folder";
     const bool existed = fs::exists(file, ec);
-    const int fd =
-        ::open(file.c_str(), existed ? (O_WRONLY | O_APPEND) : (O_WRONLY | O_CREAT | O_EXCL), 0644);
+    // A pipe or a device is no place for the file: the report would be renamed over it, a screenshot
+    // written into a pipe could block the quit, and even opening one to probe it could block.
+    if (existed && !fs::is_regular_file(file, ec)) return "it is not a regular file";
+    const int fd = ::open(file.c_str(),
+                          existed ? (O_WRONLY | O_APPEND | O_NONBLOCK) : (O_WRONLY | O_CREAT | O_EXCL), 0644);
     if (fd < 0) return std::strerror(errno);
     ::close(fd);
     if (!existed) ::unlink(file.c_str());
@@ -55,6 +58,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string dt;
     std::string seed;
     std::string autoplay;
+    std::string network;
     std::string framesText;
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, with a fixed frame step");
     cli.add_option("--data-dir", o.dataDir,
@@ -81,6 +85,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option(
         "--screenshot-dir", o.screenshotDir,
         "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
+    auto* networkOption = cli.add_option(
+        "--network", network,
+        "on or off: whether the run may use the network (default: on in a window; headless, only when "
+        "an address is named)");
     cli.add_option("--cloud-dir", o.cloudDir,
                    "Folder of the game-services cloud (saved games); two data folders sharing one act "
                    "as two devices of one player (default: 'cloud' in the data folder)");
@@ -145,6 +153,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
         o.autoplay = std::stoi(autoplay);
     }
+    if (networkOption->count() > 0) {
+        if (network != "on" && network != "off") {
+            std::fprintf(stderr, "plushko: --network must be on or off, not '%s'\n", network.c_str());
+            return 2;
+        }
+        o.network = network == "on";
+    }
     if (frames->count() > 0) {
         // Read as text: a number type would take "-5" as a huge count and run all but forever.
         bool digits = !framesText.empty() && framesText.size() <= 19 &&
@@ -208,6 +223,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
     }
     return o;
+}
+
+bool NetworkEnabled(const Options& options) {
+    if (options.network) return *options.network;
+    return !options.headless || !options.probe.empty() || !options.remoteConfig.empty();
 }
 
 } // namespace Plushko::App

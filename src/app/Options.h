@@ -26,11 +26,19 @@ struct Options {
     std::string screenshotDir; // with --autoplay: a PNG of each screen the bot meets
     std::optional<int> autoplay;
     bool verbose = false;
+    std::optional<bool> network; // --network on|off; unset: NetworkEnabled decides
+    // Addresses named on the command line (--probe, --remote-config): naming one turns the network on.
+    std::string probe;
+    std::string remoteConfig;
     bool dev = false;     // a development build: its extra log lines are written (and shown)
     std::string cloudDir; // empty: "cloud" in the data folder
     // The install's deferred deep link, parsed from --deep-link "key=value&...".
     std::optional<std::map<std::string, std::string>> deepLink;
 };
+
+// Whether the run may touch the network: --network when given; otherwise on in a window, and headless
+// only when an address was named, so a headless run never waits on a host nobody asked for.
+bool NetworkEnabled(const Options& options);
 
 // Either the options or the exit status to leave with (0 after --help, 2 after a bad value).
 using ParseResult = std::variant<Options, int>;

@@ -4,6 +4,7 @@
 
 #include "core/CollectionExtension.h"
 #include "core/GetScreenBorder.h"
+#include "core/ToyController.h"
 #include "engine/core/Compat.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -45,6 +46,10 @@ void BackgroundBlock::Start() {
     }
 }
 
+void BackgroundBlock::OnEnable() {
+    if (_toys) _toys->PlaceToys(*this);
+}
+
 void BackgroundBlock::SpawnAssignedToys() {
     Engine::Scene& scene = GetGameObject()->GetScene();
     for (const ToyPrefabRef& prefab : _toysList) {
@@ -66,7 +71,9 @@ void BackgroundBlock::ResetAllToys() {
 }
 
 void BackgroundBlock::ActivateRandomToys() {
-    std::vector<Toy*> pool = _spawnedToysList;
+    // The draw pool lives with the block, so filling it again allocates nothing.
+    std::vector<Toy*>& pool = _pool;
+    pool.assign(_spawnedToysList.begin(), _spawnedToysList.end());
     const float border = GetScreenBorder::GetScreenBorderAt(0);
     for (Engine::Transform* point : _spawnPoints) {
         if (pool.empty()) break;

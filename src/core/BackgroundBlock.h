@@ -1,6 +1,7 @@
 #pragma once
 // One metre of the shaft: its background, random side decorations, an optional depth label, spawn
 // points and its own hidden copies of the toys that suit its depth.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ class WorldText;
 } // namespace Engine
 
 namespace Plushko {
+
+class ToyController;
 
 class BackgroundBlock : public Engine::Component {
 public:
@@ -45,6 +48,10 @@ public:
     void SpawnAssignedToys();
     void ResetAllToys();
     void ActivateRandomToys();
+    // Which return to idle last filled this block (see ToyController::PlaceToys).
+    void SetToyController(ToyController* toys) { _toys = toys; }
+    uint64_t PlacedRound() const { return _placedRound; }
+    void SetPlacedRound(uint64_t round) { _placedRound = round; }
 
     // The text a block of this depth shows ("15m—"), and whether it shows one at all.
     static std::string DepthLabel(float depth);
@@ -52,6 +59,8 @@ public:
 
     // Dresses the block on its first active frame.
     void Start() override;
+    // Fills the block with toys when a return to idle happened since it was last filled.
+    void OnEnable() override;
 
 private:
     std::vector<SpriteRef> _middleSprites;
@@ -66,6 +75,9 @@ private:
     Engine::WorldText* _depthText = nullptr;
     float _depth = 0;
     Engine::SpriteRenderer* _blockSpriteRenderer = nullptr;
+    ToyController* _toys = nullptr;
+    uint64_t _placedRound = 0;
+    std::vector<Toy*> _pool;
 };
 
 } // namespace Plushko

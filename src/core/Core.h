@@ -1,7 +1,8 @@
 #pragma once
 // The bootstrap of the game scene: brings the subsystems up in a fixed order, one step per frame,
 // and on every physics step turns the claw's height into depth, lets the blocks follow it and moves
-// the camera with the claw. Everyone reaches the main components through its static accessors.
+// the camera with the claw. scene/ hands every component the others it needs (GameParts); the static
+// accessors below stay for code that looks the main components up by name, and new code does not.
 #include "engine/core/Event.h"
 #include "services/MonoSingleton.h"
 

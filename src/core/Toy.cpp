@@ -56,12 +56,14 @@ void Toy::Update() {
 }
 
 void Toy::InitToyType() {
-    if (StorageModule::GetValue<bool>(TutorialTimeKey, true)) {
+    // A block filled after its return to idle rolls with the values of that moment.
+    const ToyController::Placement* placement = _toys ? _toys->PlacementInProgress() : nullptr;
+    if (placement ? placement->tutorial : StorageModule::GetValue<bool>(TutorialTimeKey, true)) {
         _toyType = ToyType::common;
         return;
     }
-    const float special = _toys ? _toys->SpecialToySpawnChance() : 0.f;
-    const float bad = _toys ? _toys->BadToySpawnChance() : 0.f;
+    const float special = placement ? placement->specialChance : _toys ? _toys->SpecialToySpawnChance() : 0.f;
+    const float bad = placement ? placement->badChance : _toys ? _toys->BadToySpawnChance() : 0.f;
     if (Engine::Random::Value() >= special / 100.f) {
         _toyType = ToyType::common;
         return;
@@ -81,9 +83,14 @@ void Toy::PrepareParticles(ToyType type) {
     if (type == ToyType::common) return;
     auto& slot = type == ToyType::good ? _goodCoins : _badCoins;
     if (!slot) {
-        const Engine::Template& blueprint = type == ToyType::good ? _goodParticles : _badParticles;
-        if (!blueprint) return;
-        Engine::GameObject* coins = GetGameObject()->GetScene().Instantiate(blueprint, GetTransform());
+        Engine::GameObject* coins = _toys ? _toys->TakeCoins(type) : nullptr;
+        if (coins) {
+            coins->GetTransform()->SetParent(GetTransform(), false);
+        } else {
+            const Engine::Template& blueprint = type == ToyType::good ? _goodParticles : _badParticles;
+            if (!blueprint) return;
+            coins = GetGameObject()->GetScene().Instantiate(blueprint, GetTransform());
+        }
         if (!coins) return;
         coins->GetTransform()->SetLocalPosition({0, 0, 0});
         coins->GetTransform()->SetLocalEulerAngles({-90, 0, 0});
@@ -264,8 +271,15 @@ void Toy::Reset() {
         _rigidbody2D->SetAngularVelocity(0);
         _rigidbody2D->SetRotation(0);
     }
-    if (_goodCoins) _goodCoins->SetActive(false);
-    if (_badCoins) _badCoins->SetActive(false);
+    // The coins go back to the pool; the next special toy of that type takes them.
+    for (auto [slot, type] : {std::pair{&_goodCoins, ToyType::good}, std::pair{&_badCoins, ToyType::bad}}) {
+        Engine::GameObject* coins = slot->Get();
+        if (!coins) continue;
+        coins->SetActive(false);
+        if (!_toys) continue;
+        _toys->ReturnCoins(type, coins);
+        slot->Reset();
+    }
     GetGameObject()->SetActive(false);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
+#include "services/StorageModule.h"
 
 namespace Plushko {
 
@@ -85,6 +86,7 @@ void ToyController::AssignToysToBlock(BlockController& blocks) {
         for (auto& prefab : GetToysWithDepth(static_cast<int>(block->Depth())))
             block->ToysList().push_back(prefab);
         block->SpawnAssignedToys();
+        block->SetToyController(this);
         block->GetGameObject()->SetActive(false);
     }
 }
@@ -103,15 +105,51 @@ void ToyController::DecreaseCaughtToys() {
 }
 
 void ToyController::ResetAllAssignedToys() {
-    if (_blocks)
-        for (BackgroundBlock* block : _blocks->Blocks())
-            block->ResetAllToys();
+    // Only blocks filled since the last reset hold toys that need it.
+    for (auto& block : _placedBlocks)
+        if (block) block->ResetAllToys();
+    _placedBlocks.clear();
+    _placementRound = 0;
 }
 
 void ToyController::ActivateRandomToys() {
-    if (_blocks)
-        for (BackgroundBlock* block : _blocks->Blocks())
-            block->ActivateRandomToys();
+    _placementRound = ++_roundsStarted;
+    _placement = {VelvetineCore::StorageModule::GetValue<bool>(Toy::TutorialTimeKey, true),
+                  _specialToySpawnChance, _badToySpawnChance};
+    if (!_blocks) return;
+    // The active ones are few (the window), filled now in list order.
+    std::vector<BackgroundBlock*> active;
+    for (BackgroundBlock* block : _blocks->EnabledBlocks())
+        if (block && block->GetGameObject()->ActiveInHierarchy()) active.push_back(block);
+    std::sort(active.begin(), active.end(),
+              [](const BackgroundBlock* a, const BackgroundBlock* b) { return a->Depth() < b->Depth(); });
+    active.erase(std::unique(active.begin(), active.end()), active.end());
+    for (BackgroundBlock* block : active)
+        PlaceToys(*block);
+}
+
+void ToyController::PlaceToys(BackgroundBlock& block) {
+    if (_placementRound == 0 || block.PlacedRound() == _placementRound) return;
+    block.SetPlacedRound(_placementRound);
+    _placedBlocks.emplace_back(&block);
+    _placingBlock = true;
+    block.ActivateRandomToys();
+    _placingBlock = false;
+}
+
+Engine::GameObject* ToyController::TakeCoins(ToyType type) {
+    auto& pool = type == ToyType::good ? _freeGoodCoins : _freeBadCoins;
+    while (!pool.empty()) {
+        Engine::GameObject* coins = pool.back().Get();
+        pool.pop_back();
+        if (coins && !coins->IsPendingDestroy()) return coins;
+    }
+    return nullptr;
+}
+
+void ToyController::ReturnCoins(ToyType type, Engine::GameObject* coins) {
+    if (!coins || type == ToyType::common) return;
+    (type == ToyType::good ? _freeGoodCoins : _freeBadCoins).emplace_back(coins);
 }
 
 void ToyController::CollectToys() {

@@ -11,6 +11,7 @@
 
 namespace Plushko {
 
+class BackgroundBlock;
 class BindingInt;
 
 class ToyController : public Engine::Component {
@@ -52,6 +53,24 @@ public:
     void DecreaseCaughtToys();
     void ResetAllAssignedToys();
     void ActivateRandomToys();
+
+    // The return to idle fills only the blocks active at that moment; every other block is filled
+    // when the shaft's window next reaches it (PlaceToys from its OnEnable), with the type chances
+    // and tutorial state of that return to idle. A long shaft thus costs nothing per dive for the
+    // blocks a dive never reaches. ResetAllAssignedToys ends the round.
+    struct Placement {
+        bool tutorial = true;
+        float specialChance = DefaultSpecialToySpawnChance;
+        float badChance = DefaultBadToySpawnChance;
+    };
+    void PlaceToys(BackgroundBlock& block);
+    // While a block is being filled: the values the toys roll their type with.
+    const Placement* PlacementInProgress() const { return _placingBlock ? &_placement : nullptr; }
+
+    // Coins and smoke objects given back by reset toys, handed to the next toy of that type, so a
+    // long session does not grow a new object per toy copy.
+    Engine::GameObject* TakeCoins(ToyType type);
+    void ReturnCoins(ToyType type, Engine::GameObject* coins);
     void CollectToys();
     int DropToysCount() const;
     // How many of n caught toys fall off on a failed revive.
@@ -74,6 +93,14 @@ private:
     float _collectingSpeedUp = 1;
     float _specialToySpawnChance = DefaultSpecialToySpawnChance;
     float _badToySpawnChance = DefaultBadToySpawnChance;
+
+    uint64_t _placementRound = 0; // 0: no round open
+    uint64_t _roundsStarted = 0;
+    Placement _placement;
+    bool _placingBlock = false;
+    std::vector<Engine::Weak<BackgroundBlock>> _placedBlocks;
+    std::vector<Engine::Weak<Engine::GameObject>> _freeGoodCoins;
+    std::vector<Engine::Weak<Engine::GameObject>> _freeBadCoins;
 };
 
 } // namespace Plushko

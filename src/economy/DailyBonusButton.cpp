@@ -2,25 +2,11 @@
 
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 
 namespace Plushko {
 
-void DailyBonusButton::Awake() {
-    _rect = Engine::RectTransform::Of(GetGameObject());
-}
-
 void DailyBonusButton::SelectBonus() {
-    _scale.Kill();
-    _scale = Engine::Tweens::Scale(GetTransform(), SelectedScale, SelectTime).SetLink(GetGameObject());
-    if (_image) _image->SetSprite(_selectedSprite);
-}
-
-void DailyBonusButton::OnDisable() {
-    _scale.Kill();
-    GetTransform()->SetLocalScale({RestingScale, RestingScale, RestingScale});
-    if (_image) _image->SetSprite(_commonSprite);
+    if (_view) _view->ShowSelected();
 }
 
 void DailyBonusButton::GetReward() {
@@ -29,14 +15,13 @@ void DailyBonusButton::GetReward() {
         return;
     }
     if (!_upgrades) return;
-    UpgradeController* upgrades = _upgrades;
-    Upgrade& line = _bonusType == DailyBonusType::depth  ? upgrades->DepthUpgrade()
-                    : _bonusType == DailyBonusType::toys ? upgrades->ToyCountUpgrade()
-                                                         : upgrades->OfflineEarningUpgrade();
+    Upgrade& line = _bonusType == DailyBonusType::depth  ? _upgrades->DepthUpgrade()
+                    : _bonusType == DailyBonusType::toys ? _upgrades->ToyCountUpgrade()
+                                                         : _upgrades->OfflineEarningUpgrade();
     for (int i = 0; i < _upgradeBonus; ++i)
         line.Raise();
-    upgrades->UpdateStorage();
-    upgrades->UpdateView(0);
+    _upgrades->UpdateStorage();
+    _upgrades->UpdateView(0);
 }
 
 } // namespace Plushko

@@ -1,8 +1,8 @@
 #include "scene/GameArt.h"
 
-#include <future>
+#include <functional>
 
-#include "engine/core/Compat.h"
+#include "engine/core/Log.h"
 #include "engine/render/ProceduralArt.h"
 #include "engine/render/Texture.h"
 #include "scene/Painter.h"
@@ -15,8 +15,20 @@ using Engine::Vector2;
 namespace {
 constexpr float PixelsPerUnit = 100;
 
-SpriteRef ToSprite(const Painter& painter, float ppu = PixelsPerUnit) {
-    return Engine::Sprite::Create(painter.ToTexture(), ppu);
+// A picture of the given size painted when it is first drawn or read: a headless run paints none,
+// a window only what it shows. The painter must paint that size.
+std::shared_ptr<Engine::Texture> Later(int width, int height, std::function<Painter()> paint) {
+    return Engine::Texture::Deferred(width, height, [width, height, paint](std::vector<uint32_t>& pixels) {
+        auto texture = paint().ToTexture();
+        if (texture->Width() != width || texture->Height() != height) {
+            Engine::Debug::LogError("GameArt: a picture painted at another size than declared");
+            return;
+        }
+        pixels = std::move(texture->MutablePixels());
+    });
+}
+SpriteRef LaterSprite(int width, int height, std::function<Painter()> paint, float ppu = PixelsPerUnit) {
+    return Engine::Sprite::Create(Later(width, height, std::move(paint)), ppu);
 }
 
 // Light pictures: the block colour tints them, so they are painted in white and greys.
@@ -214,42 +226,39 @@ Painter Spark() {
 } // namespace
 
 GameArt PaintGameArt(const ContentConfig& content) {
-    // Pure pixel work, so the toys paint on worker threads; textures are made back on this one. Without
-    // threads (a browser build) each job runs here when its result is asked for.
-    const std::launch policy = Engine::PlatformHasThreads ? std::launch::async : std::launch::deferred;
-    std::vector<std::future<Painter>> toyJobs;
-    for (const auto& kind : content.toys)
-        for (ToyVariant variant : {ToyVariant::normal, ToyVariant::golden, ToyVariant::evil})
-            toyJobs.push_back(
-                std::async(policy, [look = kind.look, variant] { return ToyArt::Paint(look, variant); }));
-
     GameArt art;
-    art.block = ToSprite(Block(), 64 / 12.f);
-    art.sideWall = ToSprite(SideWall());
-    art.middleDefault = ToSprite(MiddleDefault());
-    art.sideSprites = {ToSprite(Pipe()), ToSprite(Bubbles()), ToSprite(Stars()), ToSprite(Coral())};
-    art.middleSprites = {ToSprite(BigBubble()), ToSprite(Heart()), ToSprite(Moon()), ToSprite(Fish())};
-    art.clawHead = ToSprite(ClawHead());
+    art.block = LaterSprite(64, 64, Block, 64 / 12.f);
+    art.sideWall = LaterSprite(48, 96, SideWall);
+    art.middleDefault = LaterSprite(96, 64, MiddleDefault);
+    art.sideSprites = {LaterSprite(48, 96, Pipe), LaterSprite(48, 96, Bubbles), LaterSprite(48, 96, Stars),
+                       LaterSprite(48, 96, Coral)};
+    art.middleSprites = {LaterSprite(96, 96, BigBubble), LaterSprite(96, 96, Heart),
+                         LaterSprite(96, 96, Moon), LaterSprite(96, 64, Fish)};
+    art.clawHead = LaterSprite(128, 96, ClawHead);
     art.clawProng =
-        Engine::Sprite::Create(ClawProng().ToTexture(), {0, 0, 48, 112}, {0.5f, 0.93f}, PixelsPerUnit);
-    art.framePillar = ToSprite(FramePillar());
-    art.bulbOff = ToSprite(Bulb(false));
-    art.bulbOn = ToSprite(Bulb(true));
-    art.topBar = ToSprite(TopBar());
-    art.marqueeBulb = ToSprite(Bulb(true));
-    art.miniClaw = ToSprite(MiniClaw());
-    art.showcase = ToSprite(Showcase());
-    art.glass = ToSprite(Glass());
+        Engine::Sprite::Create(Later(48, 112, ClawProng), {0, 0, 48, 112}, {0.5f, 0.93f}, PixelsPerUnit);
+    art.framePillar = LaterSprite(64, 256, FramePillar);
+    art.bulbOff = LaterSprite(64, 64, [] { return Bulb(false); });
+    art.bulbOn = LaterSprite(64, 64, [] { return Bulb(true); });
+    art.topBar = LaterSprite(512, 128, TopBar);
+    art.marqueeBulb = LaterSprite(64, 64, [] { return Bulb(true); });
+    art.miniClaw = LaterSprite(64, 64, MiniClaw);
+    art.showcase = LaterSprite(128, 128, Showcase);
+    art.glass = LaterSprite(64, 64, Glass);
     art.coin = Engine::ProceduralArt::Coin(64);
-    art.smoke = Smoke().ToTexture();
-    art.spark = Spark().ToTexture();
+    art.smoke = Later(64, 64, Smoke);
+    art.spark = Later(64, 64, Spark);
 
-    for (size_t i = 0; i < content.toys.size(); ++i) {
+    for (const auto& toy : content.toys) {
+        auto paint = [look = toy.look](ToyVariant variant) {
+            return LaterSprite(ToyArt::Size, ToyArt::Size,
+                               [look, variant] { return ToyArt::Paint(look, variant); });
+        };
         ToyKindArt kind;
-        kind.normal = ToSprite(toyJobs[i * 3 + 0].get());
-        kind.golden = ToSprite(toyJobs[i * 3 + 1].get());
-        kind.evil = ToSprite(toyJobs[i * 3 + 2].get());
-        kind.normal->name = content.toys[i].name;
+        kind.normal = paint(ToyVariant::normal);
+        kind.golden = paint(ToyVariant::golden);
+        kind.evil = paint(ToyVariant::evil);
+        kind.normal->name = toy.name;
         art.toys.push_back(std::move(kind));
     }
     return art;

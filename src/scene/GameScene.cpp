@@ -2,6 +2,7 @@
 
 #include "audio/ButtonClickSound.h"
 #include "core/BlockController.h"
+#include "core/CameraWidthFit.h"
 #include "core/Claw.h"
 #include "core/Core.h"
 #include "core/SessionController.h"
@@ -123,6 +124,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     cameraObject->GetTransform()->SetPosition({0, 0, SceneLayout::CameraZ});
     out.camera = cameraObject->AddComponent<Engine::Camera>();
     out.camera->SetFieldOfView(SceneLayout::FieldOfView);
+    cameraObject->AddComponent<CameraWidthFit>()->SetAuthoredFieldOfView(SceneLayout::FieldOfView);
     out.camera->SetBackgroundColor(Engine::Color::FromHex(0x2A1C4F));
 
     out.core = scene.CreateGameObject("Core")->AddComponent<Core>();
@@ -156,10 +158,15 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     out.core->SetToyMachine(out.machine);
     out.core->SetDailyBonus(screens.dailyBonus);
     WireGameParts(scene, {out.session, out.claw, out.blocks, out.toys, screens.upgrades, screens.ui});
-    // Every button of the scene clicks audibly, the ones built inactive included.
-    for (Engine::Button* button : scene.FindObjectsOfType<Engine::Button>(true))
-        if (!button->GetComponent<Velvetine::Audio::ButtonClickSound>())
-            button->GetGameObject()->AddComponent<Velvetine::Audio::ButtonClickSound>();
+    // Every button of the scene clicks audibly, the ones built inactive included. The shaft holds no
+    // button, and most of the scene's objects: it is not searched.
+    Engine::GameObject* shaft = out.blocks ? out.blocks->GetTransform()->Root()->GetGameObject() : nullptr;
+    for (Engine::GameObject* root : scene.RootObjects()) {
+        if (root == shaft) continue;
+        for (Engine::Button* button : root->GetComponentsInChildren<Engine::Button>(true))
+            if (!button->GetComponent<Velvetine::Audio::ButtonClickSound>())
+                button->GetGameObject()->AddComponent<Velvetine::Audio::ButtonClickSound>();
+    }
     return out;
 }
 

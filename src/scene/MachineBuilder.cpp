@@ -4,6 +4,7 @@
 #include "core/ClawHolder.h"
 #include "core/ToyMachineLight.h"
 #include "core/ToysFlyer.h"
+#include "core/ViewHeightFit.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
@@ -61,7 +62,8 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     (void)left;
 
     auto* top = scene.CreateGameObject("CableTop", go->GetTransform());
-    top->GetTransform()->SetLocalPosition({0, 14, 0});
+    // High enough to reach under the top bar on the tallest screens.
+    top->GetTransform()->SetLocalPosition({0, 20, 0});
     auto* bottom = scene.CreateGameObject("CableBottom", go->GetTransform());
     bottom->GetTransform()->SetLocalPosition({0, 0.3f, 0});
     auto* cableObject = scene.CreateGameObject("Cable", go->GetTransform());
@@ -101,13 +103,17 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
     machine->GetTransform()->SetLocalPosition({0, 0, -SceneLayout::CameraZ});
     Engine::Transform* root = machine->GetTransform();
 
-    AddSprite(scene, "Glass", root, {0, 0, 0}, art.glass, SortingOrder::Glass, {11.2f, 20.5f});
+    auto* fit = machine->AddComponent<ViewHeightFit>();
+    fit->SetReferenceHalfHeight(SceneLayout::ReferenceHalfHeight());
+    fit->AddStretched(
+        AddSprite(scene, "Glass", root, {0, 0, 0}, art.glass, SortingOrder::Glass, {11.2f, 20.5f}));
     std::vector<Engine::GameObject*> leftLights, rightLights;
     for (int side = -1; side <= 1; side += 2) {
         auto* pillar = AddSprite(scene, side < 0 ? "PillarLeft" : "PillarRight", root,
                                  {static_cast<float>(side) * PillarX, 0, 0}, art.framePillar,
                                  SortingOrder::Frame, {0.75f, 20.5f});
         pillar->SetFlipX(side > 0);
+        fit->AddStretched(pillar);
         for (int i = 0; i < BulbsPerColumn; ++i) {
             // Index 0 at the bottom: the chase, which runs from the last index down, falls like the claw.
             const float y = -7.f + 14.f * static_cast<float>(i) / static_cast<float>(BulbsPerColumn - 1);
@@ -120,8 +126,11 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
         }
     }
 
-    auto* bar =
-        AddSprite(scene, "TopBar", root, {0, TopBarY, 0}, art.topBar, SortingOrder::TopBar, {11.4f, 2.6f});
+    // The bar rides an anchor that keeps it at the view's top edge on taller screens.
+    auto* topAnchor = scene.CreateGameObject("TopAnchor", root);
+    fit->SetTopAnchor(topAnchor->GetTransform());
+    auto* bar = AddSprite(scene, "TopBar", topAnchor->GetTransform(), {0, TopBarY, 0}, art.topBar,
+                          SortingOrder::TopBar, {11.4f, 2.6f});
     auto* marquee = bar->GetGameObject()->AddComponent<Engine::Animator>();
     Engine::AnimationClip light;
     light.name = ToyMachineLight::LightTrigger;

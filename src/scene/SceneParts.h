@@ -1,5 +1,6 @@
 #pragma once
 // The pieces BuildGameScene puts together; each lives in its own file.
+#include <cmath>
 #include <vector>
 
 #include "core/Toy.h"
@@ -16,6 +17,10 @@ class ToyMachineLight;
 namespace SceneLayout {
 inline constexpr float CameraZ = -40;    // the play plane is z = 0, 40 in front of the camera
 inline constexpr float FieldOfView = 28; // half the view is 9.97 units high and 5.61 wide there
+// Half the view's height at the play plane on the reference (9:16) screen.
+inline float ReferenceHalfHeight() {
+    return -CameraZ * std::tan(FieldOfView * 0.5f * 0.01745329252f);
+}
 inline constexpr float BlockHeight = 3.42f;
 inline constexpr float ShaftWidth = 12.2f;
 inline constexpr float ClawLocalY = -3.0f; // below the middle of the view: the climb looks ahead

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
+#include "ui/DailyBonusCard.h"
 #include "ui/MainUI.h"
 #include "ui/UIController.h"
 
@@ -81,11 +82,9 @@ void DailyBonusUI::Claim() {
     if (_winText && !_winTexts.empty())
         _winText->SetText(
             _winTexts[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(_winTexts.size())))]);
-    if (_currentBonus) {
-        if (_claimValue && _currentBonus->TextValue())
-            _claimValue->SetText(_currentBonus->TextValue()->GetText());
-        if (_claimIcon && _currentBonus->ImageIcon())
-            _claimIcon->SetSprite(_currentBonus->ImageIcon()->GetSprite());
+    if (DailyBonusCard* card = _currentBonus ? _currentBonus->GetComponent<DailyBonusCard>() : nullptr) {
+        if (_claimValue && card->TextValue()) _claimValue->SetText(card->TextValue()->GetText());
+        if (_claimIcon && card->ImageIcon()) _claimIcon->SetSprite(card->ImageIcon()->GetSprite());
     }
     if (_claimScreen) _claimScreen->SetActive(true);
     if (_currentBonus) _currentBonus->GetReward();

@@ -37,6 +37,17 @@ struct UpgradeLook {
     ButtonLook look;
 };
 
+// An invisible band along the top of the screen, as tall as the machine's top bar there.
+void BarGuard(Engine::Scene& scene, Engine::Transform* parent, float height) {
+    auto* guard = Engine::CreateUiObject(scene, "BarGuard", parent);
+    auto* rect = Engine::RectTransform::Of(guard);
+    rect->SetAnchors({0, 1}, {1, 1});
+    rect->SetPivot({0.5f, 1});
+    rect->SetSizeDelta({0, height});
+    rect->SetAnchoredPosition({0, 0});
+    Picture(guard, nullptr, Engine::Color::White().WithAlpha(0), true);
+}
+
 UpgradeCard* BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, const UpgradeLook& look,
                               float x) {
     const Vector2 size{320, 340};
@@ -90,9 +101,9 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     auto* main = screen->AddComponent<MainUI>();
     main->_mainGroup = group;
 
-    // The bar's whole band catches touches, so a finger on the balance never starts a dive.
+    // The machine's top bar, edge to edge, catches touches, so a finger on it never starts a dive.
+    BarGuard(scene, t, 240);
     auto* topBar = Node(scene, "TopBar", t, Top, {0, -120}, {1080, 200});
-    Picture(topBar, nullptr, Engine::Color::White().WithAlpha(0), true);
     auto* plate =
         Picture(scene, "MoneyPlate", topBar->GetTransform(), Center, {0, 0}, {540, 124},
                 UiArt::Plate({540, 124}, 62, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.75f)));
@@ -182,7 +193,8 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
     blocker->GetGameObject()->SetActive(false);
 
     const Vector2 size{920, 880};
-    auto* panel = Node(scene, "RatePanel", mainRoot, Center, {0, -1500}, size);
+    // Waits below the bottom edge of the tallest screens until it slides in.
+    auto* panel = Node(scene, "RatePanel", mainRoot, Center, {0, -2600}, size);
     Picture(panel, UiArt::Panel(size, Palette::Gold), Engine::Color::White(), true);
     auto* t = panel->GetTransform();
     Label(scene, "Title", t, Center, {0, 300}, {800, 100}, "ENJOYING PLUSHKO?",
@@ -221,11 +233,12 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     auto* t = screen->GetTransform();
     auto* score = screen->AddComponent<ScoreUI>();
     score->_scoreGroup = group;
+    BarGuard(scene, t, 380); // the bar stands lower during the dive
 
     // Centred on the machine's top bar as it stands lowered during the dive.
     auto* plate =
-        Picture(scene, "ToysLeft", t, Top, {0, -252}, {560, 190},
-                UiArt::Plate({560, 190}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
+        Picture(scene, "ToysLeft", t, Top, {0, -280}, {560, 180},
+                UiArt::Plate({560, 180}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
     plate->SetRaycastTarget(true);
     Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130},
             UiArt::Icon(ArtIcon::Claw, 130));

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/DailyBonusCard.h"
 #include "ui/DailyBonusUI.h"
 #include "ui/ScreensBuilderParts.h"
 #include "ui/SettingsUI.h"
@@ -67,18 +68,20 @@ DailyBonusButton* DayCard(Engine::Scene& scene, Engine::Transform* parent, const
     bonus->_bonusType = entry.type;
     bonus->_moneyBonus = entry.type == DailyBonusType::money ? entry.amount : 0;
     bonus->_upgradeBonus = entry.type == DailyBonusType::money ? 0 : entry.amount;
-    bonus->_commonSprite =
+    auto* look = card->AddComponent<DailyBonusCard>();
+    bonus->_view = look;
+    look->_commonSprite =
         UiArt::Plate(size, 60, Engine::Color::FromHex(0xfff1e0), Engine::Color::FromHex(0xf3d9c2));
-    bonus->_selectedSprite = UiArt::Plate(size, 60, Engine::Color::FromHex(0xffe680), Palette::Gold);
-    bonus->_image = Picture(card, bonus->_commonSprite);
+    look->_selectedSprite = UiArt::Plate(size, 60, Engine::Color::FromHex(0xffe680), Palette::Gold);
+    look->_image = Picture(card, look->_commonSprite);
     auto* t = card->GetTransform();
     Label(scene, "DayLabel", t, Center, {0, 190}, {380, 90}, "DAY " + std::to_string(entry.day),
           {76, Palette::Ink, true, false});
-    bonus->_imageIcon = Picture(scene, "Icon", t, Center, {0, 10}, {230, 230},
-                                UiArt::Icon(RewardIcon(entry.type), 230), RewardTint(entry.type));
-    bonus->_text = Label(scene, "Reward", t, Center, {0, -180}, {400, 100}, RewardText(entry),
-                         {70, Palette::PinkDark, true, false});
-    t->SetLocalScale({DailyBonusButton::RestingScale, DailyBonusButton::RestingScale, 1});
+    look->_imageIcon = Picture(scene, "Icon", t, Center, {0, 10}, {230, 230},
+                               UiArt::Icon(RewardIcon(entry.type), 230), RewardTint(entry.type));
+    look->_text = Label(scene, "Reward", t, Center, {0, -180}, {400, 100}, RewardText(entry),
+                        {70, Palette::PinkDark, true, false});
+    t->SetLocalScale({DailyBonusCard::RestingScale, DailyBonusCard::RestingScale, 1});
     return bonus;
 }
 
@@ -140,9 +143,9 @@ TutorialUI* BuildTutorial(Engine::Scene& scene, Engine::Transform* root) {
     tutorial->_tutorialGroup->SetAlpha(0);
     auto* st = screen->GetTransform();
     Dim(scene, "Dim", st, 0.6f);
-    const Vector2 size{920, 1180};
+    const Vector2 size{920, 1100};
     // Low enough that its ribbon clears the machine's top bar, which is lowered during the dive.
-    auto* panel = Node(scene, "Panel", st, Center, {0, -80}, size);
+    auto* panel = Node(scene, "Panel", st, Center, {0, -160}, size);
     Picture(panel, UiArt::Panel(size, Palette::Blue), Engine::Color::White(), true);
     auto* pt = panel->GetTransform();
     auto* ribbon = Picture(scene, "Ribbon", pt, Top, {0, -10}, {740, 140},

@@ -46,9 +46,13 @@ template <typename Paint>
 std::shared_ptr<Engine::Sprite> Cached(const std::string& key, int w, int h, Paint paint) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    ArtCanvas canvas(w, h);
-    paint(canvas);
-    auto sprite = Engine::Sprite::Create(canvas.ToTexture(), 100);
+    // Painted when first drawn: most screens are not shown in a run, and a headless run shows none.
+    auto texture = Engine::Texture::Deferred(w, h, [w, h, paint](std::vector<uint32_t>& pixels) {
+        ArtCanvas canvas(w, h);
+        paint(canvas);
+        pixels = std::move(canvas.ToTexture()->MutablePixels());
+    });
+    auto sprite = Engine::Sprite::Create(std::move(texture), 100);
     sprite->name = key;
     cache.emplace(key, sprite);
     return sprite;
@@ -264,7 +268,7 @@ std::shared_ptr<Engine::Sprite> Button(Vector2 size, Color light, Color dark) {
         return Sliced(Button({narrow, size.y}, light, dark), narrow * 0.5f - 2, h * 0.5f - 1);
     }
     const int w = Px(size.x), h = Px(size.y);
-    return Cached(Key("button", {size.x, size.y}, {light, dark}), w, h, [&](ArtCanvas& c) {
+    return Cached(Key("button", {size.x, size.y}, {light, dark}), w, h, [=](ArtCanvas& c) {
         const float r = h * 0.32f;
         const Vector2 half{w * 0.5f - 2, h * 0.5f - 2};
         const float lip = h * 0.09f;
@@ -281,7 +285,7 @@ std::shared_ptr<Engine::Sprite> Button(Vector2 size, Color light, Color dark) {
 std::shared_ptr<Engine::Sprite> Panel(Vector2 size, Color rim) {
     if (size.x > 260 || size.y > 260) return Sliced(Panel({256, 256}, rim), 110, 110);
     const int w = Px(size.x), h = Px(size.y);
-    return Cached(Key("panel", {size.x, size.y}, {rim}), w, h, [&](ArtCanvas& c) {
+    return Cached(Key("panel", {size.x, size.y}, {rim}), w, h, [=](ArtCanvas& c) {
         const float r = 56;
         const float inset = 18;
         c.Shadow(RoundBox({w * 0.5f, h * 0.5f + 8}, {w * 0.5f - inset, h * 0.5f - inset}, r),
@@ -298,21 +302,21 @@ std::shared_ptr<Engine::Sprite> Plate(Vector2 size, float radius, Color top, Col
     if (size.x > narrow + 8)
         return Sliced(Plate({narrow, size.y}, radius, top, bottom), narrow * 0.5f - 2, 0);
     const int w = Px(size.x), h = Px(size.y);
-    return Cached(Key("plate", {size.x, size.y, radius}, {top, bottom}), w, h, [&](ArtCanvas& c) {
+    return Cached(Key("plate", {size.x, size.y, radius}, {top, bottom}), w, h, [=](ArtCanvas& c) {
         c.FillVertical(RoundBox({w * 0.5f, h * 0.5f}, {w * 0.5f - 1, h * 0.5f - 1}, radius), top, bottom);
     });
 }
 
 std::shared_ptr<Engine::Sprite> Ring(float diameter, float thickness) {
     const int d = Px(diameter);
-    return Cached(Key("ring", {diameter, thickness}), d, d, [&](ArtCanvas& c) {
+    return Cached(Key("ring", {diameter, thickness}), d, d, [=](ArtCanvas& c) {
         c.Fill(Shapes::Ring(c.Center(), d * 0.5f - thickness * 0.5f - 1, thickness * 0.5f), Color::White());
     });
 }
 
 std::shared_ptr<Engine::Sprite> Badge(float diameter, Color color) {
     const int d = Px(diameter);
-    return Cached(Key("badge", {diameter}, {color}), d, d, [&](ArtCanvas& c) {
+    return Cached(Key("badge", {diameter}, {color}), d, d, [=](ArtCanvas& c) {
         c.Fill(Circle(c.Center(), d * 0.5f - 1), Color::White());
         c.FillVertical(Circle(c.Center(), d * 0.5f - d * 0.1f), Color::Lerp(color, Color::White(), 0.3f),
                        color);
@@ -322,7 +326,7 @@ std::shared_ptr<Engine::Sprite> Badge(float diameter, Color color) {
 std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size) {
     const int s = Px(size);
     return Cached(Key("icon", {static_cast<float>(icon), size}), s, s,
-                  [&](ArtCanvas& c) { DrawIcon(c, icon, static_cast<float>(s)); });
+                  [=](ArtCanvas& c) { DrawIcon(c, icon, static_cast<float>(s)); });
 }
 
 const SliceBorder* SliceBorderOf(const Engine::Sprite* sprite) {

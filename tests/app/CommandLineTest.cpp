@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,9 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--frames 1 --seconds 1",
         "--seed -5",
         "--seed 12x",
+        "--network maybe",
+        "--network ON",
+        "--network",
         "--frames -5",
         "--frames +5",
         "--frames 5.5",
@@ -103,6 +107,20 @@ TEST(CommandLine, AnUnwritableOutputIsRefusedBeforeTheRun) {
     EXPECT_EQ(Lines(r.out), 1u) << r.out;
     EXPECT_NE(r.out.find("--report"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(CommandLine, APipeOrADeviceIsNoPlaceForAnOutput) {
+    auto dir = TempDir("pipe");
+    std::filesystem::create_directories(dir);
+    const std::string fifo = dir + "/report.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& args :
+         {"--report " + fifo, "--screenshot " + fifo, std::string("--report /dev/null")}) {
+        RunResult r = RunBinary("--headless --frames 1 --data-dir " + dir + "/data " + args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.out; // at once: the probe never blocks on the pipe
+        EXPECT_EQ(Lines(r.out), 1u) << r.out;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, DtInAWindowSaysItAppliesOnlyHeadless) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CameraWidthFit.h"
 #include "core/GetScreenBorder.h"
 #include "core/ObjectToCameraBorder.h"
 #include "core/SpriteToScreenWidth.h"
@@ -65,4 +66,21 @@ TEST_F(CameraFixture, SpriteStretchesToFourOrthographicSizesTimesTheAspect) {
     runtime.Frame(0.02f);
     EXPECT_NEAR(renderer->Size().x, 4 * 5 * 1080.f / 1920.f, 1e-4);
     EXPECT_FLOAT_EQ(renderer->Size().y, 3);
+}
+
+TEST(CameraWidthFitTest, TheViewShowsTheReferenceWidthFromTallPhonesToTablets) {
+    const float authored = 28;
+    const auto halfWidth = [](float fov, float aspect) {
+        return std::tan(fov * 0.5f * 0.01745329252f) * aspect;
+    };
+    const float reference = halfWidth(authored, 9.f / 16.f);
+    for (float aspect : {9.f / 16.f, 9.f / 19.5f, 9.f / 21.f, 600.f / 1300.f, 3.f / 4.f})
+        EXPECT_NEAR(halfWidth(Plushko::CameraWidthFit::FieldOfViewFor(authored, aspect), aspect), reference,
+                    1e-5f)
+            << aspect;
+    EXPECT_FLOAT_EQ(Plushko::CameraWidthFit::FieldOfViewFor(authored, 9.f / 16.f), authored);
+    // A landscape window keeps the 3:4 height; a window of no size keeps the authored view.
+    EXPECT_FLOAT_EQ(Plushko::CameraWidthFit::FieldOfViewFor(authored, 16.f / 9.f),
+                    Plushko::CameraWidthFit::FieldOfViewFor(authored, 3.f / 4.f));
+    EXPECT_FLOAT_EQ(Plushko::CameraWidthFit::FieldOfViewFor(authored, 0), authored);
 }

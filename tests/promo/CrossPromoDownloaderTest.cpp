@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "promo/JsonHelper.h"
+
 using namespace PromoTest;
 using VelvetineCore::CrossPromoDownloader;
 
@@ -302,6 +304,29 @@ TEST(PromoIds, OnlyPlainFileNames) {
     for (const char* id : {"", ".", "..", "../x", "/tmp/x", "a\\b", "a b", "a:b", "ü",
                            "01234567890123456789012345678901234567890123456789012345678901234"})
         EXPECT_FALSE(VelvetineCore::WebAppAdInfo::IsSafeId(id)) << id;
+}
+
+} // namespace
+
+namespace {
+
+TEST(PromoJson, WritesTheShapeItReads) {
+    using VelvetineCore::JsonHelper;
+    using VelvetineCore::WebAppAdInfo;
+    const std::vector<WebAppAdInfo> apps = {
+        {"a", 3, "Ä \"quoted\"", "https://v/a.mp4", "market://details?id=a", "", "https://t/a", ""},
+        {"b", -1, "", "", "", "", "", ""}};
+    for (bool pretty : {false, true}) {
+        const std::string text = JsonHelper::ToJson(apps, pretty);
+        EXPECT_EQ(text.find('\n') != std::string::npos, pretty);
+        std::string error;
+        auto back = JsonHelper::FromJson<WebAppAdInfo>(text, &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(*back, apps);
+    }
+    std::string error;
+    EXPECT_FALSE(JsonHelper::FromJson<WebAppAdInfo>(std::string(JsonHelper::MaxTextBytes + 1, ' '), &error));
+    EXPECT_FALSE(error.empty());
 }
 
 } // namespace

@@ -39,6 +39,7 @@ TEST(PromoScene, TheMainScreenPlaysThePromotionAndATapPingsWithoutStartingADive)
         PlushkoTest::Harness::Config config;
         config.dataDir = dir.string();
         config.seed = 7;
+        config.network = true; // the promotion is served on this machine
         config.build = [&](Engine::Scene& scene) {
             VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(server.Url("/config.json"));
             return Plushko::App::BuildGame(scene);

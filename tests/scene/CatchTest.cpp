@@ -3,6 +3,8 @@
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/Network.h"
+#include "engine/render/ParticleSystem.h"
 #include "scene/SceneFixture.h"
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
@@ -101,6 +103,7 @@ TEST_F(CatchFixture, ABadToyWithoutInternetDropsTheLatestToysAndReturnsFast) {
 TEST_F(CatchFixture, ABadToyWithInternetOffersTheReviveAndPausesTheClimb) {
     PlushkoTest::LocalHttpServer server;
     objects.internet->SetURL(server.Url());
+    Engine::Network::SetEnabled(true); // as naming the address on the command line would
     RunSeconds(9); // the next probe cycle asks the local server
     ASSERT_TRUE(VelvetineCore::InternetChecker::InternetAvailable());
     DiveAndClimb();
@@ -176,17 +179,67 @@ TEST_F(CatchFixture, TappingToSpeedUpMakesTheCollectionFourTimesAsFast) {
     EXPECT_FLOAT_EQ(objects.toys->CollectingSpeedUp(), 1);
 }
 
+TEST_F(SceneFixture, SpecialToysReuseTheCoinsOfResetOnesRoundAfterRound) {
+    SkipTutorial();
+    objects.toys->SetSpecialToySpawnChance(100);
+    objects.toys->SetBadToySpawnChance(50);
+    auto effects = [&](const char* name) {
+        int n = 0;
+        for (auto* ps : harness->Scene().FindObjectsOfType<Engine::ParticleSystem>(true))
+            n += ps->GetGameObject()->Name() == name;
+        return n;
+    };
+    int mostGood = 0, mostBad = 0;
+    for (int round = 0; round < 3; ++round) {
+        objects.session->IdleSession();
+        for (int depth = 0; depth < static_cast<int>(objects.blocks->Blocks().size()); ++depth)
+            objects.blocks->EnableVisibleBlocks(static_cast<float>(depth));
+        int good = 0, bad = 0;
+        for (auto* block : objects.blocks->Blocks())
+            for (Toy* toy : block->SpawnedToysList())
+                if (toy->Status() == ToyStatus::moving) {
+                    good += toy->Type() == ToyType::good;
+                    bad += toy->Type() == ToyType::bad;
+                    Engine::GameObject* coins =
+                        toy->Type() == ToyType::good ? toy->GoodCoins() : toy->BadCoins();
+                    ASSERT_NE(coins, nullptr);
+                    EXPECT_TRUE(coins->ActiveSelf());
+                    EXPECT_EQ(coins->GetTransform()->Parent(), toy->GetTransform());
+                }
+        mostGood = std::max(mostGood, good);
+        mostBad = std::max(mostBad, bad);
+        ASSERT_GT(good, 10);
+        ASSERT_GT(bad, 10);
+        EXPECT_EQ(effects("GoodCoins"), mostGood) << "round " << round;
+        EXPECT_EQ(effects("BadCoins"), mostBad) << "round " << round;
+    }
+}
+
 TEST_F(SceneFixture, WhileTheTutorialIsPendingEveryPlacedToyIsCommon) {
     objects.toys->SetSpecialToySpawnChance(100);
     objects.session->IdleSession(); // places a fresh set with every chance for a special toy
-    int placed = 0;
-    for (auto* block : objects.blocks->Blocks())
-        for (Toy* toy : block->SpawnedToysList())
+    // Blocks are filled as the window reaches them, with the tutorial state of the return to idle:
+    // the tutorial ending mid-dive does not turn the deeper toys special.
+    auto& blocks = objects.blocks->Blocks();
+    const int half = static_cast<int>(blocks.size() / 2);
+    auto sweep = [&](int from, int to) {
+        for (int depth = from; depth < to; ++depth)
+            objects.blocks->EnableVisibleBlocks(static_cast<float>(depth));
+    };
+    sweep(0, half);
+    VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
+    sweep(half, static_cast<int>(blocks.size()));
+    int placed = 0, deep = 0;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (Toy* toy : blocks[i]->SpawnedToysList())
             if (toy->Status() == ToyStatus::moving) {
                 ++placed;
-                EXPECT_EQ(toy->Type(), ToyType::common);
+                deep += static_cast<int>(i) >= half + objects.blocks->BlockEnableStep();
+                EXPECT_EQ(toy->Type(), ToyType::common) << "block " << i;
             }
     EXPECT_GT(placed, 100);
+    EXPECT_GT(deep, 50);
+    VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", true);
 
     SkipTutorial();
     objects.toys->SetBadToySpawnChance(0);

@@ -37,10 +37,55 @@ protected:
         EXPECT_NE(t, nullptr) << path;
         return t ? Engine::RectTransform::Of(t->GetGameObject())->ScreenRect() : Engine::Rect{};
     }
-    Engine::Transform* MachineBar() { return objects.machine->GetTransform()->Find("TopBar"); }
+    Engine::Transform* MachineBar() { return objects.machine->GetTransform()->Find("TopAnchor/TopBar"); }
 };
 
-TEST_F(Layout, DuringADiveTheToysLeftPillSitsOnTheLoweredBarAndTheTutorialClearsIt) {
+struct ScreenSize {
+    int width, height;
+    friend void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+};
+
+// 9:16, 9:19.5, 9:21, a 600x1300 window and a 3:4 tablet.
+class LayoutOnScreens : public Layout, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    bool StartsInSetUp() const override { return false; }
+    void SetUp() override {
+        Layout::SetUp();
+        Build();
+        Engine::Screen::SetSize(GetParam().width, GetParam().height);
+        for (int i = 0; i < 30 && !objects.core->IsStarted(); ++i)
+            Frame();
+        ASSERT_TRUE(objects.core->IsStarted());
+        RunSeconds(0.3);
+    }
+};
+
+TEST_P(LayoutOnScreens, TheMachineFillsTheScreenAndTheBalanceSitsInItsTopBar) {
+    ToMainScreen();
+    const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+    const Engine::Rect bar = WorldRect(MachineBar());
+    EXPECT_LE(bar.x, 1.f);
+    EXPECT_GE(bar.XMax(), w - 1.f);
+    EXPECT_GE(bar.YMax(), h - 1.f) << "the bar comes loose from the top edge";
+    const Engine::Rect plate = UiRect(objects.ui->MainScreen(), "TopBar/MoneyPlate");
+    EXPECT_GE(plate.y, bar.y);
+    EXPECT_LE(plate.YMax(), bar.YMax());
+    for (const char* name : {"PillarLeft", "PillarRight"}) {
+        const Engine::Rect rail = WorldRect(objects.machine->GetTransform()->Find(name));
+        EXPECT_GE(rail.x, -rail.width * 0.5f) << name << " is cut off";
+        EXPECT_LE(rail.XMax(), w + rail.width * 0.5f) << name << " is cut off";
+        EXPECT_LE(rail.y, 1.f) << name << " ends above the bottom";
+        EXPECT_GE(rail.YMax(), bar.y) << name << " ends below the bar";
+    }
+    // Full-screen layers cover the whole window.
+    const Engine::Rect dim = UiRect(objects.ui->DailyBonusUI(), "ClaimScreen");
+    EXPECT_LE(dim.x, 0.5f);
+    EXPECT_LE(dim.y, 0.5f);
+    EXPECT_GE(dim.XMax(), w - 0.5f);
+    EXPECT_GE(dim.YMax(), h - 0.5f);
+}
+
+TEST_P(LayoutOnScreens, DuringADiveTheToysLeftPillSitsOnTheLoweredBarAndTheTutorialClearsIt) {
     ToMainScreen();
     StartDive();
     RunSeconds(1.3); // the bar has come down
@@ -52,6 +97,15 @@ TEST_F(Layout, DuringADiveTheToysLeftPillSitsOnTheLoweredBarAndTheTutorialClears
     const Engine::Rect ribbon = UiRect(objects.ui->TutorialUi(), "Panel/Ribbon");
     EXPECT_LE(ribbon.YMax(), bar.y) << "the ribbon overlaps the bar";
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutOnScreens,
+                         ::testing::Values(ScreenSize{1080, 1920}, ScreenSize{1080, 2340},
+                                           ScreenSize{1080, 2520}, ScreenSize{600, 1300},
+                                           ScreenSize{1536, 2048}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 TEST_F(Layout, MainScreenButtonsHaveDistinctCaptionsAndVideoCaptionsAreCentred) {
     ToMainScreen();

@@ -36,6 +36,8 @@ TEST_F(Touch, HoldingTheTopBarNeverStartsADive) {
         {"TopBar/MoneyPlate/Coin", {0.5f, 0.5f}},
         {"TopBar", {0.05f, 0.5f}},
         {"TopBar", {0.97f, 0.1f}},
+        {"BarGuard", {0.01f, 0.99f}},
+        {"BarGuard", {0.99f, 0.05f}},
     };
     for (auto& [path, at] : spots) {
         const Engine::Vector2 p = PointOf(main, path, at);
@@ -56,6 +58,7 @@ TEST_F(Touch, TheToysLeftPillKeepsTouchesOffThePlayField) {
     RunSeconds(0.5);
     auto* score = objects.ui->ScoreScreen();
     EXPECT_TRUE(Engine::UiInput::IsPointerOverRaycastTarget(PointOf(score, "ToysLeft")));
+    EXPECT_TRUE(Engine::UiInput::IsPointerOverRaycastTarget(PointOf(score, "BarGuard", {0.02f, 0.1f})));
     EXPECT_FALSE(Engine::UiInput::IsPointerOverRaycastTarget(PlayPoint()));
 }
 

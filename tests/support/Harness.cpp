@@ -25,6 +25,7 @@ void Harness::Start() {
     options.seed = _config.seed;
     options.clock = _config.clock;
     options.dt = _config.dt;
+    options.network = _config.network;
     std::string error;
     if (!ApplyOptions(options, error)) Engine::Debug::LogError("Harness: " + error);
     _runtime = std::make_unique<Engine::Runtime>();

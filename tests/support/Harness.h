@@ -23,6 +23,7 @@ public:
         std::optional<uint64_t> seed;
         std::optional<Engine::Clock::TimePoint> clock;
         SceneBuilder build; // empty: the game's default scene
+        std::optional<bool> network; // as --network; unset: off, like any headless run
     };
 
     explicit Harness(Config config);

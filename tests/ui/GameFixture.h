@@ -5,6 +5,7 @@
 // on the same data folder.
 #include <gtest/gtest.h>
 
+#include "support/Harness.h"
 #include "support/LocalHttpServer.h"
 
 #include <arpa/inet.h>
@@ -131,7 +132,7 @@ protected:
         Engine::Application::SetPersistentDataPath(_dir.string());
         Engine::Application::SetHeadless(true);
         SetClock(StartInstant);
-        Engine::Random::InitState(11);
+        Engine::Random::InitState(Seed);
         // No free-upgrade offers unless a test asks for them: they enable buttons whatever the balance.
         Config.freeUpgradeChance = 100;
     }
@@ -144,10 +145,8 @@ protected:
 
     static void SetClock(const char* iso) { Engine::Clock::SetStart(*Engine::Clock::ParseIso8601(iso)); }
 
-    // Builds the world; with `startUp` the start-up sequence runs to its end.
-    void Start(bool startUp = true, bool internet = false) {
-        _runtime = std::make_unique<Engine::Runtime>();
-        auto& scene = _runtime->GetScene();
+    // The partial program the screens need: services, session, screens and Core, no world.
+    void Build(Engine::Scene& scene, bool internet) {
         auto* services = scene.CreateGameObject("Services");
         Analytics = services->AddComponent<RecordingAnalytics>();
         Ads = services->AddComponent<TestAds>();
@@ -174,6 +173,28 @@ protected:
         Plushko::WireGameParts(scene, {Session, nullptr, nullptr, nullptr, Built.upgrades, Built.ui});
         UI = Built.ui;
         Upgrades = Built.upgrades;
+    }
+
+    // Starts the program through the common harness (the first time, or again on the same data
+    // folder); with `startUp` Core's start-up routine runs to its end.
+    void Start(bool startUp = true, bool internet = false) {
+        _internet = internet;
+        if (!_harness) {
+            Harness::Config config;
+            config.dataDir = _dir.string();
+            config.seed = Seed;
+            config.clock = Engine::Clock::ParseIso8601(StartInstant);
+            config.build = [this](Engine::Scene& scene) {
+                Build(scene, _internet);
+                return true;
+            };
+            // The probe's address is this test's own server, as naming it on the command line would.
+            if (internet) config.network = true;
+            _harness = std::make_unique<Harness>(std::move(config));
+        } else {
+            _harness->Restart(true, _nextClock);
+        }
+        _nextClock.reset();
         if (!startUp) {
             CoreObject->SetEnabled(false);
             return;
@@ -198,20 +219,12 @@ protected:
     }
     // Quits the program (storage is written), then starts it again on the same data folder.
     void Restart(const char* clock = nullptr, bool internet = false) {
-        Stop();
-        Engine::ProcessState::ResetAll();
-        Engine::Application::SetPersistentDataPath(_dir.string());
-        Engine::Application::SetHeadless(true);
-        if (clock) SetClock(clock);
+        if (clock) _nextClock = Engine::Clock::ParseIso8601(clock);
         Start(true, internet);
     }
-    void Stop() {
-        if (!_runtime) return;
-        _runtime->NotifyQuit();
-        _runtime.reset();
-    }
+    void Stop() { _harness.reset(); }
 
-    void Frame() { _runtime->Frame(1.f / 60.f); }
+    void Frame() { _harness->RunFrames(1); }
     void Seconds(float seconds) {
         for (float t = 0; t < seconds; t += 1.f / 60.f)
             Frame();
@@ -267,7 +280,10 @@ protected:
 
 private:
     std::filesystem::path _dir;
-    std::unique_ptr<Engine::Runtime> _runtime;
+    static constexpr uint64_t Seed = 11;
+    std::unique_ptr<Harness> _harness;
+    std::optional<Engine::Clock::TimePoint> _nextClock;
+    bool _internet = false;
     std::unique_ptr<LocalHttpServer> _server;
 };
 

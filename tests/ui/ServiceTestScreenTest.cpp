@@ -18,6 +18,8 @@
 #include "scene/GameScene.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/gameservices/PlatformViews.h"
+#include "services/BaseAdsProvider.h"
+#include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
 #include "ui/IntegrationTest.h"
 
@@ -44,6 +46,11 @@ protected:
         auto content = Plushko::ContentLoader::LoadDefault();
         ASSERT_TRUE(content.Ok());
         Plushko::BuildServiceTestScene(runtime->GetScene(), *content.config);
+        // Stub ads pay every video at once, whatever ad network the scene has: the screen subscribes
+        // on its first frame to the provider the locator hands out then.
+        auto* ads =
+            runtime->GetScene().CreateGameObject("StubAds")->AddComponent<VelvetineCore::BaseAdsProvider>();
+        VelvetineCore::ServiceProvider::Instance()->SetAds(ads);
         Frames();
         screen = runtime->GetScene().FindObjectOfType<IntegrationTest>();
         ASSERT_NE(screen, nullptr);

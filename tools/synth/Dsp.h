@@ -123,5 +123,7 @@ struct Buffer {
 };
 
 bool WriteWav(const std::string& path, const Buffer& buffer);
+// Ogg Opus at 48 kHz (the buffer's rate must be 48000); `bitRate` in bits per second.
+bool WriteOpus(const std::string& path, const Buffer& buffer, int bitRate);
 
 } // namespace Synth

@@ -10,15 +10,17 @@
 namespace {
 // The mixer's own rate: clips then load without resampling, which keeps start-up short.
 constexpr int kSampleRate = 48000;
+constexpr int kMusicBitRate = 64000;
 
 struct Entry {
     const char* folder; // relative to the assets root
     const char* name;
     Synth::Buffer (*make)(int);
+    bool compressed = false; // Ogg Opus, streamed by the game, instead of WAV
 };
 
 const Entry kEntries[] = {
-    {"Sounds", "music", &Synth::MakeMusic},
+    {"Sounds", "music", &Synth::MakeMusic, true},
     {"Sounds", "button_click", &Synth::MakeButtonClick},
     {"Sounds", "go_down", &Synth::MakeGoDown},
     {"Sounds", "toy_fall", &Synth::MakeToyFall},
@@ -50,8 +52,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "synth: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
             return 1;
         }
-        const fs::path file = dir / (std::string(entry.name) + ".wav");
-        if (!Synth::WriteWav(file.string(), entry.make(kSampleRate))) {
+        const fs::path file = dir / (std::string(entry.name) + (entry.compressed ? ".opus" : ".wav"));
+        const Synth::Buffer sound = entry.make(kSampleRate);
+        if (!(entry.compressed ? Synth::WriteOpus(file.string(), sound, kMusicBitRate)
+                               : Synth::WriteWav(file.string(), sound))) {
             std::fprintf(stderr, "synth: cannot write %s\n", file.c_str());
             return 1;
         }

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
+
+#include "engine/audio/AudioStreamDecoder.h"
 
 namespace Engine {
 namespace {
@@ -110,6 +114,50 @@ std::shared_ptr<AudioClip> FromSdl(std::string name, SDL_RWops* rw, std::string*
     return AudioClip::Create(std::move(name), std::move(samples), channels, wavFormat.freq, error);
 }
 
+uint64_t LittleEndian(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// The header and the last page of an Ogg Opus file. False with `error` empty when the file is not
+// Ogg Opus at all (another codec may still read it); false with `error` set when it is, but damaged.
+bool ReadOggOpus(const std::vector<uint8_t>& b, int& channels, int64_t& frames, std::string& error) {
+    constexpr size_t kPageHeader = 27;
+    auto isPage = [&](size_t at) {
+        return at + kPageHeader <= b.size() && std::memcmp(&b[at], "OggS", 4) == 0;
+    };
+    if (!isPage(0) || b[4] != 0) return false;
+    const size_t segments = b[26];
+    const size_t packet = kPageHeader + segments;
+    if (packet + 19 > b.size() || std::memcmp(&b[packet], "OpusHead", 8) != 0) return false;
+    if (b[packet + 9] < 1) {
+        error = "damaged: its Opus header names no channels";
+        return false;
+    }
+    channels = b[packet + 9] >= 2 ? 2 : 1;
+    const auto preSkip = static_cast<int64_t>(LittleEndian(&b[packet + 10], 2));
+    // The last page ends the file exactly; its granule position is the length plus the pre-skip.
+    for (size_t at = b.size() >= kPageHeader ? b.size() - kPageHeader : 0;; --at) {
+        if (isPage(at) && b[at + 4] == 0) {
+            const size_t count = b[at + 26];
+            size_t end = at + kPageHeader + count;
+            for (size_t i = 0; i < count && end <= b.size(); ++i)
+                end += b[at + kPageHeader + i];
+            if (end == b.size()) {
+                const auto granule = static_cast<int64_t>(LittleEndian(&b[at + 6], 8));
+                frames = granule - preSkip;
+                if (granule < 0 || frames <= 0) break;
+                return true;
+            }
+        }
+        if (at == 0) break;
+    }
+    error = "damaged: it is cut short or its last page is broken";
+    return false;
+}
+
 } // namespace
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string* error) {
@@ -123,6 +171,81 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const 
         return nullptr;
     }
     return FromSdl(std::move(name), SDL_RWFromConstMem(data, static_cast<int>(size)), error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadCompressed(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, "cannot open the file");
+        return nullptr;
+    }
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size <= 0 || size > INT32_MAX) {
+        SetError(error, size <= 0 ? "the file is empty" : "sound data too large");
+        return nullptr;
+    }
+    bytes->resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) {
+        SetError(error, "cannot read the file");
+        return nullptr;
+    }
+    std::string name = std::filesystem::path(path).stem().string();
+    std::string why;
+    // Ogg Opus says its channels and length in its pages: the clip is ready without the decoder, so
+    // a run that never plays it never loads the media libraries.
+    int opusChannels = 0;
+    int64_t opusFrames = 0;
+    if (ReadOggOpus(*bytes, opusChannels, opusFrames, why)) {
+        std::shared_ptr<AudioClip> clip(new AudioClip());
+        clip->_name = std::move(name);
+        clip->_channels = opusChannels;
+        clip->_frames = static_cast<size_t>(opusFrames);
+        clip->_compressed = std::move(bytes);
+        return clip;
+    }
+    if (!why.empty()) {
+        SetError(error, why);
+        return nullptr;
+    }
+    auto decoder = AudioStreamDecoder::Open(bytes, &why);
+    if (!decoder) {
+        SetError(error, why);
+        return nullptr;
+    }
+    const int channels = decoder->Channels();
+    if (decoder->SampleRate() != kMixerSampleRate || decoder->Frames() <= 0) {
+        // Not streamable as it is: decode it whole (and convert it) like any other clip.
+        std::vector<float> samples;
+        for (int64_t f = 0;; ++f) {
+            const float* frame = decoder->FrameAt(f);
+            if (!frame) break;
+            samples.insert(samples.end(), frame, frame + channels);
+        }
+        if (samples.empty()) {
+            SetError(error, "holds no sound data");
+            return nullptr;
+        }
+        return Create(std::move(name), std::move(samples), channels, decoder->SampleRate(), error);
+    }
+    // Decoding all of it here would cost the start-up what streaming saves; the first frame shows
+    // that the codec takes it, and later damage plays as silence.
+    if (!decoder->FrameAt(0)) {
+        SetError(error, "damaged: no sound decodes from it");
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = std::move(name);
+    clip->_channels = channels;
+    clip->_frames = static_cast<size_t>(decoder->Frames());
+    clip->_compressed = std::move(bytes);
+    return clip;
+}
+
+std::unique_ptr<AudioStreamDecoder> AudioClip::OpenStream() const {
+    return _compressed ? AudioStreamDecoder::Open(_compressed) : nullptr;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,

@@ -35,6 +35,7 @@ AudioMixer::VoiceId AudioMixer::CreateVoice() {
 
 void AudioMixer::DestroyVoice(VoiceId id) {
     std::shared_ptr<const AudioClip> clip;
+    std::unique_ptr<AudioStreamDecoder> stream;
     std::shared_ptr<AudioMixerGroup> group;
     {
         std::lock_guard lock(_mutex);
@@ -42,6 +43,7 @@ void AudioMixer::DestroyVoice(VoiceId id) {
         if (!v) return;
         // Released after the lock, so the mixing side never waits on a free.
         clip = std::move(v->clip);
+        stream = std::move(v->stream);
         group = std::move(v->group);
         *v = Voice{};
         _free.push_back(id);
@@ -61,11 +63,16 @@ void AudioMixer::SetGroup(VoiceId id, std::shared_ptr<AudioMixerGroup> group) {
 }
 
 void AudioMixer::Play(VoiceId id, std::shared_ptr<const AudioClip> clip, double startSeconds) {
+    // A streamed clip's decoder is opened by the first buffer that is heard: a voice on a device
+    // nobody hears (headless) only moves on and never decodes.
+    std::unique_ptr<AudioStreamDecoder> stream;
     {
         std::lock_guard lock(_mutex);
         Voice* v = At(id);
         if (!v) return;
         std::swap(v->clip, clip);
+        std::swap(v->stream, stream);
+        v->streamFailed = false;
         const double frames = v->clip ? static_cast<double>(v->clip->Samples()) : 0.0;
         double position = std::max(0.0, startSeconds) * kMixerSampleRate;
         if (v->settings.pitch < 0 && position <= 0) position = frames - 1e-9;
@@ -159,6 +166,10 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool l
     const double length = static_cast<double>(n);
     const float* data = clip->Data();
     const int channels = clip->Channels();
+    if (!data && out && !v.stream && !v.streamFailed) {
+        v.stream = clip->OpenStream();
+        v.streamFailed = !v.stream; // silent from here on, without trying every buffer
+    }
     double pos = v.position;
     if (!out) {
         // The same steps as the mixing loop below, so positions and ends match it to the bit.
@@ -190,7 +201,18 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool l
         const float frac = static_cast<float>(pos - static_cast<double>(idx));
         const size_t next = idx + 1 < n ? idx + 1 : (loop ? 0 : n);
         const float gain = start + gainStep * static_cast<float>(i + 1);
-        if (channels == 1) {
+        if (!data) {
+            // Streamed: this frame and the next from the voice's decoder (silence where it has none).
+            float a[2] = {0, 0}, b[2] = {0, 0};
+            if (const float* f = v.stream ? v.stream->FrameAt(static_cast<int64_t>(idx)) : nullptr)
+                std::copy(f, f + channels, a);
+            if (frac != 0.f && next < n)
+                if (const float* f = v.stream ? v.stream->FrameAt(static_cast<int64_t>(next)) : nullptr)
+                    std::copy(f, f + channels, b);
+            if (channels == 1) a[1] = a[0], b[1] = b[0];
+            out[2 * i] += (a[0] + (b[0] - a[0]) * frac) * gain;
+            out[2 * i + 1] += (a[1] + (b[1] - a[1]) * frac) * gain;
+        } else if (channels == 1) {
             const float s0 = data[idx];
             const float s1 = next < n ? data[next] : 0.f;
             const float s = (s0 + (s1 - s0) * frac) * gain;

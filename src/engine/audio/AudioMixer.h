@@ -3,7 +3,8 @@
 //
 // The main thread changes voices in short critical sections; the mixing side (the SDL audio thread,
 // or the main thread for the virtual device) holds the same lock while it renders one buffer. Voice
-// storage only grows on the main thread, and rendering allocates nothing.
+// storage only grows on the main thread, and rendering allocates nothing but the decoder of a streamed
+// voice, once, in its first heard buffer.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioStreamDecoder.h"
 
 namespace Engine {
 
@@ -66,6 +68,8 @@ private:
     struct Voice {
         bool inUse = false;
         std::shared_ptr<const AudioClip> clip;
+        std::unique_ptr<AudioStreamDecoder> stream; // for a streamed clip: this voice's own decoder
+        bool streamFailed = false;
         std::shared_ptr<AudioMixerGroup> group;
         Settings settings;
         double position = 0; // in frames of the clip

@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/media/MediaBackend.h"
 
 namespace Engine {
 namespace {
@@ -43,6 +44,10 @@ AudioSystem::AudioSystem() {
         return;
     }
     SDL_PauseAudioDevice(_device, 0);
+    // Streamed sounds will be decoded for this device: load the decoders now, on this thread, rather
+    // than in the middle of the first buffer of music.
+    std::string mediaError;
+    if (!Media::Load(&mediaError)) Debug::LogError("Audio: streamed sounds will be silent: " + mediaError);
 }
 
 AudioSystem::~AudioSystem() {

@@ -20,10 +20,14 @@ std::map<std::string, std::vector<std::shared_ptr<AudioClip>>>& Cache() {
 }
 ProcessReset gReset([] { UnloadAllClips(); });
 
-bool IsWavFile(const fs::path& path) {
+std::string Extension(const fs::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".wav";
+    return ext;
+}
+bool IsSoundFile(const fs::path& path) {
+    const std::string ext = Extension(path);
+    return ext == ".wav" || ext == ".opus" || ext == ".ogg";
 }
 } // namespace
 
@@ -37,7 +41,7 @@ std::vector<std::shared_ptr<AudioClip>> LoadAllClips(const std::string& folder) 
     std::error_code ec;
     if (fs::is_directory(dir, ec)) {
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec) && IsWavFile(it->path())) files.push_back(it->path());
+            if (it->is_regular_file(ec) && IsSoundFile(it->path())) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
 
@@ -45,7 +49,9 @@ std::vector<std::shared_ptr<AudioClip>> LoadAllClips(const std::string& folder) 
     clips.reserve(files.size());
     for (const fs::path& file : files) {
         std::string error;
-        if (auto clip = AudioClip::LoadWav(file.string(), &error))
+        auto clip = Extension(file) == ".wav" ? AudioClip::LoadWav(file.string(), &error)
+                                              : AudioClip::LoadCompressed(file.string(), &error);
+        if (clip)
             clips.push_back(std::move(clip));
         else
             Debug::LogError("Resources: skipped sound '" + (fs::path(folder) / file.filename()).string() +

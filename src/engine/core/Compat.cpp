@@ -64,7 +64,7 @@ std::string Fixed(double value, const std::string& digits, int exponent) {
 
 std::string Scientific(const std::string& digits, int exponent) {
     std::string text = digits.substr(0, 1);
-    if (digits.size() > 1) text += "." + digits.substr(1);
+    if (digits.size() > 1) text.append(1, '.').append(digits, 1); // appended: GCC 12 -Wrestrict
     char tail[16];
     std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return text + tail;

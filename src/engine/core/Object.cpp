@@ -99,12 +99,8 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
     return p;
 }
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    // Undo ancestors from the root down.
-    std::vector<const Transform*> chain;
-    for (const Transform* t = this; t; t = t->_parent) chain.push_back(t);
-    Vector3 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = InverseLocal(**it, p);
-    return p;
+    // Undo ancestors from the root down (recursing rather than collecting the chain on the heap).
+    return InverseLocal(*this, _parent ? _parent->InverseTransformPoint(world) : world);
 }
 Vector3 Transform::TransformVector(Vector3 local) const { return TransformPoint(local) - TransformPoint({}); }
 Vector3 Transform::InverseTransformVector(Vector3 world) const {

@@ -106,6 +106,11 @@ public:
     // which keeps them out of the update list altogether.
     virtual bool ReceivesUpdates() const { return true; }
 
+protected:
+    // Engine modules that keep lists of live components (renderers, animators) hear here when this
+    // one becomes active and enabled and when it stops being so; may be called again when already so.
+    virtual void OnLiveChanged(bool /*live*/) {}
+
 private:
     friend class GameObject;
     friend class Scene;

@@ -59,6 +59,7 @@ GameObject* Scene::Instantiate(const Template& blueprint, Transform* parent) {
 }
 
 void Scene::Register(Component* c) {
+    c->OnLiveChanged(true);
     if (!c->ReceivesUpdates() || c->_updateIndex >= 0) return;
     c->_updateIndex = static_cast<int>(_updateList.size());
     _updateList.push_back(c);
@@ -66,6 +67,7 @@ void Scene::Register(Component* c) {
 }
 
 void Scene::Unregister(Component* c) {
+    c->OnLiveChanged(false);
     if (c->_updateIndex >= 0) {
         _updateList[static_cast<size_t>(c->_updateIndex)] = nullptr;
         c->_updateIndex = -1;
@@ -186,24 +188,43 @@ void Scene::FlushDestroys() {
     const double now = Time::TimeSinceStart();
     // Destroy handlers may destroy more; keep going until none is due.
     for (int round = 0; round < 16 && !_pendingDestroys.empty(); ++round) {
-        std::vector<PendingDestroy> due;
-        std::vector<PendingDestroy> later;
-        for (auto& p : _pendingDestroys)
-            (p.atTime < 0 || p.atTime <= now ? due : later).push_back(p);
-        if (due.empty()) break;
-        _pendingDestroys = std::move(later);
+        // Delayed destroys wait in the list; moving the due ones out must not allocate every frame.
+        _dueDestroys.clear();
+        size_t keep = 0;
+        for (size_t i = 0; i < _pendingDestroys.size(); ++i) {
+            PendingDestroy& p = _pendingDestroys[i];
+            if (p.atTime < 0 || p.atTime <= now)
+                _dueDestroys.push_back(std::move(p));
+            else if (keep != i)
+                _pendingDestroys[keep++] = std::move(p);
+            else
+                ++keep;
+        }
+        if (_dueDestroys.empty()) break;
+        _pendingDestroys.resize(keep);
+        // Handlers may append to _pendingDestroys (and so reallocate it); the due list is ours.
+        std::vector<PendingDestroy> due = std::move(_dueDestroys);
         for (auto& p : due) {
             if (GameObject* go = p.object.Get())
                 DestroyImmediate(go);
             else if (Component* c = p.component.Get())
                 DestroyImmediate(c);
         }
+        due.clear();
+        _dueDestroys = std::move(due); // keeps its capacity for the next frame
     }
     CompactObjects();
 }
 
 void Scene::CompactObjects() {
-    if (!_objectsDirty) return;
+    // Released slots wait as nulls until they are a quarter of the list, so a frame that destroys one
+    // floating label does not sweep a shaft of ten thousand objects.
+    if (_releasedSlots == 0 || _releasedSlots * 4 < _objects.size()) return;
+    CompactObjectsNow();
+}
+
+void Scene::CompactObjectsNow() {
+    if (_releasedSlots == 0) return;
     size_t w = 0;
     for (size_t r = 0; r < _objects.size(); ++r) {
         if (!_objects[r]) continue;
@@ -212,7 +233,7 @@ void Scene::CompactObjects() {
         ++w;
     }
     _objects.resize(w);
-    _objectsDirty = false;
+    _releasedSlots = 0;
 }
 
 void Scene::DestroyTree(GameObject* go) {
@@ -252,7 +273,7 @@ void Scene::ReleaseObject(GameObject* go) {
         ReleaseObject(child->GetGameObject());
     const size_t i = go->_sceneIndex;
     if (i < _objects.size() && _objects[i].get() == go) {
-        _objectsDirty = true;
+        ++_releasedSlots;
         _objects[i].reset();
     }
 }
@@ -299,7 +320,7 @@ bool Scene::IsPersistent(const GameObject* object) const {
 void Scene::Unload() {
     for (GameObject* root : RootObjects())
         if (!root->_persistent && root->IsAlive()) DestroyImmediate(root);
-    CompactObjects();
+    CompactObjectsNow();
     _sceneUnloaded.Invoke();
 }
 

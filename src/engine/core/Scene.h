@@ -82,11 +82,12 @@ private:
     void DestroyTree(GameObject* object);
     void ReleaseObject(GameObject* object);
     void CompactObjects();
+    void CompactObjectsNow();
     template <typename F> void ForEachActive(F&& f);
     template <typename F> void Broadcast(const char* what, F&& f);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
-    bool _objectsDirty = false; // released slots wait as nulls until the next compaction
+    size_t _releasedSlots = 0; // released slots wait as nulls until compaction pays
     std::vector<Component*> _updateList;
     std::vector<Component*> _pendingStarts;
     bool _updateListDirty = false;
@@ -98,6 +99,7 @@ private:
         double atTime;
     };
     std::vector<PendingDestroy> _pendingDestroys;
+    std::vector<PendingDestroy> _dueDestroys;
     Event<> _sceneUnloaded;
 };
 

@@ -9,11 +9,6 @@
 
 namespace Engine {
 namespace {
-std::vector<Animator*>& Registry() {
-    static std::vector<Animator*> animators;
-    return animators;
-}
-
 template <typename T>
 AnimationTrack MakeTrack(AnimProperty prop, std::vector<std::pair<float, T>> keys, std::string path,
                          bool smooth) {
@@ -81,14 +76,19 @@ AnimationClip& AnimationClip::Tint(std::vector<std::pair<float, Color>> keys, st
     return *this;
 }
 
-Animator::Animator() {
-    Registry().push_back(this);
-}
+Animator::Animator() = default;
 Animator::~Animator() {
-    std::erase(Registry(), this);
+    Live().Remove(this);
 }
-const std::vector<Animator*>& Animator::All() {
-    return Registry();
+LiveList<Animator>& Animator::Live() {
+    static LiveList<Animator> live;
+    return live;
+}
+void Animator::OnLiveChanged(bool live) {
+    if (live)
+        Live().Add(this);
+    else
+        Live().Remove(this);
 }
 
 void Animator::AddClip(AnimationClip clip) {

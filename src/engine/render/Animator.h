@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -89,7 +90,11 @@ public:
     void OnEnable() override;
     bool ReceivesUpdates() const override { return false; }
 
-    static const std::vector<Animator*>& All();
+    // The active and enabled animators of the process, in creation order.
+    static LiveList<Animator>& Live();
+
+protected:
+    void OnLiveChanged(bool live) override;
 
 private:
     void Apply();

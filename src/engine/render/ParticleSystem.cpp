@@ -12,22 +12,24 @@
 
 namespace Engine {
 namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> systems;
-    return systems;
-}
 constexpr float kGravity = 9.81f;
 } // namespace
 
 // Each system draws from its own generator, so effects never shift the game's seeded sequence.
-ParticleSystem::ParticleSystem() : _rng(Random::Seed() ^ (InstanceId() * 0x9e3779b97f4a7c15ull)) {
-    Registry().push_back(this);
-}
+ParticleSystem::ParticleSystem() : _rng(Random::Seed() ^ (InstanceId() * 0x9e3779b97f4a7c15ull)) {}
 ParticleSystem::~ParticleSystem() {
-    std::erase(Registry(), this);
+    Live().Remove(this);
 }
-const std::vector<ParticleSystem*>& ParticleSystem::All() {
-    return Registry();
+LiveList<ParticleSystem>& ParticleSystem::Live() {
+    static LiveList<ParticleSystem> live;
+    return live;
+}
+void ParticleSystem::OnLiveChanged(bool live) {
+    Renderer::OnLiveChanged(live);
+    if (live)
+        Live().Add(this);
+    else
+        Live().Remove(this);
 }
 
 float ParticleSystem::Rand01() {

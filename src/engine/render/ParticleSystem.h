@@ -101,7 +101,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static const std::vector<ParticleSystem*>& All();
+    // The active and enabled particle systems of the process, in creation order.
+    static LiveList<ParticleSystem>& Live();
+
+protected:
+    void OnLiveChanged(bool live) override;
 
 private:
     float Rand01();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include <sched.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -474,8 +476,8 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
     }
 }
 
-int gThreads =
-    PlatformHasThreads ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16) : 1;
+// Follows the CPUs the process may use (taskset, cpusets): more bands than CPUs only adds hand-offs.
+int gThreads = PlatformHasThreads ? std::clamp(Rasterizer::UsableCpus(), 1, 16) : 1;
 
 BandPool& Pool() {
     static BandPool pool;
@@ -522,6 +524,16 @@ void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
             DrawCommandRows(target, cmd, r0, r1);
     };
     pool.Run(job);
+}
+
+int Rasterizer::UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 void Rasterizer::SetThreadCount(int threads) {

@@ -102,18 +102,17 @@ void RenderSystem::Collect() {
     _frameClear = camera ? camera->BackgroundColor() : _clearColor;
     if (camera && rt) {
         Scene* scene = &rt->GetScene();
-        // A copy: a renderer's submit may create or destroy renderers (particles spawning labels).
-        std::vector<Renderer*> renderers = Renderer::All();
-        for (Renderer* r : renderers) {
+        // Walked in place: a renderer's submit may create or destroy renderers (particles spawning
+        // labels), which the list defers past the walk.
+        Renderer::Live().ForEach([&](Renderer* r) {
             GameObject* go = r->GetGameObject();
-            if (!go || &go->GetScene() != scene || go->IsPendingDestroy() || !r->IsActiveAndEnabled())
-                continue;
+            if (!go || &go->GetScene() != scene || go->IsPendingDestroy() || !r->IsActiveAndEnabled()) return;
             try {
                 r->Submit(*camera, _drawList);
             } catch (const std::exception& e) {
                 Debug::LogException(e, "RenderSystem: " + go->Name());
             }
-        }
+        });
     }
     // Copied so a provider may remove itself while running.
     auto providers = _providers;
@@ -166,31 +165,25 @@ void RenderSystem::Present() {
 }
 
 namespace {
-template <typename T> void TickAll(const std::vector<T*>& registry, float dt, float udt) {
+template <typename T> void TickAll(LiveList<T>& live, float dt, float udt) {
     Runtime* rt = Runtime::Current();
-    if (!rt || registry.empty()) return;
+    if (!rt || live.Size() == 0) return;
     Scene* scene = &rt->GetScene();
-    std::vector<Weak<T>> live;
-    live.reserve(registry.size());
-    for (T* item : registry)
-        live.emplace_back(item);
-    for (auto& w : live) {
-        T* item = w.Get();
-        if (!item) continue;
+    live.ForEach([&](T* item) {
         GameObject* go = item->GetGameObject();
-        if (!go || &go->GetScene() != scene || !item->IsActiveAndEnabled()) continue;
+        if (!go || &go->GetScene() != scene || !item->IsActiveAndEnabled()) return;
         try {
             item->Tick(dt, udt);
         } catch (const std::exception& e) {
             Debug::LogException(e, "RenderSystem: " + go->Name());
         }
-    }
+    });
 }
 } // namespace
 
 void RenderSystem::OnAnimate(float deltaTime, float unscaledDeltaTime) {
-    TickAll(Animator::All(), deltaTime, unscaledDeltaTime);
-    TickAll(ParticleSystem::All(), deltaTime, unscaledDeltaTime);
+    TickAll(Animator::Live(), deltaTime, unscaledDeltaTime);
+    TickAll(ParticleSystem::Live(), deltaTime, unscaledDeltaTime);
 }
 
 void RenderSystem::OnRender() {

@@ -1,52 +1,23 @@
 #include "engine/render/Renderer.h"
 
-#include <algorithm>
-
 #include "engine/render/Camera.h"
 
 namespace Engine {
-namespace {
-// Destroyed renderers leave a null that the next read compacts away, so tearing down a scene of n
-// renderers costs O(n) rather than O(n^2), and creation order is kept.
-struct RendererRegistry {
-    std::vector<Renderer*> slots;
-    size_t holes = 0;
-};
-RendererRegistry& Registry() {
-    static RendererRegistry registry;
-    return registry;
-}
-} // namespace
-
-void Renderer::CompactRegistry() {
-    auto& reg = Registry();
-    if (reg.holes == 0) return;
-    size_t w = 0;
-    for (Renderer* r : reg.slots) {
-        if (!r) continue;
-        r->_registryIndex = w;
-        reg.slots[w++] = r;
-    }
-    reg.slots.resize(w);
-    reg.holes = 0;
-}
-
-Renderer::Renderer() {
-    auto& reg = Registry();
-    if (reg.holes > 0 && reg.holes * 2 >= reg.slots.size()) CompactRegistry();
-    _registryIndex = reg.slots.size();
-    reg.slots.push_back(this);
-}
+Renderer::Renderer() = default;
 Renderer::~Renderer() {
-    auto& reg = Registry();
-    if (_registryIndex < reg.slots.size() && reg.slots[_registryIndex] == this) {
-        reg.slots[_registryIndex] = nullptr;
-        ++reg.holes;
-    }
+    Live().Remove(this);
 }
-const std::vector<Renderer*>& Renderer::All() {
-    CompactRegistry();
-    return Registry().slots;
+
+LiveList<Renderer>& Renderer::Live() {
+    static LiveList<Renderer> live;
+    return live;
+}
+
+void Renderer::OnLiveChanged(bool live) {
+    if (live)
+        Live().Add(this);
+    else
+        Live().Remove(this);
 }
 
 bool Renderer::Project(const Camera& camera, Vector3 origin, Vector2 axisX, Vector2 axisY,

@@ -1,8 +1,7 @@
 #pragma once
 // Base of every world renderer: a sorting order and the one call that turns the component into draw
-// commands for a camera. Renderers register themselves, so collecting a frame visits only them.
-#include <vector>
-
+// commands for a camera. Live renderers list themselves, so collecting a frame visits only them.
+#include "engine/core/LiveList.h"
 #include "engine/core/Object.h"
 #include "engine/render/DrawList.h"
 
@@ -23,8 +22,9 @@ public:
 
     bool ReceivesUpdates() const override { return false; }
 
-    // Every live renderer of the process in creation order (the render system filters by scene).
-    static const std::vector<Renderer*>& All();
+    // The active and enabled renderers of the process in creation order (the render system filters
+    // by scene); inactive ones are not in it.
+    static LiveList<Renderer>& Live();
 
 protected:
     // Projects a flat world parallelogram (all corners at origin.z) into `cmd`'s geometry and sets its
@@ -34,11 +34,10 @@ protected:
     void WorldQuad(float x0, float y0, float w, float h, Vector3& origin, Vector2& axisX,
                    Vector2& axisY) const;
 
-private:
-    static void CompactRegistry();
+    void OnLiveChanged(bool live) override;
 
+private:
     int _sortingOrder = 0;
-    size_t _registryIndex = 0; // slot in the process-wide list, so unregistering needs no search
 };
 
 } // namespace Engine

@@ -47,8 +47,11 @@ public:
     static void Draw(Surface& target, const DrawList& list, Color clearColor);
     // Draws one command into the rows [rowBegin, rowEnd) of the target.
     static void DrawCommandRows(Surface& target, const DrawCommand& command, int rowBegin, int rowEnd);
-    // Worker threads used for large frames (1 draws on the calling thread only).
+    // Worker threads used for large frames (1 draws on the calling thread only); by default as many
+    // as UsableCpus(), at most 16.
     static void SetThreadCount(int threads);
+    // The CPUs the calling thread may run on (its affinity mask), not the machine's count.
+    static int UsableCpus();
     static int ThreadCount();
 };
 

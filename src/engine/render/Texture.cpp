@@ -18,6 +18,35 @@ Texture::Texture(int width, int height)
     : _width(std::clamp(width, 1, MaxSize)), _height(std::clamp(height, 1, MaxSize)),
       _pixels(static_cast<size_t>(_width) * _height, 0u) {}
 
+Texture::Texture(int width, int height, Unpainted)
+    : _width(std::clamp(width, 1, MaxSize)), _height(std::clamp(height, 1, MaxSize)) {}
+
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, PaintFunction paint) {
+    if (!paint) return Create(width, height);
+    std::shared_ptr<Texture> t(new Texture(width, height, Unpainted{}));
+    t->_paint = std::move(paint);
+    return t;
+}
+
+void Texture::EnsureStraight() const {
+    if (!_pixels.empty() || !_paint) return;
+    _pixels.assign(static_cast<size_t>(_width) * _height, 0u);
+    _paint(_pixels);
+    // A painter that gives back the wrong amount must not leave reads past the end.
+    _pixels.resize(static_cast<size_t>(_width) * _height, 0u);
+}
+
+const std::vector<uint32_t>& Texture::Pixels() const {
+    EnsureStraight();
+    return _pixels;
+}
+
+std::vector<uint32_t>& Texture::MutablePixels() {
+    EnsureStraight();
+    _paint = nullptr;
+    return _pixels;
+}
+
 std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
     auto t = std::make_shared<Texture>(width, height);
     std::fill(t->_pixels.begin(), t->_pixels.end(), Pack(fill));
@@ -82,17 +111,18 @@ Color Texture::Unpack(uint32_t p) {
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
-    return Unpack(_pixels[static_cast<size_t>(y) * _width + x]);
+    return Unpack(Pixels()[static_cast<size_t>(y) * _width + x]);
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    _pixels[static_cast<size_t>(y) * _width + x] = Pack(c);
+    MutablePixels()[static_cast<size_t>(y) * _width + x] = Pack(c);
     ++_version;
 }
 
 void Texture::Assign(int width, int height, const uint8_t* rgba) {
     if (width < 1 || height < 1 || width > MaxSize || height > MaxSize || !rgba) return;
+    _paint = nullptr;
     _width = width;
     _height = height;
     _pixels.resize(static_cast<size_t>(width) * height);
@@ -104,6 +134,9 @@ const std::vector<uint32_t>& Texture::Premultiplied() const {
     const int pw = _width + 2, ph = _height + 2;
     if (_premultipliedVersion == _version && _premultiplied.size() == static_cast<size_t>(pw) * ph)
         return _premultiplied;
+    // Deferred art keeps no straight copy once drawn: it can paint one again when asked.
+    const bool transient = _paint && _pixels.empty();
+    EnsureStraight();
     _premultiplied.resize(static_cast<size_t>(pw) * ph);
     bool opaque = true;
     for (int y = 0; y < ph; ++y) {
@@ -125,6 +158,7 @@ const std::vector<uint32_t>& Texture::Premultiplied() const {
     }
     _opaque = opaque;
     _premultipliedVersion = _version;
+    if (transient) std::vector<uint32_t>().swap(_pixels);
     return _premultiplied;
 }
 

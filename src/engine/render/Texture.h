@@ -1,6 +1,7 @@
 #pragma once
 // An RGBA8 image in memory: what sprites, text labels, procedural art and video frames draw from.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,15 +25,23 @@ public:
     static std::shared_ptr<Texture> Load(const std::string& path);
     // A magenta and black checker shared by every failed load.
     static std::shared_ptr<Texture> Placeholder();
+    // Art of a known size painted on first use: a picture the run never shows is never painted. The
+    // painter fills `pixels` (width * height words, as Pixels()) and may be run again: once drawn,
+    // only the rasteriser's copy is kept and a later read paints the straight pixels anew, so the
+    // picture is held once. Writing to the pixels makes it an ordinary texture.
+    using PaintFunction = std::function<void(std::vector<uint32_t>& pixels)>;
+    static std::shared_ptr<Texture> Deferred(int width, int height, PaintFunction paint);
+    // False while a deferred texture has not been painted for any use yet.
+    bool IsPainted() const { return !_paint || !_pixels.empty() || _premultipliedVersion == _version; }
 
     int Width() const { return _width; }
     int Height() const { return _height; }
     bool IsPlaceholder() const { return _placeholder; }
 
     // Pixels as 0xAABBGGRR words (bytes R, G, B, A in memory), rows from the top.
-    const std::vector<uint32_t>& Pixels() const { return _pixels; }
+    const std::vector<uint32_t>& Pixels() const;
     // Write access; call MarkDirty() after changing pixels so renderers refresh their copies.
-    std::vector<uint32_t>& MutablePixels() { return _pixels; }
+    std::vector<uint32_t>& MutablePixels();
     void MarkDirty() { ++_version; }
     uint64_t Version() const { return _version; }
 
@@ -52,10 +61,16 @@ public:
     static Color Unpack(uint32_t rgba);
 
 private:
+    struct Unpainted {};
+    Texture(int width, int height, Unpainted);
+    // Paints the straight pixels of a deferred texture that has none at the moment.
+    void EnsureStraight() const;
+
     int _width;
     int _height;
     bool _placeholder = false;
-    std::vector<uint32_t> _pixels;
+    mutable std::vector<uint32_t> _pixels;
+    PaintFunction _paint; // deferred art: can paint the straight pixels again
     uint64_t _version = 1;
     mutable std::vector<uint32_t> _premultiplied;
     mutable uint64_t _premultipliedVersion = 0;

@@ -18,13 +18,21 @@ ProcessReset gResetLayers([] { gLayers = {Canvas::DefaultSortingLayer, Canvas::U
 float Canvas::ScaleFactor() {
     float sx = static_cast<float>(Screen::Width()) / ReferenceWidth;
     float sy = static_cast<float>(Screen::Height()) / ReferenceHeight;
-    return std::min(sx, sy);
+    const float s = std::min(sx, sy);
+    return s > 0 ? s : 1.f;
+}
+
+Vector2 Canvas::Size() {
+    const float s = ScaleFactor();
+    const float w = static_cast<float>(Screen::Width()) / s, h = static_cast<float>(Screen::Height()) / s;
+    // A window of no size keeps the reference, so layouts never divide by zero.
+    return {w > 0 ? w : ReferenceWidth, h > 0 ? h : ReferenceHeight};
 }
 
 Rect Canvas::ScreenArea() {
-    float s = ScaleFactor();
-    float w = ReferenceWidth * s, h = ReferenceHeight * s;
-    return {(Screen::Width() - w) * 0.5f, (Screen::Height() - h) * 0.5f, w, h};
+    const float s = ScaleFactor();
+    const Vector2 size = Size();
+    return {0, 0, size.x * s, size.y * s};
 }
 
 Vector2 Canvas::ScreenToCanvas(Vector2 screen) {

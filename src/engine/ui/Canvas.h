@@ -19,9 +19,13 @@ public:
     static constexpr const char* UiSortingLayer = "UI";
 
     // The window mapping shared by every root canvas: screen pixels per canvas unit, the canvas area
-    // in screen pixels, and conversions both ways (both with the origin at the bottom left).
+    // in screen pixels, and conversions both ways (both with the origin at the bottom left). The
+    // reference area always fits the window whole, and the canvas grows past it to fill the window,
+    // so anchors stick to the window's edges on any aspect and full-screen layers cover it all.
     static float ScaleFactor();
     static Rect ScreenArea();
+    // The root canvases' size in canvas units: the reference, grown along one axis to the window's aspect.
+    static Vector2 Size();
     static Vector2 ScreenToCanvas(Vector2 screen);
     static Vector2 CanvasToScreen(Vector2 canvas);
     static Rect CanvasToScreen(const Rect& canvasRect);

@@ -40,7 +40,7 @@ Vector2 RectTransform::EffectivePivot() const {
 }
 
 Vector2 RectTransform::Size() const {
-    if (DrivenByRootCanvas()) return {Canvas::ReferenceWidth, Canvas::ReferenceHeight};
+    if (DrivenByRootCanvas()) return Canvas::Size();
     RectTransform* parent = ParentRect();
     Vector2 parentSize = parent ? parent->Size() : Vector2{};
     return Mul(_anchorMax - _anchorMin, parentSize) + _sizeDelta;
@@ -92,8 +92,9 @@ void RectTransform::ApplyLayout(bool recursive) {
     Transform* t = GetTransform();
     if (!t) return;
     if (DrivenByRootCanvas()) {
-        // The root canvas's own space is canvas space: its centre sits at the middle of the reference.
-        Vector3 centre{Canvas::ReferenceWidth / 2, Canvas::ReferenceHeight / 2, 0};
+        // The root canvas's own space is canvas space: its centre sits at the middle of the canvas.
+        const Vector2 size = Canvas::Size();
+        Vector3 centre{size.x / 2, size.y / 2, 0};
         if (Transform* parent = t->Parent()) {
             if (t->Position() != centre) t->SetPosition(centre);
             if (t->EulerAngles().z != 0) t->SetEulerAngles({});

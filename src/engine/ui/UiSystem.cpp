@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "engine/input/Gestures.h"
 #include "engine/render/DrawList.h"
@@ -82,7 +84,25 @@ Rect Bounds(const UiMatrix& m, const Rect& r) {
 void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool root) {
     GameObject* go = t->GetGameObject();
     if (!go->ActiveInHierarchy() || go->IsPendingDestroy()) return;
-    std::vector<UiComponent*> parts = go->GetComponents<UiComponent>();
+    // A node holds a handful of components: listed on the stack, spilling to the heap only past that,
+    // so a steady frame's walk allocates nothing.
+    std::array<UiComponent*, 12> local;
+    std::vector<UiComponent*> spill;
+    size_t count = 0;
+    for (const auto& c : go->Components()) {
+        if (c->IsPendingDestroy()) continue;
+        auto* ui = dynamic_cast<UiComponent*>(c.get());
+        if (!ui) continue;
+        if (count < local.size()) {
+            local[count++] = ui;
+            continue;
+        }
+        if (spill.empty()) spill.assign(local.begin(), local.end());
+        spill.push_back(ui);
+    }
+    const std::span<UiComponent* const> parts = spill.empty()
+                                                    ? std::span<UiComponent* const>(local.data(), count)
+                                                    : std::span<UiComponent* const>(spill);
 
     RectTransform* rect = nullptr;
     Canvas* canvas = nullptr;
@@ -174,8 +194,10 @@ void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool roo
         Walk(child, s, collect, applyLooks, false);
 }
 
-std::vector<Canvas*> RootCanvases() {
-    std::vector<Canvas*> roots;
+// Reused every frame; callers copy it if they may re-enter.
+const std::vector<Canvas*>& RootCanvases() {
+    static std::vector<Canvas*> roots;
+    roots.clear();
     for (Canvas* c : Canvas::EnabledCanvases())
         if (c->IsActiveAndEnabled() && !c->GetGameObject()->IsPendingDestroy() && c->IsRootCanvas())
             roots.push_back(c);
@@ -186,9 +208,10 @@ std::vector<Canvas*> RootCanvases() {
 
 WalkState RootState() {
     WalkState s;
-    // The letterbox: nothing of a root canvas shows or takes hits outside the reference area.
+    // Nothing of a root canvas shows or takes hits outside the canvas (the window).
     s.clipped = true;
-    s.clip = {0, 0, Canvas::ReferenceWidth, Canvas::ReferenceHeight};
+    const Vector2 size = Canvas::Size();
+    s.clip = {0, 0, size.x, size.y};
     return s;
 }
 

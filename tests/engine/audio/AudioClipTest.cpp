@@ -1,9 +1,14 @@
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "WavFiles.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioStreamDecoder.h"
 #include "engine/audio/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -113,6 +118,64 @@ TEST_F(AudioClipTest, BadFilesAreSkippedWithOneErrorEachAndTheRestLoad) {
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0], clips[0]);
     EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 4u);
+}
+
+// The shipped music is the one compressed clip: kept as its bytes, decoded by the voice that plays it.
+TEST_F(AudioClipTest, CompressedMusicStreamsLoopsAndDamagedCopiesAreSkipped) {
+    const fs::path shipped = fs::path(PLUSHKO_ASSETS_DIR) / "Sounds" / "music.opus";
+    std::string error;
+    auto music = AudioClip::LoadCompressed(shipped.string(), &error);
+    ASSERT_TRUE(music) << error;
+    EXPECT_TRUE(music->IsStreamed());
+    EXPECT_EQ(music->Data(), nullptr);
+    EXPECT_EQ(music->Channels(), 2);
+    EXPECT_GT(music->Length(), 20.f);
+
+    auto render = [&](double startSeconds, int frames) {
+        Engine::AudioMixer mixer;
+        auto voice = mixer.CreateVoice();
+        Engine::AudioMixer::Settings settings;
+        settings.loop = true;
+        mixer.SetSettings(voice, settings);
+        mixer.Play(voice, music, startSeconds);
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        mixer.Render(out.data(), frames);
+        return out;
+    };
+    auto energy = [](const std::vector<float>& v, size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i)
+            sum += v[i] * v[i];
+        return sum / static_cast<double>(to - from);
+    };
+    const auto first = render(1.0, 9600);
+    EXPECT_GT(energy(first, 0, first.size()), 1e-4);
+    EXPECT_EQ(render(1.0, 9600), first); // every voice decodes the same samples
+    // Across the loop's end: sound on both sides of the seam.
+    const auto seam = render(music->Length() - 0.1, 9600);
+    EXPECT_GT(energy(seam, 0, 9600), 1e-5);
+    EXPECT_GT(energy(seam, 9600, seam.size()), 1e-5);
+
+    std::string bytes(
+        (std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(shipped, std::ios::binary))),
+        std::istreambuf_iterator<char>());
+    Write("Sounds/a_music.opus", bytes);
+    Write("Sounds/b_garbage.opus", "OggS but nothing after it that decodes");
+    Write("Sounds/c_cut.opus", bytes.substr(0, 60));
+    Write("Sounds/d_empty.ogg", "");
+    Write("Sounds/e_half.opus", bytes.substr(0, bytes.size() / 2));
+    // The length read from the pages is what decodes, to the frame, so the loop has no seam.
+    auto decoder = Engine::AudioStreamDecoder::Open(
+        std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(decoder);
+    EXPECT_NE(decoder->FrameAt(static_cast<int64_t>(music->Samples()) - 1), nullptr);
+    EXPECT_EQ(decoder->FrameAt(static_cast<int64_t>(music->Samples())), nullptr);
+    auto clips = Engine::Resources::LoadAllClips("Sounds/");
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->Name(), "a_music");
+    EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 4u);
+    for (const char* name : {"b_garbage.opus", "c_cut.opus", "d_empty.ogg", "e_half.opus"})
+        EXPECT_EQ(log->Count(name), 1u) << name;
 }
 
 TEST_F(AudioClipTest, AMissingFolderGivesNoClipsAndNoError) {

@@ -138,6 +138,33 @@ TEST_F(Effects, PlayOnAwakeRestartsWhenReactivated) {
     EXPECT_EQ(ps->ParticleCount(), 0);
 }
 
+TEST_F(Effects, OnlyActiveSystemsAreWalkedAndADisablingStopLeavesTheList) {
+    const size_t before = ParticleSystem::Live().Size();
+    auto* parent = Scene().CreateGameObject("holder");
+    auto* idle = Scene().CreateGameObject("idle", parent->GetTransform())->AddComponent<ParticleSystem>();
+    parent->SetActive(false);
+    EXPECT_EQ(ParticleSystem::Live().Size(), before);
+    EXPECT_FALSE(ParticleSystem::Live().Contains(idle));
+    parent->SetActive(true);
+    EXPECT_TRUE(ParticleSystem::Live().Contains(idle));
+    EXPECT_TRUE(Renderer::Live().Contains(idle));
+
+    ParticleSettings s;
+    s.looping = false;
+    s.duration = 0.05f;
+    s.rateOverTime = 0;
+    s.bursts = {{0, 2}};
+    s.lifetimeMin = s.lifetimeMax = 0.1f;
+    s.stopAction = ParticleStopAction::Disable;
+    auto* once = MakeSystem("once", s);
+    Run(0.4f); // the system turns its own object off while the list is being walked
+    EXPECT_FALSE(once->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(ParticleSystem::Live().Contains(once));
+    EXPECT_FALSE(Renderer::Live().Contains(once));
+    Scene().DestroyImmediate(parent);
+    EXPECT_EQ(ParticleSystem::Live().Size(), before);
+}
+
 struct Anim : Effects {
     Animator* animator = nullptr;
     Transform* arm = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sstream>
 
 #include "RenderFixture.h"
@@ -65,6 +66,43 @@ TEST_F(Raster, TextureIsSampledRightSideUp) {
     Draw();
     EXPECT_TRUE(Near(surface.PixelAt(32, 46), Color(1, 0, 0)));
     EXPECT_TRUE(Near(surface.PixelAt(32, 1), Color(0, 0, 1)));
+}
+
+TEST_F(Raster, DeferredArtIsPaintedWhenDrawnHeldOnceAndReadsBackTheSame) {
+    int paints = 0;
+    // Left half translucent red, right half opaque green: the straight values of a translucent pixel
+    // do not survive premultiplying, so reading them back must paint again.
+    auto paint = [&](std::vector<uint32_t>& px) {
+        ++paints;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                px[static_cast<size_t>(y) * 8 + x] =
+                    x < 4 ? Texture::Pack(Color(1, 0, 0, 0.2f)) : Texture::Pack(Color(0, 1, 0, 1));
+    };
+    auto tex = Texture::Deferred(8, 4, paint);
+    EXPECT_EQ(tex->Width(), 8);
+    EXPECT_FALSE(tex->IsPainted());
+    EXPECT_EQ(paints, 0);
+
+    DrawCommand c = DrawCommand::FromRect({0, 0, 64, 48});
+    c.texture = tex;
+    list.Add(c);
+    Draw();
+    EXPECT_EQ(paints, 1);
+    EXPECT_TRUE(tex->IsPainted());
+    EXPECT_TRUE(Near(surface.PixelAt(60, 24), Color(0, 1, 0)));
+    EXPECT_TRUE(Near(surface.PixelAt(4, 24), Color(0.2f, 0, 0)));
+    Draw(); // drawn again from the kept copy
+    EXPECT_EQ(paints, 1);
+
+    EXPECT_EQ(tex->GetPixel(1, 1).r, Texture::Unpack(Texture::Pack(Color(1, 0, 0, 0.2f))).r);
+    EXPECT_EQ(paints, 2);
+    // Written to: an ordinary texture from then on, which shows the change.
+    tex->SetPixel(7, 0, Color(0, 0, 1, 1));
+    tex->MarkDirty();
+    EXPECT_EQ(tex->GetPixel(7, 0).b, 1.f);
+    Draw();
+    EXPECT_EQ(paints, 2);
 }
 
 TEST_F(Raster, OneToOneTexturesCopyExactly) {
@@ -249,6 +287,22 @@ TEST(DrawListSort, LayerThenOrderThenFarFirstThenInsertion) {
     for (auto& c : list.Commands())
         tags.push_back(c.origin.x);
     EXPECT_EQ(tags, (std::vector<float>{3, 2, 4, 1, 0, 5}));
+}
+
+TEST(RasterizerThreads, FollowTheCpusTheThreadMayUse) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    const int allowed = CPU_COUNT(&saved);
+    EXPECT_EQ(Rasterizer::UsableCpus(), allowed);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(Rasterizer::UsableCpus(), 1);
+    sched_setaffinity(0, sizeof saved, &saved);
 }
 
 } // namespace

@@ -85,6 +85,15 @@ TEST_F(SceneRender, SortingOrderBeatsDepthAndDepthOrdersEquals) {
     EXPECT_TRUE(Near(PixelAtWorld({3, 3, 0}), Color(1, 1, 1)));
 }
 
+TEST_F(SceneRender, EqualKeysDrawInCreationOrderEvenWhenEnabledLater) {
+    // Same place, order and depth: the later-created one is on top, whichever was switched on last.
+    auto* first = AddSprite("first", {0, 0, 0}, Color(1, 0, 0, 1), 2);
+    AddSprite("second", {0, 0, 0}, Color(0, 1, 0, 1), 2);
+    first->GetGameObject()->SetActive(false);
+    first->GetGameObject()->SetActive(true);
+    EXPECT_TRUE(Near(PixelAtWorld({0, 0, 0}), Color(0, 1, 0)));
+}
+
 TEST_F(SceneRender, ColourAlphaBlendsWithTheBackground) {
     AddSprite("half", {0, 0, 0}, Color(1, 0, 0, 0.5f), 2);
     Color c = PixelAtWorld({0, 0, 0});

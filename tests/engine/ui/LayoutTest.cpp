@@ -121,16 +121,19 @@ TEST_P(WindowSizeTest, TheCanvasStaysWholeAndTouchesLandWhereWidgetsAre) {
     RectTransform::Of(corner->GetGameObject())->SetPivot({1, 1});
     Frame();
 
-    // Whole: the canvas keeps its aspect, fits inside the window and touches it on two sides.
+    // The canvas fills the window; the reference area fits inside it whole, touching two sides.
     Rect area = Canvas::ScreenArea();
-    EXPECT_NEAR(area.width / area.height, Canvas::ReferenceWidth / Canvas::ReferenceHeight, 1e-3f);
-    EXPECT_GE(area.x, -1e-3f);
-    EXPECT_GE(area.y, -1e-3f);
-    EXPECT_LE(area.XMax(), w.width + 1e-3f);
-    EXPECT_LE(area.YMax(), w.height + 1e-3f);
-    EXPECT_TRUE(std::fabs(area.width - w.width) < 1e-3f || std::fabs(area.height - w.height) < 1e-3f);
+    EXPECT_NEAR(area.x, 0, 1e-3f);
+    EXPECT_NEAR(area.y, 0, 1e-3f);
+    EXPECT_NEAR(area.width, w.width, 1e-2f);
+    EXPECT_NEAR(area.height, w.height, 1e-2f);
+    const Vector2 size = Canvas::Size();
+    EXPECT_GE(size.x, Canvas::ReferenceWidth - 1e-2f);
+    EXPECT_GE(size.y, Canvas::ReferenceHeight - 1e-2f);
+    EXPECT_TRUE(std::fabs(size.x - Canvas::ReferenceWidth) < 1e-2f ||
+                std::fabs(size.y - Canvas::ReferenceHeight) < 1e-2f);
 
-    // The corner button sits in the canvas's top-right corner on screen.
+    // The corner button sits in the window's top-right corner, whatever the aspect.
     Rect r = RectTransform::Of(corner->GetGameObject())->ScreenRect();
     float s = Canvas::ScaleFactor();
     EXPECT_NEAR(r.XMax(), area.XMax() - 20 * s, 1e-2f);
@@ -147,21 +150,18 @@ TEST_P(WindowSizeTest, TheCanvasStaysWholeAndTouchesLandWhereWidgetsAre) {
     EXPECT_NEAR(back.y, 456, 1e-2f);
 }
 
-TEST_P(WindowSizeTest, BarsBesideTheCanvasAreNotUi) {
+TEST_P(WindowSizeTest, AFullScreenLayerCoversTheWholeWindow) {
     const WindowCase w = GetParam();
     Screen::SetSize(w.width, w.height);
     GameObject* canvas = MakeCanvas();
-    // Larger than the canvas: what sticks out is clipped by the letterbox.
-    auto* cover = MakeImage("Cover", canvas, {0, 0}, {4000, 4000});
+    auto* cover = MakeImage("Cover", canvas, {0, 0}, {0, 0});
+    RectTransform::Of(cover->GetGameObject())->Stretch();
     Frame();
-    Rect area = Canvas::ScreenArea();
-    EXPECT_EQ(UiSystem::Raycast(area.Center()), cover);
-    if (area.x > 1) {
-        EXPECT_EQ(UiSystem::Raycast({area.x * 0.5f, area.Center().y}), nullptr);
-    }
-    if (area.y > 1) {
-        EXPECT_EQ(UiSystem::Raycast({area.Center().x, area.y * 0.5f}), nullptr);
-    }
+    const float x[] = {0.5f, w.width * 0.5f, w.width - 0.5f};
+    const float y[] = {0.5f, w.height * 0.5f, w.height - 0.5f};
+    for (float px : x)
+        for (float py : y)
+            EXPECT_EQ(UiSystem::Raycast({px, py}), cover) << px << "," << py;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowSizeTest,

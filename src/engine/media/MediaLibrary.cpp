@@ -1,0 +1,54 @@
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "engine/media/MediaBackend.h"
+
+namespace Engine::Media {
+namespace {
+constexpr const char* ModuleName = "libplushko_media.so";
+
+struct Loaded {
+    const Api* api = nullptr;
+    std::string error;
+};
+
+Loaded LoadModule() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    // Beside the program first (an installed copy), then where the build put it.
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) candidates.push_back(self.parent_path() / ModuleName);
+#ifdef PLUSHKO_MEDIA_MODULE
+    candidates.emplace_back(PLUSHKO_MEDIA_MODULE);
+#endif
+    std::string reasons;
+    for (const fs::path& path : candidates) {
+        if (!fs::exists(path, ec)) continue;
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            reasons += std::string(reasons.empty() ? "" : "; ") + (why ? why : path.string());
+            continue;
+        }
+        auto entry = reinterpret_cast<EntryFunction>(dlsym(handle, EntryPoint));
+        if (const Api* api = entry ? entry() : nullptr) return {api, {}};
+        reasons += std::string(reasons.empty() ? "" : "; ") + path.string() + " has no entry point";
+        dlclose(handle);
+    }
+    return {nullptr, "the media module " + std::string(ModuleName) + " cannot be loaded" +
+                         (reasons.empty() ? "" : ": " + reasons)};
+}
+} // namespace
+
+const Api* Load(std::string* error) {
+    static std::once_flag once;
+    static Loaded loaded;
+    std::call_once(once, [] { loaded = LoadModule(); });
+    if (!loaded.api && error) *error = loaded.error;
+    return loaded.api;
+}
+
+} // namespace Engine::Media
