@@ -25,6 +25,8 @@ Source() {
   echo "$dir"
 }
 
+# A change of what ffmpeg is built with must rebuild it.
+ffmpegFeatures="mov,ogg/mpeg4,h264,opus,vorbis"
 Built() { [ -f "$prefix/.stamp-$1" ] && [ "$(cat "$prefix/.stamp-$1")" = "$2" ]; }
 Stamp() { echo "$2" >"$prefix/.stamp-$1"; }
 
@@ -105,8 +107,9 @@ BuildCli11() {
 }
 
 BuildFfmpeg() {
-  if ! Built ffmpeg "$src_ffmpeg"; then
-    # Only what the promo videos need: MP4 in, MPEG-4 or H.264 video out, scaled to RGBA.
+  if ! Built ffmpeg "$src_ffmpeg $ffmpegFeatures"; then
+    # Only what the game plays: MP4 with MPEG-4 or H.264 video (scaled to RGBA), Ogg with Opus or
+    # Vorbis sound.
     echo "tools/wasm: building ffmpeg for the browser"
     out="$build/wasm-build/ffmpeg"
     rm -rf "$out" && mkdir -p "$out"
@@ -117,14 +120,15 @@ BuildFfmpeg() {
       --disable-os2threads --disable-runtime-cpudetect --disable-autodetect --disable-everything \
       --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc \
       --enable-avformat --enable-avcodec --enable-swscale --enable-protocol=file \
-      --enable-demuxer=mov --enable-decoder=mpeg4,h264 --enable-parser=mpeg4video,h264 \
+      --enable-demuxer=mov,ogg --enable-decoder=mpeg4,h264,opus,vorbis \
+      --enable-parser=mpeg4video,h264,opus,vorbis \
       --extra-cflags="-O2" >"$out.log" 2>&1 &&
       emmake make -j "$jobs" >>"$out.log" 2>&1 && emmake make install >>"$out.log" 2>&1) || {
       tail -n 30 "$out.log" >&2
       echo "tools/wasm: building ffmpeg failed (see $out.log)" >&2
       exit 1
     }
-    Stamp ffmpeg "$src_ffmpeg"
+    Stamp ffmpeg "$src_ffmpeg $ffmpegFeatures"
   fi
 }
 
