@@ -1,6 +1,16 @@
 // Speed of the game core on the real scene, headless: start-up to the first idle frame, a whole dive
-// at the deepest depth, and the cost of one physics step for shafts of different lengths.
+// at the deepest depth, the cost of one physics step for shafts of different lengths, and a whole
+// frame with a full-screen ad open against one without.
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +31,7 @@
 #include "scene/GameArt.h"
 #include "scene/GameScene.h"
 #include "scene/SceneParts.h"
+#include "sdk/ads/AdNetwork.h"
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
 #include "ui/MainUI.h"
@@ -198,4 +209,75 @@ void BM_MainScreenFrameWithPromo(benchmark::State& state) {
 }
 BENCHMARK(BM_MainScreenFrameWithPromo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+} // namespace
+
+namespace {
+// A loopback server that answers every request with 200, for the ad network's loads.
+class LoopbackOk {
+public:
+    LoopbackOk() {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(_fd, 8);
+        socklen_t n = sizeof a;
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &n);
+        _port = ntohs(a.sin_port);
+        _thread = std::thread([this] {
+            while (!_stop) {
+                pollfd p{_fd, POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0) continue;
+                int c = ::accept(_fd, nullptr, nullptr);
+                if (c < 0) continue;
+                char buffer[2048];
+                (void)::recv(c, buffer, sizeof buffer, 0);
+                const char reply[] = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
+                (void)::send(c, reply, sizeof reply - 1, MSG_NOSIGNAL);
+                ::close(c);
+            }
+        });
+    }
+    ~LoopbackOk() {
+        _stop = true;
+        _thread.join();
+        ::close(_fd);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+// A whole frame (update and 1080x1920 raster) at start-up's first screen, without (0) and with (1) a
+// full-screen interstitial over it.
+void BM_FrameWithAdOpen(benchmark::State& state) {
+    LoopbackOk server;
+    Game game;
+    game.objects.internet->SetURL(server.Url());
+    Engine::Screen::SetSize(1080, 1920);
+    auto* network = game.runtime->GetScene().FindObjectOfType<Sdk::AdNetwork>(true);
+    if (state.range(0) == 1) {
+        for (int i = 0; i < 5000 && !network->IsInterstitialReady(); ++i) {
+            network->LoadInterstitial();
+            game.runtime->Frame(Dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        network->ShowInterstitial("DefaultInterstitial");
+        if (!network->IsAdOpen()) state.SkipWithError("no interstitial loaded");
+    }
+    for (int i = 0; i < 120; ++i)
+        game.runtime->Frame(Dt);
+    auto& render = Engine::RenderSystem::Get();
+    for (auto _ : state) {
+        game.runtime->Frame(Dt);
+        render.RenderNow();
+    }
+    state.counters["commands"] = static_cast<double>(render.LastDrawList().Size());
+}
+BENCHMARK(BM_FrameWithAdOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

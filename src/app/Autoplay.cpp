@@ -26,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiInput.h"
+#include "sdk/ads/AdNetwork.h"
 #include "ui/DailyBonusUI.h"
 #include "ui/FinishUI.h"
 #include "ui/MainUI.h"
@@ -127,6 +128,9 @@ void Autoplay::Awake() {
 }
 
 void Autoplay::Hook() {
+    if (!_ads)
+        if (Engine::GameObject* go = GetGameObject())
+            _ads = go->GetScene().FindObjectOfType<Sdk::AdNetwork>(true);
     if (_session) return;
     SessionController* session = Session();
     if (!session) return;
@@ -187,7 +191,19 @@ void Autoplay::Decide() {
     HandleScreen();
 }
 
+bool Autoplay::HandleAd() {
+    Sdk::AdNetwork* ads = _ads.Get();
+    if (!ads || !ads->IsAdOpen()) return false;
+    FingerUp();
+    // Once the countdown has run a little, so the picture shows it moving.
+    if (ads->SecondsLeft() < ads->AdSeconds() - 1)
+        Shoot(ads->OpenFormat() == Sdk::AdFormat::RewardedVideo ? "RewardedVideo" : "Interstitial");
+    if (Engine::Button* close = ads->CloseButton()) TryTap(close, "AdClose");
+    return true;
+}
+
 bool Autoplay::HandleOverlays() {
+    if (HandleAd()) return true;
     UIController* ui = Ui();
     if (TutorialUI* tutorial = ui->TutorialUi(); Active(tutorial)) {
         FingerUp();

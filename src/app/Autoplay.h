@@ -19,6 +19,10 @@ class Button;
 class Scene;
 } // namespace Engine
 
+namespace Sdk {
+class AdNetwork;
+} // namespace Sdk
+
 namespace Plushko {
 class SessionController;
 class UIController;
@@ -71,6 +75,8 @@ private:
     UIController* Ui() const;
     GameParts Parts() const;
     bool HandleOverlays();
+    // A full-screen ad: watched to its end, then closed with its close button.
+    bool HandleAd();
     bool HandleScreen();
     bool HandleMain();
     bool HandleDive();
@@ -94,6 +100,7 @@ private:
 
     AutoplaySettings _settings;
     Engine::Weak<SessionController> _session;
+    Engine::Weak<Sdk::AdNetwork> _ads;
     mutable Engine::Weak<UIController> _ui;
     uint64_t _finishedToken = 0;
     int _divesFinished = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/Application.h"
@@ -20,32 +21,47 @@ namespace Plushko::App {
 
 namespace {
 std::string gContentPath;
+std::string gRemoteConfigUrl;
+std::string gProbeUrl;
 } // namespace
+
+void SetServiceAddresses(std::string remoteConfigUrl, std::string probeUrl) {
+    gRemoteConfigUrl = std::move(remoteConfigUrl);
+    gProbeUrl = std::move(probeUrl);
+}
 
 void SetContentPath(std::string path) {
     gContentPath = std::move(path);
 }
 
-bool BuildGame(Engine::Scene& scene) {
+namespace {
+// The content file with the command line's addresses in place of its own; errors printed.
+std::optional<ContentConfig> LoadContent() {
     auto result = gContentPath.empty() ? ContentLoader::LoadDefault() : ContentLoader::LoadFile(gContentPath);
     if (!result.Ok()) {
         for (const auto& error : result.errors)
             std::fprintf(stderr, "plushko: %s\n", error.ToString().c_str());
         if (result.errors.empty()) std::fprintf(stderr, "plushko: the content file could not be read\n");
-        return false;
+        return std::nullopt;
     }
-    BuildGameScene(scene, *result.config);
+    ContentConfig& config = *result.config;
+    if (!gRemoteConfigUrl.empty()) config.remoteConfig.url = gRemoteConfigUrl;
+    if (!gProbeUrl.empty()) config.internetProbeUrl = gProbeUrl;
+    return std::move(result.config);
+}
+} // namespace
+
+bool BuildGame(Engine::Scene& scene) {
+    std::optional<ContentConfig> config = LoadContent();
+    if (!config) return false;
+    BuildGameScene(scene, *config);
     return true;
 }
 
 bool BuildServiceTest(Engine::Scene& scene) {
-    auto result = gContentPath.empty() ? ContentLoader::LoadDefault() : ContentLoader::LoadFile(gContentPath);
-    if (!result.Ok()) {
-        for (const auto& error : result.errors)
-            std::fprintf(stderr, "plushko: %s\n", error.ToString().c_str());
-        return false;
-    }
-    BuildServiceTestScene(scene, *result.config);
+    std::optional<ContentConfig> config = LoadContent();
+    if (!config) return false;
+    BuildServiceTestScene(scene, *config);
     return true;
 }
 
@@ -90,6 +106,7 @@ bool ApplyOptions(const Options& options, std::string& error) {
     Engine::Debug::SetDevelopmentBuild(options.dev);
     if (options.seed) Engine::Random::InitState(*options.seed);
     SetContentPath(options.content);
+    SetServiceAddresses(options.remoteConfig, options.probe);
     Sdk::Attribution::AttributionSdk::SetDeferredDeepLink(options.deepLink);
     if (!options.cloudDir.empty()) {
         if (!PrepareDataFolder(options.cloudDir, error)) {

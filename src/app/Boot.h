@@ -22,6 +22,8 @@ bool BuildGame(Engine::Scene& scene);
 bool BuildServiceTest(Engine::Scene& scene);
 // The content file to read instead of the one in the assets (--content).
 void SetContentPath(std::string path);
+// Addresses from the command line that replace the content file's (empty: keep the file's).
+void SetServiceAddresses(std::string remoteConfigUrl, std::string probeUrl);
 
 // Creates the data folder (and its parents). On failure fills `error` and answers false.
 bool PrepareDataFolder(const std::string& dir, std::string& error);

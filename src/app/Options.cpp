@@ -12,6 +12,8 @@
 
 #include "sdk/attribution/Attribution.h"
 
+#include "engine/net/UrlPolicy.h"
+
 namespace Plushko::App {
 namespace {
 
@@ -35,6 +37,11 @@ std::string UnwritableFolder(const fs::path& folder) {
 std::string UnwritableFile(const fs::path& file) {
     std::error_code ec;
     if (file.filename().empty() || fs::is_directory(file, ec)) return "it is a folder";
+    // A missing folder on the way is made, as --screenshot-dir and --data-dir are.
+    if (fs::path parent = file.parent_path(); !parent.empty() && !fs::exists(parent, ec)) {
+        fs::create_directories(parent, ec);
+        if (ec) return "its folder cannot be made: " + ec.message();
+    }
     const bool existed = fs::exists(file, ec);
     // A pipe or a device is no place for the file: the report would be renamed over it, a screenshot
     // written into a pipe could block the quit, and even opening one to probe it could block.
@@ -85,6 +92,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option(
         "--screenshot-dir", o.screenshotDir,
         "With --autoplay, write a PNG of each screen the first time the bot meets it into this folder");
+    cli.add_option("--remote-config", o.remoteConfig,
+                   "Fetch the remote values from this address (https; plain http only to 127.0.0.1)");
+    cli.add_option(
+        "--probe", o.probe,
+        "Probe the connection (and ask for ads) at this address (https; plain http only to 127.0.0.1)");
     auto* networkOption = cli.add_option(
         "--network", network,
         "on or off: whether the run may use the network (default: on in a window; headless, only when "
@@ -174,6 +186,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!o.screenshotDir.empty() && !o.autoplay) {
         std::fprintf(stderr, "plushko: --screenshot-dir needs --autoplay\n");
         return 2;
+    }
+    for (auto [name, url] : {std::pair{"--remote-config", &o.remoteConfig}, std::pair{"--probe", &o.probe}}) {
+        std::string why;
+        if (!url->empty() && !Engine::UrlPolicy::IsAllowed(*url, &why)) {
+            std::fprintf(stderr, "plushko: %s '%s': %s\n", name, url->c_str(), why.c_str());
+            return 2;
+        }
     }
     if (!dt.empty()) {
         char* end = nullptr;

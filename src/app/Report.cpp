@@ -13,6 +13,8 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "sdk/ads/AdNetwork.h"
+#include "services/AdsProvider.h"
 #include "engine/save/JsonReader.h"
 #include "promo/CrossPromoDownloader.h"
 #include "sdk/analytics/AnalyticsService.h"
@@ -21,6 +23,7 @@
 #include "sdk/gameservices/SavedGames.h"
 #include "services/BaseAdsProvider.h"
 #include "services/GlobalConstants.h"
+#include "services/RemoteConfigProvider.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
 #include "ui/DailyBonusUI.h"
@@ -108,6 +111,7 @@ void RunRecorder::Hook() {
                 Listen(session, &SessionController::SessionReviveFail, [this] { ++_count.reviveFails; }));
         }
     }
+    if (!_remoteConfig) _remoteConfig = VelvetineCore::ServiceProvider::RemoteConfig();
     if (!_ads) {
         if (auto* ads = VelvetineCore::ServiceProvider::Ads()) {
             _ads = ads;
@@ -250,12 +254,36 @@ nlohmann::json RunRecorder::Figures() const {
     j["rewardedVideos"] = _count.rewardedVideos;
     j["rewardedVideosByPlacement"] = _videos;
     j["timeScale"] = Engine::Time::TimeScale();
+    AdsFigures(j);
     j["offlineOffers"] = _offlineOffers;
     j["dailyBonusOffers"] = _dailyOffers;
     j["screensShown"] = _screens;
     j["services"] = ServicesFigures();
     j["promo"] = PromoFigures();
     return j;
+}
+
+void RunRecorder::AdsFigures(nlohmann::json& j) const {
+    auto* ads = dynamic_cast<VelvetineCore::AdsProvider*>(_ads.Get());
+    const Sdk::AdNetwork* network = ads ? ads->Network() : nullptr;
+    j["interstitialRequests"] = ads ? ads->Count().interstitialRequests : 0;
+    j["interstitialsShown"] = ads ? ads->Count().interstitialsShown : 0;
+    nlohmann::json shows = nlohmann::json::array();
+    if (ads)
+        for (const auto& [request, time] : ads->Count().interstitialShows)
+            shows.push_back({{"request", request}, {"gameTime", time}});
+    j["interstitialShows"] = shows;
+    j["rewardedVideosShown"] = ads ? ads->Count().rewardedShown : 0;
+    j["rewardedVideosRewarded"] = ads ? ads->Count().rewardedRewarded : 0;
+    j["bannersShown"] = network ? network->Count().bannersShown : 0;
+    auto* remote = dynamic_cast<VelvetineCore::RemoteConfigProvider*>(_remoteConfig.Get());
+    if (remote) {
+        j["remoteConfigFetch"] = remote->FetchStatusText();
+        j["remoteConfig"] = remote->ValuesInForce();
+    } else {
+        j["remoteConfigFetch"] = nullptr;
+        j["remoteConfig"] = nullptr;
+    }
 }
 
 nlohmann::json RunRecorder::PromoFigures() const {

@@ -18,6 +18,7 @@ class Scene;
 
 namespace VelvetineCore {
 class BaseAdsProvider;
+class BaseRemoteConfigProvider;
 class CrossPromoDownloader;
 } // namespace VelvetineCore
 
@@ -62,6 +63,8 @@ private:
     void HookScreens();
     void WatchToys();
     std::string ScreenName(const void* group) const;
+    // Interstitials, rewarded videos and banners, and the remote values in force.
+    void AdsFigures(nlohmann::json& j) const;
     // Whether this run's promo videos are in place, the promoted Ids and the cached videos.
     nlohmann::json PromoFigures() const;
 
@@ -75,6 +78,7 @@ private:
     Engine::Weak<Core> _core;
     Engine::Weak<SessionController> _session;
     Engine::Weak<VelvetineCore::BaseAdsProvider> _ads;
+    Engine::Weak<VelvetineCore::BaseRemoteConfigProvider> _remoteConfig;
     Engine::Weak<UIController> _ui;
     Engine::Weak<UpgradeController> _upgrades;
     Engine::Weak<VelvetineCore::CrossPromoDownloader> _promo;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "sdk/ads/AdNetworkSettings.h"
 
 namespace Plushko {
 
@@ -46,6 +47,19 @@ struct ShaftConfig {
     std::vector<ShaftColorStop> colorStops; // ascending depth
 };
 
+// The ad network's keys and behaviour; the keys are settings of the deployment, never logged.
+struct AdsContent {
+    std::string iosAppKey;
+    std::string androidAppKey;
+    bool bannerDisabled = false;
+    Sdk::AdNetworkSettings network;
+};
+
+struct RemoteConfigContent {
+    std::string url;             // the remote values' document
+    std::string promoConfigHost; // the promotion file's default is this host + "/config.json"
+};
+
 // The analytics and game-services providers' authored settings ("analytics", "gameServices").
 struct ServicesContentConfig {
     std::string attributionApiKey; // may be empty
@@ -75,6 +89,9 @@ struct ContentConfig {
     std::string facebookUrl;
     std::string storePackageId; // the store page is "market://details?id=" followed by it
     ServicesContentConfig services;
+
+    AdsContent ads;
+    RemoteConfigContent remoteConfig;
 
     const ToyKindConfig* FindToy(int id) const;
     // The shaft colour at a depth, interpolated between the stops.

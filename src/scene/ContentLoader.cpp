@@ -317,6 +317,57 @@ void ReadDailyBonus(Reader& r, const Json& root, std::vector<DailyBonusDayConfig
     if (!list->empty() && !seen.contains(1)) r.Error("dailyBonus", "dailyBonus", "needs a row for day 1");
 }
 
+// Optional sections: a file without them gets these defaults; what a file does give is checked.
+constexpr const char* DefaultRemoteConfigUrl = "https://config.velvetine-games.example/plushko/remote-config.json";
+constexpr const char* DefaultPromoConfigHost = "https://storage.velvetine-games.example";
+constexpr const char* DefaultAppKey = "plushko-ads-key";
+
+void ReadAdFormat(Reader& r, const Json& ads, const std::string& field, Sdk::AdFormatSettings& format) {
+    if (!ads.contains(field)) return;
+    const Json* f = r.Object(ads, "ads", field);
+    if (!f) return;
+    const std::string entry = "ads." + field;
+    if (f->contains("fillRate")) r.Float(*f, entry, "fillRate", format.fillRate, 0, 1);
+    if (f->contains("loadSeconds")) r.Float(*f, entry, "loadSeconds", format.loadSeconds, 0, 600);
+    if (f->contains("adSeconds")) r.Float(*f, entry, "adSeconds", format.adSeconds, 0, 600);
+}
+
+void ReadAds(Reader& r, const Json& root, AdsContent& ads) {
+    ads.iosAppKey = ads.androidAppKey = DefaultAppKey;
+    if (!root.contains("ads")) return;
+    const Json* a = r.Object(root, "ads", "ads");
+    if (!a) return;
+    if (a->contains("iosAppKey")) r.String(*a, "ads", "iosAppKey", ads.iosAppKey);
+    if (a->contains("androidAppKey")) r.String(*a, "ads", "androidAppKey", ads.androidAppKey);
+    if (a->contains("bannerDisabled")) {
+        if ((*a)["bannerDisabled"].is_boolean())
+            ads.bannerDisabled = (*a)["bannerDisabled"].get<bool>();
+        else
+            r.Error("ads", "bannerDisabled", "expected true or false, found " + TypeName((*a)["bannerDisabled"]));
+    }
+    ReadAdFormat(r, *a, "rewardedVideo", ads.network.rewardedVideo);
+    ReadAdFormat(r, *a, "interstitial", ads.network.interstitial);
+    ReadAdFormat(r, *a, "banner", ads.network.banner);
+}
+
+void ReadRemoteConfig(Reader& r, const Json& root, RemoteConfigContent& remote) {
+    remote.url = DefaultRemoteConfigUrl;
+    remote.promoConfigHost = DefaultPromoConfigHost;
+    if (!root.contains("remoteConfig")) return;
+    const Json* c = r.Object(root, "remoteConfig", "remoteConfig");
+    if (!c) return;
+    if (c->contains("url")) r.Url(*c, "remoteConfig", "url", remote.url, {"https://"});
+    if (c->contains("promoConfigHost") &&
+        r.Url(*c, "remoteConfig", "promoConfigHost", remote.promoConfigHost, {"https://"})) {
+        // A host, so that the file's path stays the one the promotion expects.
+        const std::string rest = remote.promoConfigHost.substr(std::string_view("https://").size());
+        if (rest.find_first_of("/?#@") != std::string::npos)
+            r.Error("remoteConfig", "promoConfigHost",
+                    "must be a host without a path, such as \"https://storage.example.com\", found \"" +
+                        remote.promoConfigHost + "\"");
+    }
+}
+
 } // namespace
 
 std::string ContentError::ToString() const {
@@ -461,6 +512,8 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
         }
     }
 
+    ReadAds(r, root, config.ads);
+    ReadRemoteConfig(r, root, config.remoteConfig);
     ReadServices(r, root, config.services);
 
     if (result.errors.empty()) result.config = std::move(config);

@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include "audio/AudioControllerBase.h"
 #include "audio/ButtonClickSound.h"
 #include "core/BlockController.h"
 #include "core/CameraWidthFit.h"
@@ -16,35 +17,66 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
 #include "promo/CrossPromoDownloader.h"
 #include "scene/IdleFlush.h"
 #include "scene/SceneParts.h"
+#include "sdk/ads/AdNetwork.h"
 #include "sdk/gameservices/GamePlatform.h"
+#include "services/AdsProvider.h"
 #include "services/AnalyticsProvider.h"
-#include "services/BaseAdsProvider.h"
 #include "services/BaseAnalyticsProvider.h"
 #include "services/BaseGameServicesProvider.h"
-#include "services/BaseRemoteConfigProvider.h"
 #include "services/GameServicesProvider.h"
 #include "services/InternetChecker.h"
+#include "services/RemoteConfigProvider.h"
+#include "services/RemoteConfigSettings.h"
 #include "services/ServiceProvider.h"
 #include "ui/NotificationController.h"
 #include "ui/ScreensBuilder.h"
+#include "ui/SettingsUI.h"
 #include "ui/UIController.h"
 
 namespace Plushko {
 
 namespace {
 
-VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const ContentConfig& content) {
+VelvetineCore::AdsProvider* BuildAds(Engine::Scene& scene, const ContentConfig& content,
+                                     VelvetineCore::InternetChecker* internet) {
+    Sdk::AdNetworkSettings network = content.ads.network;
+    network.serverUrl = content.internetProbeUrl;
+    auto* sdk = scene.CreateGameObject("AdNetwork")->AddComponent<Sdk::AdNetwork>();
+    sdk->Configure(std::move(network));
+    // A load asks the server the connection probe asks, so "reachable" means one thing to both.
+    Engine::Weak<VelvetineCore::InternetChecker> probe(internet);
+    sdk->SetServerUrlSource(
+        [probe, fallback = content.internetProbeUrl] { return probe ? probe->URL() : fallback; });
+    auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::AdsProvider>();
+    ads->SetSettings({content.ads.iosAppKey, content.ads.androidAppKey, content.ads.bannerDisabled});
+    ads->SetNetwork(sdk);
+    ads->SetSoundHooks(
+        {[] { return SettingsUI::IsSoundMuted(); },
+         [] { return Velvetine::Audio::AudioControllerBase::IsEnabledSounds(); },
+         [](bool muted) { Velvetine::Audio::AudioControllerBase::MuteAllStreams(muted, false); }});
+    return ads;
+}
+
+VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const ContentConfig& content,
+                                              VelvetineCore::InternetChecker* internet) {
     auto* analytics =
         scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::AnalyticsProvider>();
     VelvetineCore::AnalyticsSettings analyticsSettings;
     analyticsSettings.SetAttributionApiKey(content.services.attributionApiKey);
     analytics->SetSettings(std::move(analyticsSettings));
-    auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::BaseAdsProvider>();
-    auto* remote = scene.CreateGameObject("RemoteConfigProvider")
-                       ->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
+    auto* ads = BuildAds(scene, content, internet);
+    // An address set in code before the scene is built (a test's local server) wins over the file's.
+    if (VelvetineCore::RemoteConfigSettings::PromoConfigURL() ==
+        VelvetineCore::RemoteConfigSettings::DefaultPromoConfigURL)
+        VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(content.remoteConfig.promoConfigHost +
+                                                               "/config.json");
+    auto* remote =
+        scene.CreateGameObject("RemoteConfigProvider")->AddComponent<VelvetineCore::RemoteConfigProvider>();
+    remote->SetAddress(content.remoteConfig.url);
     auto* games =
         scene.CreateGameObject("GameServicesProvider")->AddComponent<VelvetineCore::GameServicesProvider>();
     const ServicesContentConfig& authored = content.services;
@@ -60,6 +92,26 @@ VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const Conten
     // Its creation step opens storage and starts the providers, before any game component runs.
     return scene.CreateGameObject("ServiceProvider")
         ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, games);
+}
+
+// Screens that fill the canvas end above the banner while it is shown, so nothing of them is under it.
+void LeaveRoomForBanner(Sdk::AdNetwork& network, Engine::Transform* canvas) {
+    Engine::Weak<Engine::Transform> weak(canvas);
+    auto apply = [weak](bool showing) {
+        Engine::Transform* root = weak.Get();
+        if (!root) return;
+        for (Engine::Transform* child : root->Children()) {
+            auto* rect = child->GetGameObject()->GetComponent<Engine::RectTransform>();
+            if (!rect || rect->AnchorMin() != Engine::Vector2{0, 0} ||
+                rect->AnchorMax() != Engine::Vector2{1, 1})
+                continue;
+            Engine::Vector2 min = rect->OffsetMin();
+            min.y = showing ? Sdk::AdNetwork::BannerHeight : 0.f;
+            rect->SetOffsets(min, rect->OffsetMax());
+        }
+    };
+    network.BannerVisibilityChanged.Subscribe(apply);
+    apply(network.IsBannerShowing());
 }
 
 ScreensConfig MakeScreensConfig(const ContentConfig& content, const GameArt& art) {
@@ -85,9 +137,10 @@ ScreensConfig MakeScreensConfig(const ContentConfig& content, const GameArt& art
 
 ServiceLayerObjects BuildServiceLayer(Engine::Scene& scene, const ContentConfig& content) {
     ServiceLayerObjects out;
-    out.services = BuildServices(scene, content);
+    // Before the providers start: the ad network asks the probe's server.
     out.internet = scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     out.internet->SetURL(content.internetProbeUrl);
+    out.services = BuildServices(scene, content, out.internet);
     return out;
 }
 
@@ -110,13 +163,14 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     GameSceneObjects out;
     const GameArt art = PaintGameArt(content);
 
-    out.services = BuildServices(scene, content);
-    // After the locator: its creation step waits on the remote configuration the locator started.
-    scene.CreateGameObject("CrossPromoDownloader")->AddComponent<VelvetineCore::CrossPromoDownloader>();
+    // Before the providers start: the ad network asks the probe's server.
     auto* internet =
         scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     internet->SetURL(content.internetProbeUrl);
     out.internet = internet;
+    out.services = BuildServices(scene, content, internet);
+    // After the locator: its creation step waits on the remote configuration the locator started.
+    scene.CreateGameObject("CrossPromoDownloader")->AddComponent<VelvetineCore::CrossPromoDownloader>();
 
     auto* cameraObject = scene.CreateGameObject("Main Camera");
     cameraObject->SetTag(Engine::Camera::MainCameraTag);
@@ -148,6 +202,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     BuiltScreens screens = BuildScreens(scene, canvas->GetTransform(), MakeScreensConfig(content, art));
     out.ui = screens.ui;
     out.upgrades = screens.upgrades;
+    if (auto* network = scene.FindObjectOfType<Sdk::AdNetwork>(true))
+        LeaveRoomForBanner(*network, canvas->GetTransform());
 
     out.core->SetClaw(out.claw);
     out.core->SetBlocks(out.blocks);

@@ -12,9 +12,10 @@ class RemoteConfigSettings {
 public:
     using ParameterList = std::vector<std::pair<std::string, std::string>>;
 
-    // Where the promotion configuration is fetched from by default; a setting of the deployment.
+    // Where the promotion configuration is fetched from by default: a host of the deployment and the
+    // fixed path "/config.json".
     static constexpr const char* DefaultPromoConfigURL =
-        "https://storage.velvetine-games.example/plushko/config.json";
+        "https://storage.velvetine-games.example/config.json";
     static void SetPromoConfigURL(std::string url);
     static const std::string& PromoConfigURL();
 

@@ -117,9 +117,10 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     auto* title = Label(scene, "Title", t, Top, {0, -290}, {900, 120}, "PLUSHKO", {110, Palette::Gold});
     title->SetColor(Palette::Gold);
 
-    main->_tutorialText = Label(scene, "Hint", t, Center, {0, -260}, {960, 130}, "HOLD TO DIVE!", {88});
+    // Kept with the buttons below them, so a banner's room at the bottom moves them together.
+    main->_tutorialText = Label(scene, "Hint", t, Bottom, {0, 700}, {960, 130}, "HOLD TO DIVE!", {88});
     auto* finger =
-        Picture(scene, "Finger", t, Center, {0, -420}, {170, 170}, UiArt::Icon(ArtIcon::Finger, 170));
+        Picture(scene, "Finger", t, Bottom, {0, 540}, {170, 170}, UiArt::Icon(ArtIcon::Finger, 170));
     Engine::Tweens::LocalMoveY(finger->GetTransform(), finger->GetTransform()->LocalPosition().y - 40, 0.6f)
         .SetEase(Engine::Ease::InOutSine)
         .SetLoops(-1, Engine::LoopType::Yoyo);

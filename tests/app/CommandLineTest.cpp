@@ -64,6 +64,10 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--frames 1 --seconds 1",
         "--seed -5",
         "--seed 12x",
+        "--remote-config http://example.com/rc.json",
+        "--remote-config rc.json",
+        "--probe ftp://127.0.0.1/",
+        "--probe http://127.0.0.1@example.com/",
         "--network maybe",
         "--network ON",
         "--network",
@@ -76,7 +80,8 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--dt -0.01",
         "--screenshot /proc/plushko/last.png",
         "--screenshot /tmp",
-        "--report /nonexistent-folder/report.json",
+        "--report /proc/plushko/report.json",
+        "--report /etc/passwd/report.json",
         "--autoplay 1 --screenshot-dir /proc/plushko-shots",
         "--autoplay 1 --screenshot-dir /etc/passwd",
         "--dt 1e-50",
@@ -101,12 +106,22 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
 TEST(CommandLine, AnUnwritableOutputIsRefusedBeforeTheRun) {
     auto dir = TempDir("late");
     // A run that would take minutes: the refusal must come at once, before any frame.
-    RunResult r = RunBinary("--headless --frames 100000000 --data-dir " + dir + " --report " + dir +
-                            "/missing/report.json");
+    RunResult r = RunBinary("--headless --frames 100000000 --data-dir " + dir + " --report /proc/" +
+                            "plushko-missing/report.json");
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_EQ(Lines(r.out), 1u) << r.out;
     EXPECT_NE(r.out.find("--report"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(CommandLine, AMissingOutputFolderIsMade) {
+    auto dir = TempDir("outfolder");
+    RunResult r = RunBinary("--headless --frames 3 --data-dir " + dir + "/data --report " + dir +
+                            "/out/report.json --screenshot " + dir + "/out/shots/last.png");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out/report.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out/shots/last.png"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, APipeOrADeviceIsNoPlaceForAnOutput) {
@@ -171,7 +186,8 @@ TEST(CommandLine, HelpListsEveryOption) {
     RunResult r = RunBinary("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option :
-         {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds", "--clock"})
+         {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds", "--clock", "--remote-config",
+          "--probe"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

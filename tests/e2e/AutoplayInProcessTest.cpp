@@ -38,7 +38,7 @@ TEST(AutoplayInProcess, WithAConnectionTakesVideosAndRevivesAndQuitsWhenDone) {
     Harness::Config config;
     config.dataDir = Dir("online");
     config.dt = 1.f / 30;
-    config.seed = 4;
+    config.seed = 11;
     config.clock = Engine::Clock::ParseIso8601("2026-03-02T10:00:00Z");
     config.network = true; // the probe is pointed at the local server below
     Harness h(config);

@@ -24,7 +24,7 @@ TEST(AutoplayCommandLine, BadValuesAreOneLineErrorsWithStatusTwo) {
 TEST(AutoplayCommandLine, AReportThatCannotBeWrittenIsRefusedBeforeTheRun) {
     E2e::TempFolder t("cli-report");
     E2e::Run r = E2e::RunGame({"--headless", "--frames", "30", "--data-dir", t / "data", "--report",
-                               t / "no-such-folder/report.json"},
+                               "/proc/plushko-no-such-folder/report.json"},
                               t / "run.log");
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;

@@ -99,6 +99,11 @@ TEST(PromoScene, TheMainScreenPlaysThePromotionAndATapPingsWithoutStartingADive)
         EXPECT_EQ(Engine::Application::OpenedURLs().back(), "https://store.example/bubble_garden");
         auto* session = game.Scene().FindObjectOfType<Plushko::SessionController>();
         EXPECT_NE(session->CurrentSessionState(), Plushko::SessionController::SessionState::Running);
+
+        // The main screen takes the panel with it when it goes.
+        main->Hide();
+        game.RunSeconds(0.5);
+        EXPECT_FALSE(panel->ActiveInHierarchy());
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

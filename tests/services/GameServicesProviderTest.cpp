@@ -139,6 +139,25 @@ TEST_F(GameServicesProviderTest, OnlineTheLeaderboardCallsSignInFirstAndUseTheDe
     EXPECT_EQ(Views::Showing(), "leaderboard");
 }
 
+// The start-up sign-in, when it does find the internet: a failure is logged, a success writes.
+TEST_F(GameServicesProviderTest, TheStartSignInWritesOnSuccessAndLogsAFailure) {
+    ASSERT_TRUE(ServicesTest::ComeOnline(*runtime, server.Url()));
+    StorageModule::SetSynchronizableKey("a");
+    Frames();
+    EXPECT_FALSE(StorageModule::SyncedToCloud()) << "signed out: the write waits";
+    Platform::SetSignInFailure(true);
+    games->Init();
+    Frames();
+    EXPECT_TRUE(Logged(GameServicesProvider::AuthenticationFailText));
+    EXPECT_FALSE(Platform::IsAuthenticated());
+    Platform::SetSignInFailure(false);
+    games->Init();
+    Frames();
+    EXPECT_TRUE(Platform::IsAuthenticated());
+    EXPECT_TRUE(StorageModule::SyncedToCloud());
+    EXPECT_EQ(ReadCloud(), Strings{"a"});
+}
+
 TEST_F(GameServicesProviderTest, TheCloudMergesByUnionBetweenTwoDevices) {
     SignIn();
     WriteCloud(DataHelper::ObjectToByteArray(Strings{"b", "c"}));

@@ -184,12 +184,13 @@ protected:
             config.dataDir = _dir.string();
             config.seed = Seed;
             config.clock = Engine::Clock::ParseIso8601(StartInstant);
+            // The probe's address is this test's own loopback server (with `internet`), as naming it
+            // on the command line would; without it nothing asks the network.
+            config.network = true;
             config.build = [this](Engine::Scene& scene) {
                 Build(scene, _internet);
                 return true;
             };
-            // The probe's address is this test's own server, as naming it on the command line would.
-            if (internet) config.network = true;
             _harness = std::make_unique<Harness>(std::move(config));
         } else {
             _harness->Restart(true, _nextClock);

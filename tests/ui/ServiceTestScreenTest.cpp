@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/net/Network.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -16,11 +17,15 @@
 #include "engine/ui/UiSystem.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
+#include "sdk/ads/AdNetwork.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/gameservices/PlatformViews.h"
 #include "services/BaseAdsProvider.h"
+#include "services/InternetChecker.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
+#include "support/LocalHttpServer.h"
+#include "support/RunFrames.h"
 #include "ui/IntegrationTest.h"
 
 namespace {
@@ -41,6 +46,8 @@ protected:
         dir = mkdtemp(pattern.data());
         Engine::ProcessState::ResetAll();
         Engine::Application::SetHeadless(true);
+        // As any headless run: the content's probe address must not reach out and log its failures.
+        Engine::Network::SetEnabled(false);
         Engine::Application::SetPersistentDataPath(dir.string());
         runtime = std::make_unique<Engine::Runtime>();
         auto content = Plushko::ContentLoader::LoadDefault();
@@ -48,13 +55,17 @@ protected:
         Plushko::BuildServiceTestScene(runtime->GetScene(), *content.config);
         // Stub ads pay every video at once, whatever ad network the scene has: the screen subscribes
         // on its first frame to the provider the locator hands out then.
-        auto* ads =
-            runtime->GetScene().CreateGameObject("StubAds")->AddComponent<VelvetineCore::BaseAdsProvider>();
-        VelvetineCore::ServiceProvider::Instance()->SetAds(ads);
+        if (StubAds()) {
+            auto* ads = runtime->GetScene()
+                            .CreateGameObject("StubAds")
+                            ->AddComponent<VelvetineCore::BaseAdsProvider>();
+            VelvetineCore::ServiceProvider::Instance()->SetAds(ads);
+        }
         Frames();
         screen = runtime->GetScene().FindObjectOfType<IntegrationTest>();
         ASSERT_NE(screen, nullptr);
     }
+    virtual bool StubAds() const { return true; }
     void TearDown() override {
         runtime.reset();
         Engine::ProcessState::ResetAll();
@@ -122,6 +133,37 @@ TEST_F(ServiceTestScreen, EveryControlReachesItsProvider) {
     ASSERT_TRUE(Engine::UiInput::TapButton(std::string(Views::RootName) + "/Panel/Header/Close"));
     Frames();
     EXPECT_EQ(Views::Showing(), "");
+}
+
+// The scene's own ads provider over the ad network.
+class ServiceTestScreenWithNetwork : public ServiceTestScreen {
+protected:
+    bool StubAds() const override { return false; }
+};
+
+TEST_F(ServiceTestScreenWithNetwork, OfflineTheVideoButtonDoesNothing) {
+    EXPECT_FALSE(screen->RV->IsInteractable());
+    screen->ShowRV();
+    Frames();
+    EXPECT_FALSE(Logged("GET RW " + std::string(Sdk::AdNetwork::DefaultRewardedPlacement)));
+    EXPECT_FALSE(runtime->GetScene().FindObjectOfType<Sdk::AdNetwork>(true)->IsAdOpen());
+}
+
+TEST_F(ServiceTestScreenWithNetwork, WithAConnectionTheVideoButtonPlaysAVideoAndItsRewardIsLogged) {
+    PlushkoTest::LocalHttpServer server;
+    Engine::Network::SetEnabled(true); // as naming the probe's address would
+    runtime->GetScene().FindObjectOfType<VelvetineCore::InternetChecker>(true)->SetURL(server.Url());
+    auto* network = runtime->GetScene().FindObjectOfType<Sdk::AdNetwork>(true);
+    ASSERT_NE(network, nullptr);
+    // The first load went to the content file's address; the retry asks the local server.
+    ASSERT_TRUE(PlushkoTest::RunFramesUntil(
+        *runtime, [&] { return screen->RV->IsInteractable(); }, 0.05f, 4000));
+    Tap("Ads/ShowRV");
+    ASSERT_TRUE(network->IsAdOpen());
+    ASSERT_TRUE(PlushkoTest::RunFramesUntil(*runtime, [&] { return network->CloseButton() != nullptr; }));
+    EXPECT_TRUE(Logged("GET RW " + std::string(Sdk::AdNetwork::DefaultRewardedPlacement)));
+    EXPECT_TRUE(network->CloseButton()->Click());
+    EXPECT_FALSE(network->IsAdOpen());
 }
 
 TEST_F(ServiceTestScreen, AToggleMarksItsKeyAndCannotUnmarkIt) {

@@ -38,10 +38,12 @@ const Entry kEntries[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s ASSETS_DIR\n", argv[0]);
+    const std::string musicOption = argc == 3 ? argv[2] : "--music=opus";
+    if ((argc != 2 && argc != 3) || (musicOption != "--music=opus" && musicOption != "--music=wav")) {
+        std::fprintf(stderr, "usage: %s ASSETS_DIR [--music=opus|wav]\n", argv[0]);
         return 2;
     }
+    const bool compressMusic = musicOption == "--music=opus";
     namespace fs = std::filesystem;
     const fs::path root = argv[1];
     for (const Entry& entry : kEntries) {
@@ -52,10 +54,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "synth: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
             return 1;
         }
-        const fs::path file = dir / (std::string(entry.name) + (entry.compressed ? ".opus" : ".wav"));
+        const bool compressed = entry.compressed && compressMusic;
+        const fs::path file = dir / (std::string(entry.name) + (compressed ? ".opus" : ".wav"));
         const Synth::Buffer sound = entry.make(kSampleRate);
-        if (!(entry.compressed ? Synth::WriteOpus(file.string(), sound, kMusicBitRate)
-                               : Synth::WriteWav(file.string(), sound))) {
+        if (!(compressed ? Synth::WriteOpus(file.string(), sound, kMusicBitRate)
+                         : Synth::WriteWav(file.string(), sound))) {
             std::fprintf(stderr, "synth: cannot write %s\n", file.c_str());
             return 1;
         }

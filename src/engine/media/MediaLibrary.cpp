@@ -1,9 +1,19 @@
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <mutex>
 
 #include "engine/media/MediaBackend.h"
+
+#ifdef PLUSHKO_MEDIA_STATIC
+extern "C" const Engine::Media::Api* PlushkoMediaApi();
+
+namespace Engine::Media {
+// Linked in (a browser build): nothing to load.
+const Api* Load(std::string*) {
+    return PlushkoMediaApi();
+}
+} // namespace Engine::Media
+#else
+#include <dlfcn.h>
 
 namespace Engine::Media {
 namespace {
@@ -52,3 +62,4 @@ const Api* Load(std::string* error) {
 }
 
 } // namespace Engine::Media
+#endif

@@ -61,4 +61,24 @@ void DrawList::Sort() {
     });
 }
 
+void DrawList::DropHidden(int width, int height) {
+    for (size_t i = _commands.size(); i-- > 1;) {
+        const DrawCommand& c = _commands[i];
+        const bool opaque = !c.texture && c.color.a >= 1 && c.blend == BlendMode::Alpha &&
+                            c.fill.method == FillMethod::None && c.axisX.y == 0 && c.axisY.x == 0;
+        if (!opaque) continue;
+        Rect r = c.Bounds();
+        if (c.clip) {
+            const float x0 = std::max(r.x, c.clipRect.x), y0 = std::max(r.y, c.clipRect.y);
+            const float x1 = std::min(r.x + r.width, c.clipRect.x + c.clipRect.width);
+            const float y1 = std::min(r.y + r.height, c.clipRect.y + c.clipRect.height);
+            r = {x0, y0, x1 - x0, y1 - y0};
+        }
+        if (r.x <= 0 && r.y <= 0 && r.x + r.width >= width && r.y + r.height >= height) {
+            _commands.erase(_commands.begin(), _commands.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
 } // namespace Engine

@@ -73,6 +73,9 @@ public:
     void Clear();
     // Sorts by layer, then order, then depth (far first), then insertion order.
     void Sort();
+    // After sorting: drops every command drawn before the last opaque solid quad that covers the whole
+    // `width` x `height` target (a full-screen cover hides them), so they cost no raster time.
+    void DropHidden(int width, int height);
 
     const std::vector<DrawCommand>& Commands() const { return _commands; }
     size_t Size() const { return _commands.size(); }

@@ -138,6 +138,7 @@ void RenderSystem::RenderNow() {
     SyncWindowSize();
     _frame.Resize(Screen::Width(), Screen::Height());
     Collect();
+    _drawList.DropHidden(_frame.Width(), _frame.Height());
     Rasterizer::Draw(_frame, _drawList, _frameClear);
     TextRasterizer::EndFrame();
     ++_framesRendered;
