@@ -18,10 +18,6 @@ set_property(TARGET plushko APPEND PROPERTY LINK_OPTIONS ${_plushko_page_options
 set_property(TARGET plushko PROPERTY SUFFIX ".html")
 set_property(TARGET plushko APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web/shell.html
                                                         ${CMAKE_SOURCE_DIR}/cmake/web/page-library.js)
-# The media module is a static library here, linked after the engine that calls it.
-if(TARGET plushko_media)
-  target_link_libraries(plushko_engine PRIVATE plushko_media)
-endif()
 # The generated sounds and videos of the desktop build join the copied assets.
 # The page's .data packs the assets at link time, so a fresh copy relinks it.
 add_custom_command(TARGET plushko_assets POST_BUILD
