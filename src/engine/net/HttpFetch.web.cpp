@@ -1,13 +1,12 @@
-// The browser cannot block a thread on the network (and has no worker threads here): a blocking
-// fetch answers at once that no transfer was made, which callers treat as a failed transport.
 #include "engine/net/HttpFetch.h"
 
+// The browser build has neither libcurl nor threads that may block: callers there go through
+// WebRequest, which answers on the main thread. A blocking fetch reports that it cannot run.
 namespace Engine::HttpFetch {
 
-Result Get(const std::string& url, const Options& options) {
-    (void)options;
+Result Get(const std::string&, const Options&) {
     Result result;
-    result.error = "blocking requests are not available in the browser (" + url + ")";
+    result.error = "a blocking fetch is not available in the browser";
     return result;
 }
 
