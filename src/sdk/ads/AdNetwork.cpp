@@ -117,9 +117,9 @@ void AdNetwork::Advance(Load& load, AdFormat format, double now) {
     if (!load.request->Succeeded()) {
         std::string why = load.request->Error();
         load = Load{};
-        // The switched-off network already words its error as a lost connection.
-        const std::string prefix = "No connection: ";
-        LoadFailed(format, why.rfind(prefix, 0) == 0 ? why : prefix + why);
+        // The network switch already words its refusal as a missing connection.
+        if (why.rfind("No connection", 0) != 0) why = "No connection: " + why;
+        LoadFailed(format, why);
         return;
     }
     if (now < load.startedAt + FormatSettings(format).loadSeconds) return;
