@@ -106,14 +106,19 @@ struct Canvas {
             }
     }
 
-    std::shared_ptr<Texture> ToTexture() const {
-        auto tex = std::make_shared<Texture>(w, h);
-        auto& out = tex->MutablePixels();
+    // Straight-alpha words, as Texture::Pixels().
+    void Pack(std::vector<uint32_t>& out) const {
+        out.resize(px.size());
         for (size_t i = 0; i < px.size(); ++i) {
             Color c = px[i];
             Color straight = c.a > 1e-6f ? Color{c.r / c.a, c.g / c.a, c.b / c.a, c.a} : Color::Clear();
             out[i] = Texture::Pack(straight);
         }
+    }
+
+    std::shared_ptr<Texture> ToTexture() const {
+        auto tex = std::make_shared<Texture>(w, h);
+        Pack(tex->MutablePixels());
         tex->MarkDirty();
         return tex;
     }
@@ -157,15 +162,19 @@ std::shared_ptr<Texture> ProceduralArt::RoundedRect(int width, int height, float
     height = ClampSize(height);
     std::string key = KeyOf("rrect", {static_cast<double>(width), static_cast<double>(height), radius});
     AddStyle(key, style);
+    // Painted when first drawn: large panels (an ad's card) would otherwise cost every start-up.
     return Cached(key, [&] {
-        Canvas c(width, height);
-        float hw = width * 0.5f, hh = height * 0.5f;
-        // Half a pixel in, so the anti-aliased edge fits inside the image.
-        auto shape = [=](float x, float y) {
-            return SdRoundedBox(x, y, hw, hh, hw - 0.5f, hh - 0.5f, radius);
-        };
-        PaintStyled(c, shape, style, 0, static_cast<float>(height));
-        return c.ToTexture();
+        return Texture::Deferred(width, height,
+                                 [width, height, radius, style](std::vector<uint32_t>& pixels) {
+                                     Canvas c(width, height);
+                                     float hw = width * 0.5f, hh = height * 0.5f;
+                                     // Half a pixel in, so the anti-aliased edge fits inside the image.
+                                     auto shape = [=](float x, float y) {
+                                         return SdRoundedBox(x, y, hw, hh, hw - 0.5f, hh - 0.5f, radius);
+                                     };
+                                     PaintStyled(c, shape, style, 0, static_cast<float>(height));
+                                     c.Pack(pixels);
+                                 });
     });
 }
 
@@ -174,11 +183,13 @@ std::shared_ptr<Texture> ProceduralArt::Circle(int diameter, const ShapeStyle& s
     std::string key = KeyOf("circle", {static_cast<double>(diameter)});
     AddStyle(key, style);
     return Cached(key, [&] {
-        Canvas c(diameter, diameter);
-        float r = diameter * 0.5f;
-        auto shape = [=](float x, float y) { return SdCircle(x, y, r, r, r - 0.5f); };
-        PaintStyled(c, shape, style, 0, static_cast<float>(diameter));
-        return c.ToTexture();
+        return Texture::Deferred(diameter, diameter, [diameter, style](std::vector<uint32_t>& pixels) {
+            Canvas c(diameter, diameter);
+            float r = diameter * 0.5f;
+            auto shape = [=](float x, float y) { return SdCircle(x, y, r, r, r - 0.5f); };
+            PaintStyled(c, shape, style, 0, static_cast<float>(diameter));
+            c.Pack(pixels);
+        });
     });
 }
 
