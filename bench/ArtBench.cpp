@@ -48,8 +48,9 @@ void BM_PaintPrimitives(benchmark::State& state) {
     const Engine::ShapeStyle style{Color::FromHex(0x48c774), Color::FromHex(0x1d6b39), 5, 0.5f, 0.5f};
     for (auto _ : state) {
         Engine::ProceduralArt::ClearCache();
-        benchmark::DoNotOptimize(Engine::ProceduralArt::RoundedRect(480, 160, 40, style));
-        benchmark::DoNotOptimize(Engine::ProceduralArt::Circle(256, style));
+        // Panels and discs paint when first read.
+        benchmark::DoNotOptimize(Engine::ProceduralArt::RoundedRect(480, 160, 40, style)->Pixels().data());
+        benchmark::DoNotOptimize(Engine::ProceduralArt::Circle(256, style)->Pixels().data());
         benchmark::DoNotOptimize(Engine::ProceduralArt::Star(256, 5, 0.45f, style));
         benchmark::DoNotOptimize(Engine::ProceduralArt::Ring(256, 12, Color::White()));
     }

@@ -11,12 +11,14 @@ namespace {
 // The mixer's own rate: clips then load without resampling, which keeps start-up short.
 constexpr int kSampleRate = 48000;
 constexpr int kMusicBitRate = 64000;
+// The effects are mono and short: a lower rate keeps them clean and the download small.
+constexpr int kEffectBitRate = 48000;
 
 struct Entry {
     const char* folder; // relative to the assets root
     const char* name;
     Synth::Buffer (*make)(int);
-    bool compressed = false; // Ogg Opus, streamed by the game, instead of WAV
+    bool music = false;
 };
 
 const Entry kEntries[] = {
@@ -38,12 +40,13 @@ const Entry kEntries[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string musicOption = argc == 3 ? argv[2] : "--music=opus";
-    if ((argc != 2 && argc != 3) || (musicOption != "--music=opus" && musicOption != "--music=wav")) {
-        std::fprintf(stderr, "usage: %s ASSETS_DIR [--music=opus|wav]\n", argv[0]);
+    // Ogg Opus (streamed by the game) or WAV, for a player whose decoder has no Opus.
+    const std::string formatOption = argc == 3 ? argv[2] : "--format=opus";
+    if ((argc != 2 && argc != 3) || (formatOption != "--format=opus" && formatOption != "--format=wav")) {
+        std::fprintf(stderr, "usage: %s ASSETS_DIR [--format=opus|wav]\n", argv[0]);
         return 2;
     }
-    const bool compressMusic = musicOption == "--music=opus";
+    const bool compressed = formatOption == "--format=opus";
     namespace fs = std::filesystem;
     const fs::path root = argv[1];
     for (const Entry& entry : kEntries) {
@@ -54,14 +57,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "synth: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
             return 1;
         }
-        const bool compressed = entry.compressed && compressMusic;
         const fs::path file = dir / (std::string(entry.name) + (compressed ? ".opus" : ".wav"));
         const Synth::Buffer sound = entry.make(kSampleRate);
-        if (!(compressed ? Synth::WriteOpus(file.string(), sound, kMusicBitRate)
-                         : Synth::WriteWav(file.string(), sound))) {
+        if (!(compressed
+                  ? Synth::WriteOpus(file.string(), sound, entry.music ? kMusicBitRate : kEffectBitRate)
+                  : Synth::WriteWav(file.string(), sound))) {
             std::fprintf(stderr, "synth: cannot write %s\n", file.c_str());
             return 1;
         }
+        // A folder built before in the other format would otherwise hold the sound twice.
+        fs::remove(dir / (std::string(entry.name) + (compressed ? ".wav" : ".opus")), ec);
     }
     return 0;
 }

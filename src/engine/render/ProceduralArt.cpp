@@ -84,13 +84,17 @@ std::shared_ptr<Texture> ProceduralArt::RoundedRect(int width, int height, float
     height = ClampSize(height);
     std::string key = Key("rrect", {static_cast<double>(width), static_cast<double>(height), radius});
     AddToKey(key, style);
+    // Painted when first drawn: large panels (an ad's card) would otherwise cost every start-up.
     return Cached(key, [&] {
-        ShapePainter c(width, height);
-        float hw = width * 0.5f, hh = height * 0.5f;
-        // Half a pixel in, so the anti-aliased edge fits inside the image.
-        PaintStyled(c, Shapes::RoundBox({hw, hh}, {hw - 0.5f, hh - 0.5f}, radius), style, 0,
-                    static_cast<float>(height));
-        return c.ToTexture();
+        return Texture::Deferred(
+            width, height, [width, height, radius, style](std::vector<uint32_t>& pixels) {
+                ShapePainter c(width, height);
+                float hw = width * 0.5f, hh = height * 0.5f;
+                // Half a pixel in, so the anti-aliased edge fits inside the image.
+                PaintStyled(c, Shapes::RoundBox({hw, hh}, {hw - 0.5f, hh - 0.5f}, radius), style, 0,
+                            static_cast<float>(height));
+                c.Pack(pixels);
+            });
     });
 }
 
@@ -99,10 +103,12 @@ std::shared_ptr<Texture> ProceduralArt::Circle(int diameter, const ShapeStyle& s
     std::string key = Key("circle", {static_cast<double>(diameter)});
     AddToKey(key, style);
     return Cached(key, [&] {
-        ShapePainter c(diameter, diameter);
-        float r = diameter * 0.5f;
-        PaintStyled(c, Shapes::Circle({r, r}, r - 0.5f), style, 0, static_cast<float>(diameter));
-        return c.ToTexture();
+        return Texture::Deferred(diameter, diameter, [diameter, style](std::vector<uint32_t>& pixels) {
+            ShapePainter c(diameter, diameter);
+            float r = diameter * 0.5f;
+            PaintStyled(c, Shapes::Circle({r, r}, r - 0.5f), style, 0, static_cast<float>(diameter));
+            c.Pack(pixels);
+        });
     });
 }
 

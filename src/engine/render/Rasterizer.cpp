@@ -76,6 +76,12 @@ inline uint32_t ApplyTint(uint32_t p, const Tint& t) {
 
 // Solves lo <= a + b*i < hi for whole i and narrows [begin, end) to it.
 inline void Narrow(double a, double b, double lo, double hi, int& begin, int& end) {
+    // The bounding rows and columns already settle which pixel centres on an edge belong to the quad;
+    // without this slack a rounding error in u or v drops them too, and two quads sharing an edge (a
+    // sliced panel) leave a line of pixels that neither draws.
+    constexpr double Slack = 1e-7;
+    lo -= Slack;
+    hi += Slack;
     if (std::fabs(b) < 1e-12) {
         if (a < lo || a >= hi) end = begin;
         return;

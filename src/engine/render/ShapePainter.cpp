@@ -253,6 +253,15 @@ void ShapePainter::Glow(Vector2 center, float radius, Color color) {
         }
 }
 
+void ShapePainter::Pack(std::vector<uint32_t>& out) const {
+    out.resize(_pixels.size());
+    for (size_t i = 0; i < _pixels.size(); ++i) {
+        const Color& c = _pixels[i];
+        out[i] = static_cast<uint32_t>(ToByte(c.r)) | (static_cast<uint32_t>(ToByte(c.g)) << 8) |
+                 (static_cast<uint32_t>(ToByte(c.b)) << 16) | (static_cast<uint32_t>(ToByte(c.a)) << 24);
+    }
+}
+
 std::shared_ptr<Texture> ShapePainter::ToTexture() const {
     std::vector<uint8_t> rgba(_pixels.size() * 4);
     for (size_t i = 0; i < _pixels.size(); ++i) {

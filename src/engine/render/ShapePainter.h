@@ -5,6 +5,7 @@
 // growing downwards, as texture rows are stored.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -96,6 +97,8 @@ public:
     void Glow(Vector2 center, float radius, Color color);
 
     std::shared_ptr<Texture> ToTexture() const;
+    // Straight-alpha words, as Texture::Pixels(), for a deferred texture's painter.
+    void Pack(std::vector<uint32_t>& out) const;
     const std::vector<Color>& Pixels() const { return _pixels; }
 
 private:

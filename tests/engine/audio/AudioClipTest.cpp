@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -197,10 +199,29 @@ TEST_F(AudioClipTest, TheShippedSoundsAllLoad) {
     auto english = Engine::Resources::LoadAllClips("Sounds/MultiLanguage/English/");
     ASSERT_EQ(english.size(), 1u);
     EXPECT_EQ(english[0]->Name(), "end_game");
-    for (auto& c : clips)
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "a sound twice";
+    clips.push_back(english[0]);
+    for (auto& c : clips) {
         if (c->Name() == "music") {
             EXPECT_GE(c->Length(), 20.f);
         }
+        // Every clip, however short, is heard from its start to its last frame.
+        Engine::AudioMixer mixer;
+        auto voice = mixer.CreateVoice();
+        mixer.Play(voice, c, 0.0);
+        const int frames = static_cast<int>(std::min<size_t>(c->Samples(), 48000));
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        mixer.Render(out.data(), frames);
+        double energy = 0;
+        for (float v : out)
+            energy += v * v;
+        EXPECT_GT(energy / static_cast<double>(out.size()), 1e-6) << c->Name();
+        if (!c->IsStreamed()) continue;
+        auto decoder = c->OpenStream();
+        ASSERT_TRUE(decoder) << c->Name();
+        EXPECT_NE(decoder->FrameAt(static_cast<int64_t>(c->Samples()) - 1), nullptr) << c->Name();
+        EXPECT_EQ(decoder->FrameAt(static_cast<int64_t>(c->Samples())), nullptr) << c->Name();
+    }
     EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 0u);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sched.h>
 #include <sstream>
 
@@ -42,6 +43,31 @@ TEST_F(Raster, SolidRectCoversExactlyItsPixels) {
     EXPECT_TRUE(Near(surface.PixelAt(29, 12), Color(1, 0, 0)));
     EXPECT_TRUE(Near(surface.PixelAt(30, 12), Color::Black()));
     EXPECT_TRUE(Near(surface.PixelAt(10, 13), Color::Black()));
+}
+
+// A sliced panel is three stacked quads; at odd screen scales their shared edges fall on or near
+// pixel centres, and a row claimed by neither showed as a dark line through the panel.
+TEST_F(Raster, StackedQuadsCoverTheRowsOfOneQuadOnce) {
+    auto column = [&](std::initializer_list<float> edges) {
+        list.Clear();
+        const float* e = edges.begin();
+        for (size_t i = 0; i + 1 < edges.size(); ++i) {
+            DrawCommand c = DrawCommand::FromRect({4.25f, e[i], 10, e[i + 1] - e[i]});
+            c.color = Color(1, 0, 0, 0.5f); // half alpha: a row drawn twice shows brighter
+            list.Add(c);
+        }
+        Draw();
+        std::string rows;
+        for (int row = 0; row < surface.Height(); ++row)
+            rows += surface.PixelAt(8, row).r > 0.6f ? '2' : surface.PixelAt(8, row).r > 0.3f ? '1' : '0';
+        return rows;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const float scale = 0.3f + 0.00173f * static_cast<float>(step);
+        const float y = 2.5f + 0.37f * static_cast<float>(step % 7), h = 80 * scale, edge = 27.5f * scale;
+        const std::string one = column({y, y + h});
+        ASSERT_EQ(column({y, y + edge, y + h - edge, y + h}), one) << "scale " << scale;
+    }
 }
 
 TEST_F(Raster, RotatedQuadKeepsItsArea) {
