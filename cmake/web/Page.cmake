@@ -19,6 +19,10 @@ set_property(TARGET plushko PROPERTY SUFFIX ".html")
 set_property(TARGET plushko APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web/shell.html
                                                         ${CMAKE_SOURCE_DIR}/cmake/web/page-library.js)
 # The generated sounds and videos of the desktop build join the copied assets.
+# The page's .data packs the assets at link time, so a fresh copy relinks it.
 add_custom_command(TARGET plushko_assets POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PLUSHKO_HOST_ASSETS} ${PLUSHKO_ASSETS_OUT}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/assets.stamp
   VERBATIM)
+file(TOUCH ${CMAKE_BINARY_DIR}/assets.stamp)
+set_property(TARGET plushko APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/assets.stamp)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "sdk/ads/AdNetwork.h"
@@ -38,7 +39,7 @@ bool ParseFloat(std::string_view text, float& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     float value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = Engine::Chars::FromChars(text.data(), text.data() + text.size(), value);
     // A NaN delay would compare false forever and silently stop every interstitial.
     if (error != std::errc() || end != text.data() + text.size() || std::isnan(value)) return false;
     out = value;

@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/Network.h"
+#include "engine/net/WebRequest.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
 #include "sdk/ads/AdNetwork.h"
@@ -146,5 +148,11 @@ TEST_F(AdNetworkTest, WithoutAKeyOrAConnectionNothingLoads) {
     Run(6);
     EXPECT_EQ(why.rfind("No connection: ", 0), 0u) << why;
     EXPECT_FALSE(network->IsInterstitialReady());
+
+    Engine::Network::SetEnabled(false);
+    network->LoadInterstitial();
+    Run(1);
+    Engine::Network::SetEnabled(true);
+    EXPECT_EQ(why, Engine::WebRequest::NetworkOffError); // said once, not "No connection: No connection: ..."
     EXPECT_FALSE(network->IsRewardedVideoAvailable());
 }

@@ -25,6 +25,8 @@ Source() {
   echo "$dir"
 }
 
+# A change of what ffmpeg is built with must rebuild it.
+ffmpegFeatures="mov,ogg/mpeg4,h264,opus,vorbis"
 Built() { [ -f "$prefix/.stamp-$1" ] && [ "$(cat "$prefix/.stamp-$1")" = "$2" ]; }
 Stamp() { echo "$2" >"$prefix/.stamp-$1"; }
 
@@ -46,70 +48,120 @@ CMakeLib() {
   }
 }
 
-dir="$(Source libsdl2 libsdl2)"
-if ! Built sdl2 "$dir"; then
-  CMakeLib sdl2 "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
-  Stamp sdl2 "$dir"
+BuildSdl2() {
+  if ! Built sdl2 "$src_sdl2"; then
+    CMakeLib sdl2 "$src_sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+    Stamp sdl2 "$src_sdl2"
+  fi
+}
+
+BuildFreetype() {
+  if ! Built freetype "$src_freetype"; then
+    CMakeLib freetype "$src_freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    Stamp freetype "$src_freetype"
+  fi
+}
+
+BuildTtf() {
+  if ! Built sdl2_ttf "$src_ttf"; then
+    CMakeLib sdl2_ttf "$src_ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+      -DSDL2TTF_INSTALL=ON
+    Stamp sdl2_ttf "$src_ttf"
+  fi
+}
+
+BuildImage() {
+  if ! Built sdl2_image "$src_image"; then
+    # stb decodes PNG and JPEG without libpng or libjpeg; the game loads nothing else.
+    CMakeLib sdl2_image "$src_image" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF \
+      -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+      -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_INSTALL=ON
+    # Its package file asks for libjpeg and libpng even when stb stands in for both.
+    sed -i -E 's/^if\(SDL2IMAGE_(JPG|PNG) AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
+      "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+    Stamp sdl2_image "$src_image"
+  fi
+}
+
+BuildBox2d() {
+  if ! Built box2d "$src_box2d"; then
+    CMakeLib box2d "$src_box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+    Stamp box2d "$src_box2d"
+  fi
+}
+
+BuildJson() {
+  if ! Built json "$src_json"; then
+    CMakeLib json "$src_json" -DJSON_BuildTests=OFF -DJSON_Install=ON
+    Stamp json "$src_json"
+  fi
+}
+
+BuildCli11() {
+  if ! Built cli11 "$src_cli11"; then
+    CMakeLib cli11 "$src_cli11" -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF \
+      -DCLI11_PRECOMPILED=OFF
+    Stamp cli11 "$src_cli11"
+  fi
+}
+
+BuildFfmpeg() {
+  if ! Built ffmpeg "$src_ffmpeg $ffmpegFeatures"; then
+    # Only what the game plays: MP4 with MPEG-4 or H.264 video (scaled to RGBA), Ogg with Opus or
+    # Vorbis sound.
+    echo "tools/wasm: building ffmpeg for the browser"
+    out="$build/wasm-build/ffmpeg"
+    rm -rf "$out" && mkdir -p "$out"
+    (cd "$out" && emconfigure "$src_ffmpeg/configure" --prefix="$prefix" --target-os=none --arch=x86_32 \
+      --enable-cross-compile --cc=emcc --cxx=em++ --ar=emar --ranlib=emranlib --nm=llvm-nm-14 \
+      --disable-asm --disable-x86asm --disable-inline-asm --disable-stripping --disable-programs \
+      --disable-doc --disable-debug --disable-network --disable-pthreads --disable-w32threads \
+      --disable-os2threads --disable-runtime-cpudetect --disable-autodetect --disable-everything \
+      --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc \
+      --enable-avformat --enable-avcodec --enable-swscale --enable-protocol=file \
+      --enable-demuxer=mov,ogg --enable-decoder=mpeg4,h264,opus,vorbis \
+      --enable-parser=mpeg4video,h264,opus,vorbis \
+      --extra-cflags="-O2" >"$out.log" 2>&1 &&
+      emmake make -j "$jobs" >>"$out.log" 2>&1 && emmake make install >>"$out.log" 2>&1) || {
+      tail -n 30 "$out.log" >&2
+      echo "tools/wasm: building ffmpeg failed (see $out.log)" >&2
+      exit 1
+    }
+    Stamp ffmpeg "$src_ffmpeg $ffmpegFeatures"
+  fi
+}
+
+# Sources first, one at a time; then the builds, side by side where they do not depend on each
+# other (their configure steps are mostly serial, so this is where the time goes).
+src_sdl2="$(Source libsdl2 libsdl2)"
+src_freetype="$(Source freetype freetype)"
+src_ttf="$(Source libsdl2-ttf libsdl2-ttf)"
+src_image="$(Source libsdl2-image libsdl2-image)"
+src_box2d="$(Source box2d box2d)"
+src_json="$(Source nlohmann-json3 nlohmann-json3)"
+src_cli11="$(Source cli11 cli11)"
+src_ffmpeg="$(Source ffmpeg ffmpeg)"
+pids=()
+for step in BuildFfmpeg BuildBox2d BuildJson BuildCli11; do
+  $step &
+  pids+=($!)
+done
+BuildSdl2 &
+sdl=$!
+BuildFreetype &
+freetype=$!
+failed=0
+wait "$sdl" || failed=1
+wait "$freetype" || failed=1
+if [ "$failed" = 0 ]; then
+  BuildTtf &
+  pids+=($!)
+  BuildImage &
+  pids+=($!)
 fi
-dir="$(Source freetype freetype)"
-if ! Built freetype "$dir"; then
-  CMakeLib freetype "$dir" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  Stamp freetype "$dir"
-fi
-dir="$(Source libsdl2-ttf libsdl2-ttf)"
-if ! Built sdl2_ttf "$dir"; then
-  CMakeLib sdl2_ttf "$dir" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
-    -DSDL2TTF_INSTALL=ON
-  Stamp sdl2_ttf "$dir"
-fi
-dir="$(Source libsdl2-image libsdl2-image)"
-if ! Built sdl2_image "$dir"; then
-  # stb decodes PNG and JPEG without libpng or libjpeg; the game loads nothing else.
-  CMakeLib sdl2_image "$dir" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF \
-    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
-    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_INSTALL=ON
-  # Its package file asks for libjpeg and libpng even when stb stands in for both.
-  sed -i -E 's/^if\(SDL2IMAGE_(JPG|PNG) AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
-    "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
-  Stamp sdl2_image "$dir"
-fi
-dir="$(Source box2d box2d)"
-if ! Built box2d "$dir"; then
-  CMakeLib box2d "$dir" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
-  Stamp box2d "$dir"
-fi
-dir="$(Source nlohmann-json3 nlohmann-json3)"
-if ! Built json "$dir"; then
-  CMakeLib json "$dir" -DJSON_BuildTests=OFF -DJSON_Install=ON
-  Stamp json "$dir"
-fi
-dir="$(Source cli11 cli11)"
-if ! Built cli11 "$dir"; then
-  CMakeLib cli11 "$dir" -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF \
-    -DCLI11_PRECOMPILED=OFF
-  Stamp cli11 "$dir"
-fi
-dir="$(Source ffmpeg ffmpeg)"
-if ! Built ffmpeg "$dir"; then
-  # Only what the promo videos need: MP4 in, MPEG-4 or H.264 video out, scaled to RGBA.
-  echo "tools/wasm: building ffmpeg for the browser"
-  out="$build/wasm-build/ffmpeg"
-  rm -rf "$out" && mkdir -p "$out"
-  (cd "$out" && emconfigure "$dir/configure" --prefix="$prefix" --target-os=none --arch=x86_32 \
-    --enable-cross-compile --cc=emcc --cxx=em++ --ar=emar --ranlib=emranlib --nm=llvm-nm-14 \
-    --disable-asm --disable-x86asm --disable-inline-asm --disable-stripping --disable-programs \
-    --disable-doc --disable-debug --disable-network --disable-pthreads --disable-w32threads \
-    --disable-os2threads --disable-runtime-cpudetect --disable-autodetect --disable-everything \
-    --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc \
-    --enable-avformat --enable-avcodec --enable-swscale --enable-protocol=file \
-    --enable-demuxer=mov --enable-decoder=mpeg4,h264 --enable-parser=mpeg4video,h264 \
-    --extra-cflags="-O2" >"$out.log" 2>&1 &&
-    emmake make -j "$jobs" >>"$out.log" 2>&1 && emmake make install >>"$out.log" 2>&1) || {
-    tail -n 30 "$out.log" >&2
-    echo "tools/wasm: building ffmpeg failed (see $out.log)" >&2
-    exit 1
-  }
-  Stamp ffmpeg "$dir"
-fi
+for pid in "${pids[@]}"; do
+  wait "$pid" || failed=1
+done
+[ "$failed" = 0 ] || exit 1
 echo "tools/wasm: libraries ready in $prefix"

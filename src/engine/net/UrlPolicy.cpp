@@ -1,12 +1,26 @@
 #include "engine/net/UrlPolicy.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 
 namespace Engine::UrlPolicy {
 namespace {
+struct Parsed {
+    std::string scheme;
+    std::string host;
+    bool ok = false;
+};
+
+void Lower(std::string& text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+}
+
+#ifndef __EMSCRIPTEN__
 std::string Part(CURLU* handle, CURLUPart part) {
     char* value = nullptr;
     if (curl_url_get(handle, part, &value, 0) != CURLUE_OK || !value) return {};
@@ -14,12 +28,6 @@ std::string Part(CURLU* handle, CURLUPart part) {
     curl_free(value);
     return out;
 }
-
-struct Parsed {
-    std::string scheme;
-    std::string host;
-    bool ok = false;
-};
 
 Parsed Parse(const std::string& url) {
     Parsed parsed;
@@ -29,15 +37,37 @@ Parsed Parse(const std::string& url) {
     if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         parsed.scheme = Part(handle, CURLUPART_SCHEME);
         parsed.host = Part(handle, CURLUPART_HOST);
-        std::transform(parsed.scheme.begin(), parsed.scheme.end(), parsed.scheme.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        std::transform(parsed.host.begin(), parsed.host.end(), parsed.host.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        Lower(parsed.scheme);
+        Lower(parsed.host);
         parsed.ok = !parsed.host.empty();
     }
     curl_url_cleanup(handle);
     return parsed;
 }
+#else
+// The browser build has no libcurl; its fetch parses again, so this only has to find scheme and host.
+Parsed Parse(const std::string& url) {
+    Parsed parsed;
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos || colon == 0) return parsed;
+    parsed.scheme = url.substr(0, colon);
+    std::string authority = url.substr(colon + 3, url.find_first_of("/?#", colon + 3) - (colon + 3));
+    if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    if (!authority.empty() && authority.front() == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos) return parsed;
+        authority.erase(close + 1);
+    } else if (size_t port = authority.find(':'); port != std::string::npos) {
+        authority.erase(port);
+    }
+    parsed.host = authority;
+    Lower(parsed.scheme);
+    Lower(parsed.host);
+    parsed.ok = !parsed.host.empty() && parsed.scheme.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyz0123456789+-.") == std::string::npos;
+    return parsed;
+}
+#endif
 } // namespace
 
 std::string Host(const std::string& url) {

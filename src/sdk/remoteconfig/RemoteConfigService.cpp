@@ -4,9 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpFetch.h"
 #include "engine/net/Network.h"
+#include "engine/net/UrlPolicy.h"
+#include "engine/net/WebRequest.h"
 #include "engine/save/JsonReader.h"
 
 namespace Sdk {
@@ -38,6 +41,7 @@ RemoteConfigService::RemoteConfigService(std::string address, double timeoutSeco
 RemoteConfigService::~RemoteConfigService() {
     _cancel = true;
     if (_worker.joinable()) _worker.join();
+    if (_request) _request->Abort();
 }
 
 std::string RemoteConfigService::FilePath() {
@@ -67,6 +71,10 @@ bool RemoteConfigService::FetchAsync(std::chrono::seconds cacheExpiration,
     }
     const bool cached = cacheExpiration.count() > 0 && lastSuccess &&
                         std::chrono::system_clock::now() - *lastSuccess < cacheExpiration;
+    if constexpr (!Engine::PlatformHasThreads) {
+        FetchOnMainThread(cached, networkOn, std::move(continuation));
+        return true;
+    }
     _worker = std::thread([this, networkOn, cached, continuation = std::move(continuation)] {
         Outcome outcome;
         if (cached) {
@@ -88,6 +96,42 @@ bool RemoteConfigService::FetchAsync(std::chrono::seconds cacheExpiration,
         _running = false;
     });
     return true;
+}
+
+void RemoteConfigService::FetchOnMainThread(bool cached, bool networkOn, std::function<void()> continuation) {
+    auto finish = [this, continuation](Outcome outcome) {
+        if (_cancel) return;
+        Finish(std::move(outcome));
+        _running = false;
+        if (continuation) continuation();
+    };
+    Outcome outcome;
+    outcome.reason = FetchFailureReason::Error;
+    std::string why;
+    if (cached) {
+        outcome.ok = true;
+        std::lock_guard lock(_mutex);
+        outcome.values = _fetched ? *_fetched : _activated;
+    } else if (!networkOn) {
+        outcome.detail = "no connection: the network is off";
+    } else if (!Engine::UrlPolicy::IsAllowed(_address, &why)) {
+        outcome.detail = "refused address: " + why;
+    } else {
+        _request = Engine::WebRequest::Get(_address, static_cast<float>(_timeoutSeconds), MaxDocumentBytes);
+        _request->OnDone([this, finish](Engine::WebRequest& request) {
+            Outcome answer;
+            if (request.StatusCode() != 0) {
+                answer = FromAnswer(request.StatusCode(), request.Body());
+            } else {
+                answer.reason = FetchFailureReason::Error;
+                answer.detail = request.Error();
+            }
+            _request.reset();
+            finish(std::move(answer));
+        });
+        return;
+    }
+    finish(std::move(outcome));
 }
 
 void RemoteConfigService::WaitForFetch() {
@@ -119,17 +163,23 @@ RemoteConfigService::Outcome RemoteConfigService::Download() const {
         outcome.detail = answer.error;
         return outcome;
     }
-    if (answer.status == 429) {
+    return FromAnswer(answer.status, answer.body);
+}
+
+RemoteConfigService::Outcome RemoteConfigService::FromAnswer(long status, const std::string& body) {
+    Outcome outcome;
+    outcome.reason = FetchFailureReason::Error;
+    if (status == 429) {
         outcome.reason = FetchFailureReason::Throttled;
         outcome.detail = "HTTP 429";
         return outcome;
     }
-    if (answer.status < 200 || answer.status >= 300) {
-        outcome.detail = "HTTP " + std::to_string(answer.status);
+    if (status < 200 || status >= 300) {
+        outcome.detail = "HTTP " + std::to_string(status);
         return outcome;
     }
     std::string why;
-    if (!ParseDocument(answer.body, outcome.values, why)) {
+    if (!ParseDocument(body, outcome.values, why)) {
         outcome.values.clear();
         outcome.detail = "unreadable document: " + why;
         return outcome;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+namespace Engine {
+class WebRequest;
+}
 
 namespace Sdk {
 
@@ -76,6 +81,11 @@ private:
         std::map<std::string, std::string> values;
     };
     Outcome Download() const;
+    // What a whole answer with `status` and `body` means for the fetch.
+    static Outcome FromAnswer(long status, const std::string& body);
+    // Without worker threads (the browser): the engine's asynchronous request, answered on the main
+    // thread.
+    void FetchOnMainThread(bool cached, bool networkOn, std::function<void()> continuation);
     void Finish(Outcome outcome);
     void LoadActivated();
     void SaveActivated(const std::map<std::string, std::string>& values) const;
@@ -90,6 +100,7 @@ private:
     std::optional<std::chrono::system_clock::time_point> _lastSuccess;
 
     std::thread _worker;
+    std::shared_ptr<Engine::WebRequest> _request;
     std::atomic<bool> _running{false};
     std::atomic<bool> _cancel{false};
 };
