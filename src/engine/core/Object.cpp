@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Snapshot.h"
 
 namespace Engine {
 namespace {
@@ -278,21 +279,9 @@ void GameObject::PropagateActive(bool parentActive) {
             }
         }
     }
-    // A child's OnEnable may change the list, so it is walked as it was; on the stack when it is
-    // small, so a block coming into view allocates nothing.
-    const std::vector<Transform*>& live = _transform->Children();
-    const size_t count = live.size();
-    Transform* local[32];
-    std::vector<Transform*> spilled;
-    Transform** children = local;
-    if (count > std::size(local)) {
-        spilled.assign(live.begin(), live.end());
-        children = spilled.data();
-    } else {
-        std::copy(live.begin(), live.end(), local);
-    }
-    for (size_t i = 0; i < count; ++i)
-        if (children[i]->IsAlive()) children[i]->GetGameObject()->PropagateActive(_activeInHierarchy);
+    // A child's OnEnable may change the list, so it is walked as it was.
+    for (Transform* child : Snapshot(_transform->Children()))
+        if (child->IsAlive()) child->GetGameObject()->PropagateActive(_activeInHierarchy);
 }
 
 } // namespace Engine
