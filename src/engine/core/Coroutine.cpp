@@ -8,8 +8,61 @@
 namespace Engine {
 
 namespace {
-CoroutineState* StateOf(Coroutine::Handle h) { return h.promise().state; }
+CoroutineState* StateOf(Coroutine::Handle h) {
+    return h.promise().state;
+}
+
+constexpr std::size_t kGrain = 64;
+constexpr std::size_t kClasses = 32; // blocks up to 2 KiB are kept; larger ones go to the heap
+
+struct Pool {
+    struct Block {
+        Block* next;
+    };
+    Block* free[kClasses] = {};
+    ~Pool();
+};
+thread_local Pool tPool;
+// Trivially destructible, so still readable while the thread's other objects are torn down.
+thread_local bool tPoolGone = false;
+
+Pool::~Pool() {
+    tPoolGone = true;
+    for (Block*& list : free)
+        while (list) {
+            Block* next = list->next;
+            ::operator delete(list);
+            list = next;
+        }
+}
+
+std::size_t ClassOf(std::size_t size) {
+    return size == 0 ? 0 : (size - 1) / kGrain;
+}
 } // namespace
+
+void* FramePool::Take(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (c >= kClasses) return ::operator new(size);
+    if (!tPoolGone)
+        if (Pool::Block* block = tPool.free[c]) {
+            tPool.free[c] = block->next;
+            return block;
+        }
+    return ::operator new((c + 1) * kGrain);
+}
+
+void FramePool::Give(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    const std::size_t c = ClassOf(size);
+    if (c >= kClasses || tPoolGone) {
+        ::operator delete(block);
+        return;
+    }
+    auto* b = static_cast<Pool::Block*>(block);
+    b->next = tPool.free[c];
+    tPool.free[c] = b;
+}
 
 bool Coroutine::Awaiter::await_suspend(Handle parent) {
     Runtime* runtime = Runtime::Current();
@@ -56,7 +109,7 @@ CoroutineScheduler::~CoroutineScheduler() {
 }
 
 std::shared_ptr<CoroutineState> CoroutineScheduler::Create(Component* owner, Coroutine::Handle handle) {
-    auto state = std::make_shared<CoroutineState>();
+    auto state = std::allocate_shared<CoroutineState>(FramePool::Allocator<CoroutineState>());
     state->handle = handle;
     state->owner = owner;
     state->ownerToken = owner ? owner->Token() : nullptr;
@@ -102,10 +155,11 @@ void CoroutineScheduler::Resume(CoroutineState* s) {
         try {
             std::rethrow_exception(promise.exception);
         } catch (const std::exception& e) {
-            Debug::LogException(e, "Coroutine of '" + (s->owner && s->ownerToken && s->ownerToken->alive
-                                                           ? s->owner->Name()
-                                                           : std::string("?")) +
-                                       "'");
+            Debug::LogException(e,
+                                "Coroutine of '" +
+                                    (s->owner && s->ownerToken && s->ownerToken->alive ? s->owner->Name()
+                                                                                       : std::string("?")) +
+                                    "'");
         } catch (...) {
             Debug::LogExceptionText("Coroutine threw a non-standard exception");
         }
@@ -169,9 +223,15 @@ void CoroutineScheduler::Tick() {
         }
         bool ready = false;
         switch (s->kind) {
-        case WaitKind::NextFrame: ready = frame > s->frame; break;
-        case WaitKind::Seconds: ready = now >= s->until; break;
-        case WaitKind::SecondsRealtime: ready = realNow >= s->until; break;
+        case WaitKind::NextFrame:
+            ready = frame > s->frame;
+            break;
+        case WaitKind::Seconds:
+            ready = now >= s->until;
+            break;
+        case WaitKind::SecondsRealtime:
+            ready = realNow >= s->until;
+            break;
         case WaitKind::Until:
             try {
                 ready = !s->predicate || s->predicate();
@@ -181,9 +241,12 @@ void CoroutineScheduler::Tick() {
                 continue;
             }
             break;
-        case WaitKind::None: ready = false; break;
+        case WaitKind::None:
+            ready = false;
+            break;
         case WaitKind::EndOfFrame:
-        case WaitKind::Child: break;
+        case WaitKind::Child:
+            break;
         }
         if (ready) Resume(s);
     }
@@ -208,7 +271,8 @@ void CoroutineScheduler::TickEndOfFrame() {
 }
 
 size_t CoroutineScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(_states.begin(), _states.end(), [](auto& s) { return !s->finished; }));
+    return static_cast<size_t>(
+        std::count_if(_states.begin(), _states.end(), [](auto& s) { return !s->finished; }));
 }
 
 void CoroutineScheduler::Compact() {

@@ -2,6 +2,7 @@
 // Frame routines on C++20 coroutines. A routine is a function returning `Coroutine`; it suspends on
 // the awaitables below and is resumed by the runtime's scheduler in the coroutine phase of a frame.
 // Take parameters by value: the body outlives the caller's frame.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -16,9 +17,28 @@ class Component;
 struct LifeToken;
 struct CoroutineState;
 
+// Coroutine frames and their schedule entries come and go every few frames: they are kept for reuse
+// (per thread, by size) instead of going back to the heap.
+namespace FramePool {
+void* Take(std::size_t size);
+void Give(void* block, std::size_t size) noexcept;
+
+template <typename T> struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <typename U> Allocator(const Allocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { Give(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const Allocator<U>&) const { return true; }
+};
+} // namespace FramePool
+
 class Coroutine {
 public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return FramePool::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { FramePool::Give(frame, size); }
+
         CoroutineState* state = nullptr;
         std::exception_ptr exception;
         Coroutine get_return_object() {

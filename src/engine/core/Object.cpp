@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Snapshot.h"
 
 namespace Engine {
 namespace {
@@ -278,8 +279,8 @@ void GameObject::PropagateActive(bool parentActive) {
             }
         }
     }
-    std::vector<Transform*> children = _transform->Children();
-    for (Transform* child : children)
+    // A child's OnEnable may change the list, so it is walked as it was.
+    for (Transform* child : Snapshot(_transform->Children()))
         if (child->IsAlive()) child->GetGameObject()->PropagateActive(_activeInHierarchy);
 }
 

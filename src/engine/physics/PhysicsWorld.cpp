@@ -6,6 +6,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <cmath>
 
+#include "engine/core/Snapshot.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/HingeJoint2D.h"
@@ -81,8 +82,7 @@ void PhysicsWorld::AddBody(BodyLink& link, b2BodyType type) {
 void PhysicsWorld::RemoveBody(BodyLink& link) {
     if (!link.present) return;
     link.present = false;
-    std::vector<Collider2D*> colliders = link.colliders;
-    for (Collider2D* c : colliders)
+    for (Collider2D* c : Snapshot(link.colliders))
         Detach(*c, true);
     DestroyBox2DBody(link);
     size_t i = static_cast<size_t>(link.activeIndex);

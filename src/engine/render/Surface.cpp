@@ -1,12 +1,12 @@
 #include "engine/render/Surface.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ImageFiles.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -45,10 +45,11 @@ bool Surface::WritePng(const std::string& path) const {
         Debug::LogError(std::string("Screenshot: cannot wrap the frame: ") + SDL_GetError());
         return false;
     }
-    int rc = IMG_SavePNG(view, path.c_str());
+    std::string error;
+    const bool written = ImageFiles::SavePng(view, path, error);
     SDL_FreeSurface(view);
-    if (rc != 0) {
-        Debug::LogError("Screenshot: cannot write '" + path + "': " + IMG_GetError());
+    if (!written) {
+        Debug::LogError("Screenshot: cannot write '" + path + "': " + error);
         return false;
     }
     return true;

@@ -1,11 +1,11 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageFiles.h"
 
 namespace Engine {
 namespace {
@@ -60,9 +60,10 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* loaded = ImageFiles::Load(path, error);
     if (!loaded) {
-        Debug::LogError("Texture: cannot load image '" + path + "': " + IMG_GetError());
+        Debug::LogError("Texture: cannot load image '" + path + "': " + error);
         return Placeholder();
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
