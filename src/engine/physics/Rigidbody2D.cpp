@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -75,8 +76,24 @@ void Rigidbody2D::RefreshSimulation() {
 }
 
 void Rigidbody2D::ReattachColliders() {
-    for (Collider2D* c : GetGameObject()->GetComponents<Collider2D>())
-        if (c->_link != _link.get()) c->Rebuild(false);
+    // Gathered first, as a rebuild changes fixtures; on the stack for the usual few, so a body coming
+    // into view allocates nothing here.
+    GameObject* go = GetGameObject();
+    Collider2D* local[16];
+    size_t count = 0;
+    for (const auto& component : go->Components()) {
+        if (component->IsPendingDestroy()) continue;
+        auto* collider = dynamic_cast<Collider2D*>(component.get());
+        if (!collider) continue;
+        if (count == std::size(local)) {
+            for (Collider2D* c : go->GetComponents<Collider2D>())
+                if (c->_link != _link.get()) c->Rebuild(false);
+            return;
+        }
+        local[count++] = collider;
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (local[i]->_link != _link.get()) local[i]->Rebuild(false);
 }
 
 void Rigidbody2D::ApplySettings() {
