@@ -60,6 +60,7 @@ void BackgroundBlock::SpawnAssignedToys() {
         if (Toy* toy = copy->GetComponent<Toy>()) _spawnedToysList.push_back(toy);
         copy->SetActive(false);
     }
+    _pool.reserve(_spawnedToysList.size());
 }
 
 void BackgroundBlock::ResetAllToys() {

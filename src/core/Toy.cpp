@@ -39,6 +39,18 @@ void Toy::InitToy(float xPos) {
     _toyStatus = ToyStatus::moving;
 }
 
+// A toy waiting in its block holds its coins or smoke only while the block is in the shaft's window:
+// the pool then needs no more effects than the window shows, and it is filled outside the dive.
+void Toy::OnEnable() {
+    if (_toyStatus == ToyStatus::moving && _toyType != ToyType::common) PrepareParticles(_toyType);
+}
+
+void Toy::OnDisable() {
+    if (_toyStatus != ToyStatus::moving) return;
+    ReleaseParticles(ToyType::good);
+    ReleaseParticles(ToyType::bad);
+}
+
 void Toy::Update() {
     if (_toyStatus != ToyStatus::moving) return;
     const float border = -_xScreenBorder;
@@ -87,7 +99,7 @@ void Toy::PrepareParticles(ToyType type) {
         if (coins) {
             coins->GetTransform()->SetParent(GetTransform(), false);
         } else {
-            const Engine::Template& blueprint = type == ToyType::good ? _goodParticles : _badParticles;
+            const Engine::Template& blueprint = ParticlesTemplate(type);
             if (!blueprint) return;
             coins = GetGameObject()->GetScene().Instantiate(blueprint, GetTransform());
         }
@@ -147,7 +159,7 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
         GameSounds::PlayFx(GameSounds::CollectGood);
         // Only the first good toy of a dive keeps its coins on the claw.
         if (_toys && _toys->HaveGoodCaughtToy()) {
-            if (_goodCoins) _goodCoins->SetActive(false);
+            ReleaseParticles(ToyType::good);
         } else if (_toys) {
             _toys->SetHaveGoodCaughtToy(true);
         }
@@ -272,15 +284,19 @@ void Toy::Reset() {
         _rigidbody2D->SetRotation(0);
     }
     // The coins go back to the pool; the next special toy of that type takes them.
-    for (auto [slot, type] : {std::pair{&_goodCoins, ToyType::good}, std::pair{&_badCoins, ToyType::bad}}) {
-        Engine::GameObject* coins = slot->Get();
-        if (!coins) continue;
-        coins->SetActive(false);
-        if (!_toys) continue;
-        _toys->ReturnCoins(type, coins);
-        slot->Reset();
-    }
+    ReleaseParticles(ToyType::good);
+    ReleaseParticles(ToyType::bad);
     GetGameObject()->SetActive(false);
+}
+
+void Toy::ReleaseParticles(ToyType type) {
+    auto& slot = type == ToyType::good ? _goodCoins : _badCoins;
+    Engine::GameObject* coins = slot.Get();
+    if (!coins) return;
+    coins->SetActive(false);
+    if (!_toys) return;
+    _toys->ReturnCoins(type, coins);
+    slot.Reset();
 }
 
 } // namespace Plushko

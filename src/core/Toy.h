@@ -83,6 +83,9 @@ public:
     void SetGoodParticles(Engine::Template t) { _goodParticles = std::move(t); }
     float Speed() const { return _speed; }
     bool Switcher() const { return _switcher; }
+    const Engine::Template& ParticlesTemplate(ToyType type) const {
+        return type == ToyType::good ? _goodParticles : _badParticles;
+    }
     Engine::GameObject* GoodCoins() const { return _goodCoins.Get(); }
     Engine::GameObject* BadCoins() const { return _badCoins.Get(); }
 
@@ -98,10 +101,14 @@ public:
     void OpenNewToy();
     void LogToyOpen();
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnTriggerEnter2D(Engine::Collider2D* other) override;
 
 private:
+    // Hands the toy's coins or smoke back to the controller's pool.
+    void ReleaseParticles(ToyType type);
     Engine::Coroutine DropToyCr();
     Engine::Coroutine CollectToyCr();
     void SpawnFloatingMoney(Engine::Vector3 position, const std::string& text, float aliveTime,

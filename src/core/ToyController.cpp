@@ -12,6 +12,8 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Compat.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
 #include "services/GlobalConstants.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
@@ -117,6 +119,7 @@ void ToyController::ActivateRandomToys() {
     _placement = {VelvetineCore::StorageModule::GetValue<bool>(Toy::TutorialTimeKey, true),
                   _specialToySpawnChance, _badToySpawnChance};
     if (!_blocks) return;
+    if (!_placement.tutorial) WarmCoins();
     // The active ones are few (the window), filled now in list order.
     std::vector<BackgroundBlock*> active;
     for (BackgroundBlock* block : _blocks->EnabledBlocks())
@@ -150,6 +153,52 @@ Engine::GameObject* ToyController::TakeCoins(ToyType type) {
 void ToyController::ReturnCoins(ToyType type, Engine::GameObject* coins) {
     if (!coins || type == ToyType::common) return;
     (type == ToyType::good ? _freeGoodCoins : _freeBadCoins).emplace_back(coins);
+}
+
+size_t ToyController::FreeCoins(ToyType type) const {
+    const auto& pool = type == ToyType::good ? _freeGoodCoins : _freeBadCoins;
+    return static_cast<size_t>(std::count_if(
+        pool.begin(), pool.end(), [](const auto& coins) { return coins && !coins->IsPendingDestroy(); }));
+}
+
+void ToyController::WarmCoins() {
+    if (!_blocks) return;
+    const Toy* sample = nullptr;
+    if (_toysInView == 0) {
+        size_t perBlock = 0;
+        for (BackgroundBlock* block : _blocks->Blocks())
+            perBlock =
+                std::max(perBlock, std::min(block->SpawnPoints().size(), block->SpawnedToysList().size()));
+        // The window keeps the blocks within the enable step on either side, and the top one.
+        const size_t blocks = 2 * static_cast<size_t>(std::max(0, _blocks->BlockEnableStep())) + 2;
+        _toysInView = std::max<size_t>(1, blocks * perBlock);
+    }
+    for (BackgroundBlock* block : _blocks->Blocks())
+        if (!block->SpawnedToysList().empty()) {
+            sample = block->SpawnedToysList().front();
+            break;
+        }
+    if (!sample) return;
+    Engine::Scene& scene = GetGameObject()->GetScene();
+    if (!_coinsHolder) {
+        Engine::GameObject* holder = scene.CreateGameObject("ToyEffects", GetTransform());
+        holder->SetActive(false);
+        _coinsHolder = holder;
+    }
+    for (ToyType type : {ToyType::good, ToyType::bad}) {
+        const Engine::Template& blueprint = sample->ParticlesTemplate(type);
+        if (!blueprint) continue;
+        auto& pool = type == ToyType::good ? _freeGoodCoins : _freeBadCoins;
+        const size_t wanted = _toysInView + (type == ToyType::good ? 1 : 0);
+        pool.reserve(wanted);
+        for (size_t have = FreeCoins(type); have < wanted; ++have) {
+            Engine::GameObject* coins = scene.Instantiate(blueprint, _coinsHolder->GetTransform());
+            if (!coins) break;
+            for (auto* particles : coins->GetComponentsInChildren<Engine::ParticleSystem>(true))
+                particles->ReserveParticles();
+            pool.emplace_back(coins);
+        }
+    }
 }
 
 void ToyController::CollectToys() {

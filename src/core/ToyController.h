@@ -71,6 +71,10 @@ public:
     // long session does not grow a new object per toy copy.
     Engine::GameObject* TakeCoins(ToyType type);
     void ReturnCoins(ToyType type, Engine::GameObject* coins);
+    // Fills the pools, hidden, up to what the shaft's window can show at once (every toy it holds
+    // special, and the first good toy caught keeping its coins), so a dive takes and never makes them.
+    void WarmCoins();
+    size_t FreeCoins(ToyType type) const;
     void CollectToys();
     int DropToysCount() const;
     // How many of n caught toys fall off on a failed revive.
@@ -101,6 +105,8 @@ private:
     std::vector<Engine::Weak<BackgroundBlock>> _placedBlocks;
     std::vector<Engine::Weak<Engine::GameObject>> _freeGoodCoins;
     std::vector<Engine::Weak<Engine::GameObject>> _freeBadCoins;
+    Engine::Weak<Engine::GameObject> _coinsHolder; // inactive parent of the effects made ahead
+    size_t _toysInView = 0;                        // 0: not counted yet
 };
 
 } // namespace Plushko

@@ -116,6 +116,8 @@ ToyTemplates MakeToyTemplates(const ContentConfig& content, const GameArt& art) 
             auto* go = scene.CreateGameObject("Toy " + kind.name, parent);
             // Copies sleep until a block shows them; nothing of them runs before.
             go->SetActive(false);
+            // The shadow, and the coins or smoke a special toy takes on later.
+            go->GetTransform()->ReserveChildren(2);
             auto* picture = go->AddComponent<Engine::SpriteRenderer>();
             picture->SetSprite(look.normal);
             auto* shadowObject = scene.CreateGameObject("Shadow", go->GetTransform());

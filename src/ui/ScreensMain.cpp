@@ -254,6 +254,7 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     confetti->_speedMin = 1500;
     confetti->_speedMax = 2300;
     confetti->_colors = {Palette::Gold, Palette::Pink, Palette::Blue, Palette::Green, Palette::Purple};
+    confetti->Prewarm();
     score->_confetti = confetti;
 
     auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 330}, {760, 180}, GoldButton,

@@ -29,6 +29,7 @@ UiConfetti* Cannon(Engine::Scene& scene, Engine::Transform* parent, float x, flo
     confetti->_speedMax = 2600;
     confetti->_colors = {Palette::Gold, Palette::Pink, Palette::Blue, Palette::Green, Palette::Purple};
     node->GetTransform()->SetLocalEulerAngles({0, 0, tilt});
+    confetti->Prewarm();
     return confetti;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/UiConfetti.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Random.h"
@@ -23,6 +24,25 @@ void UiConfetti::Stop() {
     _playing = false;
 }
 
+void UiConfetti::Prewarm() {
+    // A stream keeps a lifetime's worth of pieces up, and a frame's worth more until the oldest fall.
+    constexpr float LongFrame = 0.1f;
+    const int stream = _loop ? static_cast<int>(std::ceil(_rate * (_lifetime + LongFrame))) + 1 : 0;
+    const size_t wanted = static_cast<size_t>(std::max(0, _burst) + std::max(0, stream));
+    _pieces.reserve(wanted);
+    while (_pieces.size() < wanted)
+        AddPiece().image->GetGameObject()->SetActive(false);
+}
+
+UiConfetti::Piece& UiConfetti::AddPiece() {
+    Piece& piece = _pieces.emplace_back();
+    auto* go = Engine::CreateUiObject(GetGameObject()->GetScene(), "Piece", GetTransform());
+    piece.image = go->AddComponent<Engine::Image>();
+    piece.image->SetRaycastTarget(false);
+    Engine::RectTransform::Of(go)->SetSizeDelta(_pieceSize);
+    return piece;
+}
+
 void UiConfetti::Spawn() {
     Piece* slot = nullptr;
     for (auto& p : _pieces)
@@ -30,14 +50,7 @@ void UiConfetti::Spawn() {
             slot = &p;
             break;
         }
-    if (!slot) {
-        _pieces.push_back({});
-        slot = &_pieces.back();
-        auto* go = Engine::CreateUiObject(GetGameObject()->GetScene(), "Piece", GetTransform());
-        slot->image = go->AddComponent<Engine::Image>();
-        slot->image->SetRaycastTarget(false);
-        Engine::RectTransform::Of(go)->SetSizeDelta(_pieceSize);
-    }
+    if (!slot) slot = &AddPiece();
     auto* rect = Engine::RectTransform::Of(GetGameObject());
     const Vector2 size = rect->Size();
     slot->position = {Engine::Random::Range(-size.x * 0.5f, size.x * 0.5f),

@@ -28,6 +28,9 @@ public:
 
     void Play();
     void Stop();
+    // Makes, hidden, every piece one play keeps in the air at once, so that playing creates none.
+    // The scene builder calls it once the values above are set.
+    void Prewarm();
     bool IsPlaying() const { return _playing; }
 
     void Update() override;
@@ -43,6 +46,7 @@ private:
         bool alive = false;
     };
     void Spawn();
+    Piece& AddPiece();
 
     std::vector<Piece> _pieces;
     bool _playing = false;

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
 #include "economy/MoneyController.h"
@@ -104,7 +106,7 @@ TEST_F(CatchFixture, ABadToyWithInternetOffersTheReviveAndPausesTheClimb) {
     PlushkoTest::LocalHttpServer server;
     objects.internet->SetURL(server.Url());
     Engine::Network::SetEnabled(true); // as naming the address on the command line would
-    RunSeconds(9); // the next probe cycle asks the local server
+    RunSeconds(9);                     // the next probe cycle asks the local server
     ASSERT_TRUE(VelvetineCore::InternetChecker::InternetAvailable());
     DiveAndClimb();
     Toy* bad = PlaceToyAboveClaw(ToyType::bad, 2);
@@ -148,16 +150,23 @@ TEST_F(CatchFixture, OnlyTheFirstGoodToyOfADiveKeepsItsCoins) {
     objects.upgrades->ToyCountUpgrade().Level = 9;
     DiveAndClimb();
     std::vector<Toy*> good;
+    std::vector<Engine::GameObject*> coins;
     for (int metres : {2, 3, 3}) {
         Toy* toy = PlaceToyAboveClaw(ToyType::good, metres);
         toy->PrepareParticles(ToyType::good);
+        coins.push_back(toy->GoodCoins());
+        ASSERT_NE(coins.back(), nullptr);
         ASSERT_TRUE(HoldInPathUntilCaught(toy, 4));
         good.push_back(toy);
     }
-    ASSERT_TRUE(good[0]->GoodCoins() && good[1]->GoodCoins() && good[2]->GoodCoins());
-    EXPECT_TRUE(good[0]->GoodCoins()->ActiveSelf());
-    EXPECT_FALSE(good[1]->GoodCoins()->ActiveSelf());
-    EXPECT_FALSE(good[2]->GoodCoins()->ActiveSelf());
+    ASSERT_EQ(good[0]->GoodCoins(), coins[0]);
+    EXPECT_TRUE(coins[0]->ActiveInHierarchy());
+    // The others' coins are hidden and back in the pool for the next good toy.
+    for (int i : {1, 2}) {
+        EXPECT_EQ(good[i]->GoodCoins(), nullptr);
+        EXPECT_FALSE(coins[i]->ActiveSelf());
+    }
+    EXPECT_GE(objects.toys->FreeCoins(ToyType::good), 1u);
 }
 
 TEST_F(CatchFixture, TappingToSpeedUpMakesTheCollectionFourTimesAsFast) {
@@ -179,7 +188,7 @@ TEST_F(CatchFixture, TappingToSpeedUpMakesTheCollectionFourTimesAsFast) {
     EXPECT_FLOAT_EQ(objects.toys->CollectingSpeedUp(), 1);
 }
 
-TEST_F(SceneFixture, SpecialToysReuseTheCoinsOfResetOnesRoundAfterRound) {
+TEST_F(SceneFixture, SpecialToysHoldTheirEffectsOnlyInTheWindowFromAPoolMadeAtTheReturnToIdle) {
     SkipTutorial();
     objects.toys->SetSpecialToySpawnChance(100);
     objects.toys->SetBadToySpawnChance(50);
@@ -189,29 +198,45 @@ TEST_F(SceneFixture, SpecialToysReuseTheCoinsOfResetOnesRoundAfterRound) {
             n += ps->GetGameObject()->Name() == name;
         return n;
     };
-    int mostGood = 0, mostBad = 0;
+    auto& blocks = objects.blocks->Blocks();
+    const int count = static_cast<int>(blocks.size());
+    int madeGood = -1, madeBad = -1;
     for (int round = 0; round < 3; ++round) {
         objects.session->IdleSession();
-        for (int depth = 0; depth < static_cast<int>(objects.blocks->Blocks().size()); ++depth)
+        if (round == 0) {
+            madeGood = effects("GoodCoins");
+            madeBad = effects("BadCoins");
+            ASSERT_GT(madeGood, 0);
+            ASSERT_GT(madeBad, 0);
+        }
+        std::set<Toy*> good, bad;
+        // Down the shaft and back up, as a dive moves the window.
+        for (int step = 0; step < 2 * count; ++step) {
+            const int depth = step < count ? step : 2 * count - 1 - step;
             objects.blocks->EnableVisibleBlocks(static_cast<float>(depth));
-        int good = 0, bad = 0;
-        for (auto* block : objects.blocks->Blocks())
-            for (Toy* toy : block->SpawnedToysList())
-                if (toy->Status() == ToyStatus::moving) {
-                    good += toy->Type() == ToyType::good;
-                    bad += toy->Type() == ToyType::bad;
+            for (auto* block : objects.blocks->EnabledBlocks())
+                for (Toy* toy : block->SpawnedToysList()) {
+                    if (toy->Status() != ToyStatus::moving || toy->Type() == ToyType::common ||
+                        !toy->GetGameObject()->ActiveInHierarchy())
+                        continue;
+                    (toy->Type() == ToyType::good ? good : bad).insert(toy);
                     Engine::GameObject* coins =
                         toy->Type() == ToyType::good ? toy->GoodCoins() : toy->BadCoins();
-                    ASSERT_NE(coins, nullptr);
-                    EXPECT_TRUE(coins->ActiveSelf());
-                    EXPECT_EQ(coins->GetTransform()->Parent(), toy->GetTransform());
+                    ASSERT_NE(coins, nullptr) << "depth " << depth;
+                    EXPECT_TRUE(coins->ActiveInHierarchy());
+                    ASSERT_EQ(coins->GetTransform()->Parent(), toy->GetTransform());
                 }
-        mostGood = std::max(mostGood, good);
-        mostBad = std::max(mostBad, bad);
-        ASSERT_GT(good, 10);
-        ASSERT_GT(bad, 10);
-        EXPECT_EQ(effects("GoodCoins"), mostGood) << "round " << round;
-        EXPECT_EQ(effects("BadCoins"), mostBad) << "round " << round;
+        }
+        ASSERT_GT(good.size(), 10u);
+        ASSERT_GT(bad.size(), 10u);
+        // Out of the window a toy holds nothing; the pool never grew during the dive nor between.
+        for (int i = objects.blocks->BlockEnableStep() + 1; i < count; ++i)
+            for (Toy* toy : blocks[static_cast<size_t>(i)]->SpawnedToysList()) {
+                EXPECT_EQ(toy->GoodCoins(), nullptr) << "block " << i;
+                EXPECT_EQ(toy->BadCoins(), nullptr) << "block " << i;
+            }
+        EXPECT_EQ(effects("GoodCoins"), madeGood) << "round " << round;
+        EXPECT_EQ(effects("BadCoins"), madeBad) << "round " << round;
     }
 }
 

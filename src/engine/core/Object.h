@@ -127,20 +127,29 @@ private:
 class Transform final : public Component {
 public:
     Vector3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vector3 p) { _localPosition = p; Touch(); }
+    void SetLocalPosition(Vector3 p) {
+        _localPosition = p;
+        Touch();
+    }
     Vector3 Position() const;
     void SetPosition(Vector3 p);
 
     // Rotation is planar (about z); x and y angles are kept for callers that set them but do not
     // enter the world transform.
     Vector3 LocalEulerAngles() const { return _localEuler; }
-    void SetLocalEulerAngles(Vector3 e) { _localEuler = e; Touch(); }
+    void SetLocalEulerAngles(Vector3 e) {
+        _localEuler = e;
+        Touch();
+    }
     Vector3 EulerAngles() const;
     void SetEulerAngles(Vector3 e);
     float RotationZ() const { return EulerAngles().z; }
 
     Vector3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vector3 s) { _localScale = s; Touch(); }
+    void SetLocalScale(Vector3 s) {
+        _localScale = s;
+        Touch();
+    }
     Vector3 LossyScale() const;
 
     Transform* Parent() const { return _parent; }
@@ -148,6 +157,8 @@ public:
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& Children() const { return _children; }
+    // Room for that many children, for an object known to take more later (a toy its effect).
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     // A child by name, or a path of names separated by '/'.
     Transform* Find(std::string_view path) const;
     int GetSiblingIndex() const;
@@ -236,7 +247,8 @@ private:
     friend class Runtime;
     void AttachComponent(std::unique_ptr<Component> component);
     void PropagateActive(bool active);
-    template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     Scene* _scene;
     std::string _name;
@@ -251,7 +263,8 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
 };
 
-template <typename T> void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+template <typename T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !_activeInHierarchy) return;
     for (auto& c : _components) {
         if (c->_pendingDestroy) continue;
@@ -281,10 +294,14 @@ template <typename T> T* GameObject::GetComponentInParent() const {
     return nullptr;
 }
 
-template <typename T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+template <typename T> T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
 template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return _gameObject->GetComponentInChildren<T>(includeInactive);
 }
-template <typename T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
+template <typename T> T* Component::GetComponentInParent() const {
+    return _gameObject->GetComponentInParent<T>();
+}
 
 } // namespace Engine

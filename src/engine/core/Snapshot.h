@@ -1,6 +1,6 @@
 #pragma once
-// A copy of a short list of pointers, taken before a walk that may change the list. It stays on the
-// stack while the list is short, so walks on steady frames allocate nothing.
+// A copy of a short list of pointers (a std::vector or a SmallVector), taken before a walk that may change
+// the list. It stays on the stack while the list is short, so walks on steady frames allocate nothing.
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -10,7 +10,7 @@ namespace Engine {
 
 template <typename T, std::size_t N = 32> class Snapshot {
 public:
-    explicit Snapshot(const std::vector<T>& list) : _count(list.size()) {
+    template <typename List> explicit Snapshot(const List& list) : _count(list.size()) {
         if (_count > N) {
             _spilled.assign(list.begin(), list.end());
             _data = _spilled.data();
@@ -30,5 +30,7 @@ private:
     T* _data = _local;
     std::size_t _count;
 };
+
+template <typename List> Snapshot(const List&) -> Snapshot<typename List::value_type>;
 
 } // namespace Engine

@@ -9,7 +9,8 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_math.h>
 #include <cstdint>
-#include <vector>
+
+#include "engine/core/SmallVector.h"
 
 namespace Engine {
 
@@ -22,9 +23,9 @@ struct BodyLink {
     bool present = false;
     b2BodyType type = b2_staticBody;
     Transform* transform = nullptr;
-    Rigidbody2D* rigidbody = nullptr;   // null for a collider's own static body
-    std::vector<Collider2D*> colliders; // attached and enabled
-    int solidCount = 0;                 // of those, the ones that collide
+    Rigidbody2D* rigidbody = nullptr;      // null for a collider's own static body
+    SmallVector<Collider2D*, 2> colliders; // attached and enabled
+    int solidCount = 0;                    // of those, the ones that collide
 
     // Pose and motion while Box2D does not hold the body.
     b2Transform pose;

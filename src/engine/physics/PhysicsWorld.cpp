@@ -5,9 +5,10 @@
 #include <box2d/b2_joint.h>
 #include <box2d/b2_polygon_shape.h>
 #include <cmath>
+#include <span>
 
-#include "engine/core/Snapshot.h"
 #include "engine/core/Log.h"
+#include "engine/core/Snapshot.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -213,7 +214,7 @@ void PhysicsWorld::Detach(Collider2D& collider, bool leaving) {
     collider._proxy = -1;
     DestroyFixture(collider);
     if (!collider._isTrigger) --link->solidCount;
-    std::erase(link->colliders, &collider);
+    link->colliders.erase(&collider);
     collider._link = nullptr;
     if (leaving) ForgetTouches(collider);
     RefreshPresence(*link);
@@ -435,10 +436,17 @@ namespace {
 // Every component of the object hears it, a disabled one too, so that a handler may switch its own
 // component back on.
 void NotifyObject(GameObject* object, Collider2D* other) {
-    std::vector<Weak<Component>> listeners;
-    listeners.reserve(object->Components().size());
-    for (auto& c : object->Components())
-        listeners.emplace_back(c.get());
+    // Handles taken first, as a handler may add or destroy components; on the stack for the usual few.
+    const auto& components = object->Components();
+    Weak<Component> local[12];
+    std::vector<Weak<Component>> spilled;
+    std::span<Weak<Component>> listeners(local, std::min(components.size(), std::size(local)));
+    if (components.size() > std::size(local)) {
+        spilled.assign(components.size(), nullptr);
+        listeners = spilled;
+    }
+    for (size_t i = 0; i < listeners.size(); ++i)
+        listeners[i] = components[i].get();
     Weak<Collider2D> otherHandle(other);
     for (auto& handle : listeners) {
         Component* c = handle.Get();
@@ -451,8 +459,13 @@ void NotifyObject(GameObject* object, Collider2D* other) {
 
 void PhysicsWorld::Deliver() {
     if (_entered.empty()) return;
-    auto entered = std::move(_entered);
-    _entered.clear();
+    // The batch is walked from a second list that keeps its room, so steady frames allocate nothing;
+    // entries a handler adds wait for the next delivery.
+    std::vector<std::pair<Weak<Collider2D>, Weak<Collider2D>>> own;
+    auto& entered = _delivering ? own : _batch;
+    const bool outer = !_delivering;
+    _delivering = true;
+    std::swap(entered, _entered);
     for (auto& [wa, wb] : entered) {
         Collider2D* a = wa.Get();
         Collider2D* b = wb.Get();
@@ -463,6 +476,8 @@ void PhysicsWorld::Deliver() {
         b = wb.Get();
         if (a && b) NotifyObject(b->GetGameObject(), a);
     }
+    entered.clear();
+    if (outer) _delivering = false;
 }
 
 } // namespace Engine

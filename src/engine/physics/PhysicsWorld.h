@@ -103,6 +103,8 @@ private:
     std::vector<Touch> _touching;
     std::vector<Touch> _next;
     std::vector<std::pair<Weak<Collider2D>, Weak<Collider2D>>> _entered;
+    std::vector<std::pair<Weak<Collider2D>, Weak<Collider2D>>> _batch; // the one being delivered
+    bool _delivering = false;
 };
 
 } // namespace Engine

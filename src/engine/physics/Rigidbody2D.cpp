@@ -4,6 +4,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -114,16 +115,26 @@ void Rigidbody2D::ApplyMass() {
         Vector2 centre;
         float inertiaPerMass;
     };
-    std::vector<Share> shares;
+    // On the stack for the usual few colliders, so a body coming into view allocates nothing here.
+    Share local[16];
+    std::vector<Share> spilled;
+    size_t count = 0;
     float total = 0;
-    for (Collider2D* c : GetGameObject()->GetComponents<Collider2D>()) {
-        if (c->_destroyed) continue;
+    for (const auto& component : GetGameObject()->Components()) {
+        auto* c = dynamic_cast<Collider2D*>(component.get());
+        if (!c || c->IsPendingDestroy() || c->_destroyed) continue;
         Share s{};
         c->MassShare(scale, s.area, s.centre, s.inertiaPerMass);
         if (s.area <= 0) continue;
         total += s.area;
-        shares.push_back(s);
+        if (count == std::size(local)) spilled.assign(local, local + count);
+        if (count >= std::size(local))
+            spilled.push_back(s);
+        else
+            local[count] = s;
+        ++count;
     }
+    const Share* shares = count > std::size(local) ? spilled.data() : local;
     b2MassData data;
     data.mass = _mass;
     data.center.SetZero();
@@ -132,7 +143,7 @@ void Rigidbody2D::ApplyMass() {
         data.I = _mass / 6.f;
     } else {
         float inertia = 0;
-        for (const Share& s : shares) {
+        for (const Share& s : std::span(shares, count)) {
             float m = _mass * s.area / total;
             data.center += m * b2Vec2(s.centre.x, s.centre.y);
             inertia += m * (s.inertiaPerMass + s.centre.SqrMagnitude());

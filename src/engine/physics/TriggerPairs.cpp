@@ -25,7 +25,7 @@ void TriggerPairs::Remove(int proxy) {
     if (proxy < 0) return;
     std::erase_if(_pairs, [&](const Pair& p) {
         if (p.proxyA != proxy && p.proxyB != proxy) return false;
-        _pairKeys.erase(Key(p.proxyA, p.proxyB));
+        _pairKeys.Erase(Key(p.proxyA, p.proxyB));
         return true;
     });
     _broadPhase.DestroyProxy(proxy);
@@ -43,7 +43,7 @@ void TriggerPairs::AddPair(void* userDataA, void* userDataB) {
     if (!a->_isTrigger && !b->_isTrigger) return;
     if (a->_link == b->_link) return;
     if (a->_link->type == b2_staticBody && b->_link->type == b2_staticBody) return;
-    if (!_pairKeys.insert(Key(a->_proxy, b->_proxy)).second) return;
+    if (!_pairKeys.Insert(Key(a->_proxy, b->_proxy))) return;
     _pairs.push_back({a->_proxy, b->_proxy, a, b, false});
 }
 
@@ -59,7 +59,7 @@ void TriggerPairs::Update() {
         } else if (_broadPhase.TestOverlap(p.proxyA, p.proxyB)) {
             p.touching = false;
         } else {
-            _pairKeys.erase(Key(p.proxyA, p.proxyB));
+            _pairKeys.Erase(Key(p.proxyA, p.proxyB));
             p = _pairs.back();
             _pairs.pop_back();
             continue;

@@ -5,8 +5,9 @@
 // exact shape test runs only for live pairs whose tight boxes meet. Internal to physics/.
 #include <box2d/b2_broad_phase.h>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
+
+#include "engine/core/KeySet.h"
 
 namespace Engine {
 
@@ -51,7 +52,7 @@ private:
     b2BroadPhase _broadPhase;
     std::vector<b2AABB> _boxes; // tight boxes by proxy id
     std::vector<Pair> _pairs;
-    std::unordered_set<uint64_t> _pairKeys;
+    KeySet _pairKeys;
 };
 
 } // namespace Engine

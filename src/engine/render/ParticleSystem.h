@@ -1,6 +1,7 @@
 #pragma once
 // CPU particles: burst and rate emission from simple shapes, lifetime, speed, gravity, colour and
 // size over life. Simulated every frame (whether or not the frame is drawn) and drawn as quads.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,6 +83,8 @@ public:
     // Stops emitting; living particles finish their lives unless `clear`.
     void Stop(bool clear = false);
     void Clear() { _particles.clear(); }
+    // Room for settings.maxParticles now, so that emitting later allocates nothing.
+    void ReserveParticles() { _particles.reserve(static_cast<size_t>(std::max(0, settings.maxParticles))); }
     // Emits `count` particles now, playing or not.
     void Emit(int count);
 

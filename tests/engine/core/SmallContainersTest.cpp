@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "engine/core/KeySet.h"
+#include "engine/core/SmallVector.h"
+#include "engine/core/Snapshot.h"
+
+namespace {
+
+// Few distinct keys keep the table small and nearly full, so runs of entries wrap around its end and
+// deletions shift entries back across the wrap: the cases a backward-shift delete gets wrong first.
+TEST(KeySet, AgreesWithAStandardSetThroughInsertsAndErasesThatCrowdTheTable) {
+    for (uint64_t spread : {uint64_t{24}, uint64_t{5000}, uint64_t{1} << 40}) {
+        Engine::KeySet set;
+        std::set<uint64_t> model;
+        std::mt19937_64 random(spread);
+        for (int step = 0; step < 20000; ++step) {
+            const uint64_t key = random() % spread;
+            if (random() % 3 == 0) {
+                ASSERT_EQ(set.Erase(key), model.erase(key) == 1) << "step " << step;
+            } else {
+                ASSERT_EQ(set.Insert(key), model.insert(key).second) << "step " << step;
+            }
+            ASSERT_EQ(set.Size(), model.size());
+            if (step % 97 == 0) {
+                for (uint64_t probe = 0; probe < 64; ++probe) {
+                    ASSERT_EQ(set.Contains(probe % spread), model.count(probe % spread) == 1);
+                }
+            }
+        }
+        for (uint64_t key : model)
+            EXPECT_TRUE(set.Contains(key));
+        set.Clear();
+        EXPECT_EQ(set.Size(), 0u);
+        EXPECT_FALSE(set.Contains(*model.begin()));
+        EXPECT_FALSE(set.Erase(*model.begin()));
+    }
+}
+
+TEST(SmallVector, KeepsOrderAcrossTheMoveToTheHeapAndErasesEveryCopyOfAValue) {
+    Engine::SmallVector<int, 2> list;
+    std::vector<int> model;
+    for (int v : {1, 2, 1, 3, 4, 1}) {
+        list.push_back(v);
+        model.push_back(v);
+        ASSERT_EQ(std::vector<int>(list.begin(), list.end()), model);
+    }
+    list.erase(1);
+    std::erase(model, 1);
+    EXPECT_EQ(std::vector<int>(list.begin(), list.end()), model);
+    Engine::SmallVector<int, 2> copy = list;
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(std::vector<int>(copy.begin(), copy.end()), model);
+
+    Engine::SmallVector<int, 2> inside;
+    inside.push_back(7);
+    inside.push_back(8);
+    inside.erase(7);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0], 8);
+    // A snapshot copies it like a vector.
+    std::vector<int> seen;
+    for (int v : Engine::Snapshot(inside))
+        seen.push_back(v);
+    EXPECT_EQ(seen, std::vector<int>{8});
+}
+
+} // namespace
