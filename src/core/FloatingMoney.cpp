@@ -19,11 +19,34 @@ std::vector<Engine::Weak<FloatingMoney>>& Showing() {
     static std::vector<Engine::Weak<FloatingMoney>> showing;
     return showing;
 }
-Engine::ProcessReset gReset([] { Showing().clear(); });
+// Reusable labels whose time is over.
+std::vector<Engine::Weak<FloatingMoney>>& Resting() {
+    static std::vector<Engine::Weak<FloatingMoney>> resting;
+    return resting;
+}
+Engine::ProcessReset gReset([] {
+    Showing().clear();
+    Resting().clear();
+});
 
 constexpr float DigitWidth = 0.62f; // of the font's height, for the bold digits of the labels
 constexpr int MaxLifts = 8;
 } // namespace
+
+FloatingMoney* FloatingMoney::TakeReusable(Engine::Scene& scene) {
+    auto& resting = Resting();
+    std::erase_if(resting, [](const Engine::Weak<FloatingMoney>& w) {
+        return !w || w->IsPendingDestroy() || w->GetGameObject()->IsPendingDestroy();
+    });
+    for (size_t i = resting.size(); i-- > 0;) {
+        FloatingMoney* money = resting[i].Get();
+        if (&money->GetGameObject()->GetScene() != &scene) continue;
+        resting.erase(resting.begin() + static_cast<std::ptrdiff_t>(i));
+        money->GetGameObject()->SetActive(true);
+        return money;
+    }
+    return nullptr;
+}
 
 void FloatingMoney::Init(std::string money, float aliveTime, Engine::Color textColor) {
     if (!_isUI && _money) KeepClearOfOthers(money);
@@ -79,7 +102,15 @@ Engine::Coroutine FloatingMoney::LabelRoutine(std::string money, float aliveTime
     // No ease: the tween library's default.
     if (label) Engine::Tweens::Scale(label, 0.f, step);
     co_await Engine::WaitForSeconds(step);
-    GetGameObject()->GetScene().Destroy(GetGameObject());
+    if (!_reusable) {
+        GetGameObject()->GetScene().Destroy(GetGameObject());
+        co_return;
+    }
+    // Shrunk all the way, out of the way of the labels still showing, and hidden until taken again.
+    if (label) Engine::Tweens::Kill(label->GetGameObject(), true);
+    std::erase_if(Showing(), [this](const Engine::Weak<FloatingMoney>& w) { return !w || w == this; });
+    Resting().emplace_back(this);
+    GetGameObject()->SetActive(false);
 }
 
 } // namespace Plushko

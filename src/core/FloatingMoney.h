@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 
 namespace Engine {
+class Scene;
 class WorldText;
 class Text;
 } // namespace Engine
@@ -22,6 +23,12 @@ public:
     // one still showing moves up above it, so two amounts never read as one.
     void Init(std::string money, float aliveTime, Engine::Color textColor);
 
+    // A reusable label hides when its time is over and waits for TakeReusable instead of being
+    // destroyed, so a catch makes no object once a few labels exist.
+    void SetReusable(bool reusable) { _reusable = reusable; }
+    // A hidden reusable label of that scene, shown again; null when there is none.
+    static FloatingMoney* TakeReusable(Engine::Scene& scene);
+
 private:
     void KeepClearOfOthers(const std::string& money);
     Engine::Coroutine LabelRoutine(std::string money, float aliveTime, Engine::Color textColor);
@@ -29,6 +36,7 @@ private:
     Engine::WorldText* _money = nullptr;
     Engine::Text* _moneyUI = nullptr;
     bool _isUI = false;
+    bool _reusable = false;
     Engine::Vector2 _halfSize; // of the world label at full size, once placed
 };
 

@@ -173,12 +173,20 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
 void Toy::SpawnFloatingMoney(Engine::Vector3 position, const std::string& text, float aliveTime,
                              Engine::Color color, float scale) {
     if (!_floatingMoney) return;
-    Engine::GameObject* go = GetGameObject()->GetScene().Instantiate(_floatingMoney, nullptr);
-    if (!go) return;
+    FloatingMoney* money = FloatingMoney::TakeReusable(GetGameObject()->GetScene());
+    Engine::GameObject* go = money ? money->GetGameObject() : nullptr;
+    if (!go) {
+        go = GetGameObject()->GetScene().Instantiate(_floatingMoney, nullptr);
+        if (!go) return;
+        money = go->GetComponent<FloatingMoney>();
+        if (money) money->SetReusable(true);
+    }
     go->GetTransform()->SetPosition(position);
     go->GetTransform()->SetLocalEulerAngles({0, 0, 0});
-    if (scale > 0) go->GetTransform()->SetLocalScale({scale, scale, scale});
-    if (auto* money = go->GetComponent<FloatingMoney>()) money->Init(text, aliveTime, color);
+    // A label taken again may carry the scale of its last use; a new one has the template's, 1.
+    const float size = scale > 0 ? scale : 1.f;
+    go->GetTransform()->SetLocalScale({size, size, size});
+    if (money) money->Init(text, aliveTime, color);
 }
 
 void Toy::DropToy() {

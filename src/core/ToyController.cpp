@@ -152,7 +152,19 @@ Engine::GameObject* ToyController::TakeCoins(ToyType type) {
 
 void ToyController::ReturnCoins(ToyType type, Engine::GameObject* coins) {
     if (!coins || type == ToyType::common) return;
+    // Kept under the controller, so a toy carries no effect but its own.
+    if (Engine::Transform* holder = CoinsHolder()) coins->GetTransform()->SetParent(holder, false);
     (type == ToyType::good ? _freeGoodCoins : _freeBadCoins).emplace_back(coins);
+}
+
+Engine::Transform* ToyController::CoinsHolder() {
+    if (!_coinsHolder) {
+        Engine::GameObject* holder =
+            GetGameObject()->GetScene().CreateGameObject("ToyEffects", GetTransform());
+        holder->SetActive(false);
+        _coinsHolder = holder;
+    }
+    return _coinsHolder->GetTransform();
 }
 
 size_t ToyController::FreeCoins(ToyType type) const {
@@ -180,11 +192,8 @@ void ToyController::WarmCoins() {
         }
     if (!sample) return;
     Engine::Scene& scene = GetGameObject()->GetScene();
-    if (!_coinsHolder) {
-        Engine::GameObject* holder = scene.CreateGameObject("ToyEffects", GetTransform());
-        holder->SetActive(false);
-        _coinsHolder = holder;
-    }
+    Engine::Transform* holder = CoinsHolder();
+    holder->ReserveChildren(2 * _toysInView + 1);
     for (ToyType type : {ToyType::good, ToyType::bad}) {
         const Engine::Template& blueprint = sample->ParticlesTemplate(type);
         if (!blueprint) continue;
@@ -192,7 +201,7 @@ void ToyController::WarmCoins() {
         const size_t wanted = _toysInView + (type == ToyType::good ? 1 : 0);
         pool.reserve(wanted);
         for (size_t have = FreeCoins(type); have < wanted; ++have) {
-            Engine::GameObject* coins = scene.Instantiate(blueprint, _coinsHolder->GetTransform());
+            Engine::GameObject* coins = scene.Instantiate(blueprint, holder);
             if (!coins) break;
             for (auto* particles : coins->GetComponentsInChildren<Engine::ParticleSystem>(true))
                 particles->ReserveParticles();

@@ -89,6 +89,7 @@ private:
     UpgradeController* _upgrades = nullptr;
     GameScreens* _screens = nullptr;
     Engine::Coroutine CollectAllToysCr();
+    Engine::Transform* CoinsHolder();
 
     std::vector<ToyPrefabRef> _toysPrefabs;
     std::vector<Toy*> _caughtToys;

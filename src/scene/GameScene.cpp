@@ -49,8 +49,9 @@ VelvetineCore::AdsProvider* BuildAds(Engine::Scene& scene, const ContentConfig& 
     sdk->Configure(std::move(network));
     // A load asks the server the connection probe asks, so "reachable" means one thing to both.
     Engine::Weak<VelvetineCore::InternetChecker> probe(internet);
-    sdk->SetServerUrlSource(
-        [probe, fallback = content.internetProbeUrl] { return probe ? probe->URL() : fallback; });
+    sdk->SetServerUrlSource([probe, fallback = content.internetProbeUrl]() -> const std::string& {
+        return probe ? probe->URL() : fallback;
+    });
     auto* ads = scene.CreateGameObject("AdsProvider")->AddComponent<VelvetineCore::AdsProvider>();
     ads->SetSettings({content.ads.iosAppKey, content.ads.androidAppKey, content.ads.bannerDisabled});
     ads->SetNetwork(sdk);

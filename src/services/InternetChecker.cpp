@@ -1,6 +1,7 @@
 #include "services/InternetChecker.h"
 
 #include "engine/core/Application.h"
+#include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
 
 namespace VelvetineCore {
@@ -37,7 +38,10 @@ Engine::Coroutine InternetChecker::CheckConnection() {
     // answer, not news: the request logs nothing.
     const float timeout =
         Engine::Application::IsHeadless() ? static_cast<float>(MaxResponseTime) : WindowedRequestTimeout;
-    auto request = Engine::WebRequest::Get(_url, timeout, Engine::WebRequest::StatusOnly, false);
+    // With the network off the request would fail at once: none is made, and the cycle allocates nothing.
+    auto request = Engine::Network::Enabled()
+                       ? Engine::WebRequest::Get(_url, timeout, Engine::WebRequest::StatusOnly, false)
+                       : nullptr;
     co_await Engine::WaitForSeconds(MaxResponseTime);
     gInternetAvailable = request && request->IsDone() && request->Error().empty();
     CheckExStatus();

@@ -105,3 +105,36 @@ TEST_F(Effects, LightsChaseDownTheColumnsOnePairAtATimeThenTheTopLights) {
     Run(0.1);
     EXPECT_EQ(lit(), std::vector<int>{3});
 }
+
+TEST_F(Effects, AReusableFloatingMoneyHidesAfterItsTimeAndIsTakenAgainWithoutBlockingItsSpot) {
+    auto* root = runtime.GetScene().CreateGameObject("FloatingMoney");
+    root->GetTransform()->SetPosition({0, 6, 40});
+    auto* labelObject = runtime.GetScene().CreateGameObject("Label", root->GetTransform());
+    labelObject->GetTransform()->SetLocalScale({0, 0, 0});
+    auto* label = labelObject->AddComponent<Engine::WorldText>();
+    label->SetFontSize(7);
+    auto* money = root->AddComponent<FloatingMoney>();
+    money->SetMoney(label);
+    money->SetReusable(true);
+    EXPECT_EQ(FloatingMoney::TakeReusable(runtime.GetScene()), nullptr);
+    money->Init("15", 0.5f, Engine::Color::White());
+    Run(0.6);
+    ASSERT_TRUE(root->IsAlive());
+    EXPECT_FALSE(root->ActiveSelf());
+    EXPECT_FLOAT_EQ(labelObject->GetTransform()->LocalScale().x, 0.f);
+    ASSERT_EQ(FloatingMoney::TakeReusable(runtime.GetScene()), money);
+    EXPECT_TRUE(root->ActiveSelf());
+    EXPECT_EQ(FloatingMoney::TakeReusable(runtime.GetScene()), nullptr);
+    root->GetTransform()->SetPosition({0, 6, 40});
+    money->Init("20", 0.5f, Engine::Color::White());
+    // The hidden label of the first use no longer counts as showing: the spot is free.
+    EXPECT_FLOAT_EQ(root->GetTransform()->Position().y, 6);
+    EXPECT_EQ(label->GetText(), "20");
+    Run(0.25);
+    EXPECT_GT(labelObject->GetTransform()->LocalScale().x, 0.5f);
+    Run(0.3);
+    EXPECT_FALSE(root->ActiveSelf());
+    Engine::Runtime other;
+    EXPECT_EQ(FloatingMoney::TakeReusable(other.GetScene()), nullptr); // another scene's label stays
+    EXPECT_EQ(FloatingMoney::TakeReusable(runtime.GetScene()), money);
+}

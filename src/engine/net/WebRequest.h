@@ -48,6 +48,9 @@ public:
                                                 float timeoutSeconds = DefaultTimeoutSeconds,
                                                 uint64_t maxBytes = DefaultMaxDownloadBytes);
 
+    // An http or https address: the only kind a request asks for (any other fails with SchemeError).
+    static bool IsWebAddress(const std::string& url);
+
     WebRequest(Private, std::string url, std::string filePath, float timeoutSeconds, uint64_t maxBytes);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;

@@ -10,13 +10,11 @@
 // What a request does before the platform's transfer takes over; the same on the desktop and in the
 // browser.
 namespace Engine {
-namespace {
-bool IsWebAddress(const std::string& url) {
+bool WebRequest::IsWebAddress(const std::string& url) {
     std::string head = url.substr(0, 8);
     std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
-} // namespace
 
 WebRequest::WebRequest(Private, std::string url, std::string filePath, float timeoutSeconds,
                        uint64_t maxBytes)

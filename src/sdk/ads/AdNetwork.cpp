@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
 #include "sdk/ads/AdOverlayView.h"
 
@@ -16,6 +17,7 @@ struct AdNetwork::Load {
     State state = State::Idle;
     double startedAt = 0;
     std::shared_ptr<Engine::WebRequest> request;
+    bool offline = false; // refused by the network switch: fails on the next update, as a request would
 };
 
 namespace {
@@ -52,7 +54,7 @@ void AdNetwork::Configure(AdNetworkSettings settings) {
     _settings = std::move(settings);
 }
 
-std::string AdNetwork::ServerUrl() const {
+const std::string& AdNetwork::ServerUrl() const {
     return _serverUrlSource ? _serverUrlSource() : _settings.serverUrl;
 }
 
@@ -99,19 +101,28 @@ void AdNetwork::StartLoad(Load& load, AdFormat format) {
         LoadFailed(format, NotInitializedError);
         return;
     }
-    const std::string url = ServerUrl();
+    const std::string& url = ServerUrl();
     if (url.empty()) {
         LoadFailed(format, NoServerError);
         return;
     }
     load.state = Load::State::Loading;
     load.startedAt = Now();
+    // The retries of a game with the network off make no request, so they allocate nothing.
+    load.offline = !Engine::Network::Enabled() && Engine::WebRequest::IsWebAddress(url);
+    if (load.offline) return;
     load.request =
         Engine::WebRequest::Get(url, std::max(FormatSettings(format).loadSeconds, MinServerWaitSeconds));
 }
 
 void AdNetwork::Advance(Load& load, AdFormat format, double now) {
     if (load.state != Load::State::Loading) return;
+    if (load.offline) {
+        static const std::string refused = Engine::WebRequest::NetworkOffError;
+        load = Load{};
+        LoadFailed(format, refused);
+        return;
+    }
     if (!load.request || !load.request->IsDone()) return;
     // A failed connection is known at once; an answer still takes the network's load time.
     if (!load.request->Succeeded()) {

@@ -57,8 +57,10 @@ public:
     void Configure(AdNetworkSettings settings);
     const AdNetworkSettings& Settings() const { return _settings; }
     // Where loads ask first, read at every load; replaces the settings' fixed address.
-    void SetServerUrlSource(std::function<std::string()> source) { _serverUrlSource = std::move(source); }
-    std::string ServerUrl() const;
+    void SetServerUrlSource(std::function<const std::string&()> source) {
+        _serverUrlSource = std::move(source);
+    }
+    const std::string& ServerUrl() const;
 
     // An empty key is refused (logged, nothing initialised). The key itself is never logged.
     bool Init(const std::string& appKey);
@@ -130,7 +132,7 @@ private:
     const AdFormatSettings& FormatSettings(AdFormat format) const;
 
     AdNetworkSettings _settings;
-    std::function<std::string()> _serverUrlSource;
+    std::function<const std::string&()> _serverUrlSource;
     bool _initialized = false;
     std::unique_ptr<Load> _rewarded;
     std::unique_ptr<Load> _interstitial;
