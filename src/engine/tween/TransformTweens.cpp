@@ -112,18 +112,21 @@ Tween Vector(Transform* transform, Getter getter, Setter setter, Vector3 end, fl
         Debug::LogError(MissingTransformMessage);
         return {};
     }
-    auto core = std::make_shared<Detail::ValueTween<Vector3>>(std::move(getter), std::move(setter), end);
+    auto core = Detail::MakeCore<Detail::ValueTween<Vector3>>(std::move(getter), std::move(setter), end);
     core->SetWrapAngles(angles);
     return Launch(transform, std::move(core), duration);
 }
 
-Tween Axis(Transform* transform, std::function<float()> getter, std::function<void(float)> setter, float end,
-           float duration) {
+// The getter and setter stay in the core as they are (their captures are larger than a std::function
+// keeps without the heap).
+template <typename Get, typename Set>
+Tween Axis(Transform* transform, Get getter, Set setter, float end, float duration) {
     if (!transform) {
         Debug::LogError(MissingTransformMessage);
         return {};
     }
-    auto core = std::make_shared<Detail::ValueTween<float>>(std::move(getter), std::move(setter), end);
+    auto core =
+        Detail::MakeCore<Detail::ValueTween<float, Get, Set>>(std::move(getter), std::move(setter), end);
     return Launch(transform, std::move(core), duration);
 }
 
@@ -158,7 +161,7 @@ Tween Punch(Transform* t, Channel channel, Vector3 punch, float duration, int vi
         return {};
     }
     const int halfSwings = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
-    auto core = std::make_shared<PunchTween>(LocalGetter(t, channel), LocalSetter(t, channel), punch,
+    auto core = Detail::MakeCore<PunchTween>(LocalGetter(t, channel), LocalSetter(t, channel), punch,
                                              halfSwings, elasticity);
     core->ease = Ease::Linear;
     return Launch(t, std::move(core), duration);
@@ -171,7 +174,7 @@ Tween Shake(Transform* t, Channel channel, Vector3 strength, float duration, int
         return {};
     }
     const int shakes = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
-    auto core = std::make_shared<ShakeTween>(LocalGetter(t, channel), LocalSetter(t, channel), strength,
+    auto core = Detail::MakeCore<ShakeTween>(LocalGetter(t, channel), LocalSetter(t, channel), strength,
                                              shakes, Mathf::Clamp(randomness, 0.f, 180.f), fadeOut);
     core->ease = Ease::Linear;
     return Launch(t, std::move(core), duration);

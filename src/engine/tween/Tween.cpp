@@ -13,16 +13,20 @@ constexpr const char* NoRuntimeMessage = "Tweens: there is no runtime to run the
 
 template <typename T>
 Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
+    return Detail::Start(Detail::MakeCore<Detail::ValueTween<T>>(std::move(getter), std::move(setter), end),
+                         duration);
+}
+} // namespace
+
+Tween Detail::Start(std::shared_ptr<TweenCore> core, float duration) {
     TweenSystem* system = TweenSystem::Current();
     if (!system) {
         Debug::LogError(NoRuntimeMessage);
         return {};
     }
-    auto core = std::make_shared<Detail::ValueTween<T>>(std::move(getter), std::move(setter), end);
     core->duration = duration;
     return system->Add(std::move(core));
 }
-} // namespace
 
 // ---- handle -------------------------------------------------------------------------------------
 
@@ -156,7 +160,7 @@ Tween Float(float from, float to, float duration, std::function<void(float)> onV
         Debug::LogError(NoRuntimeMessage);
         return {};
     }
-    auto core = std::make_shared<Detail::ValueTween<float>>(nullptr, std::move(onValue), to);
+    auto core = Detail::MakeCore<Detail::ValueTween<float>>(nullptr, std::move(onValue), to);
     core->SetStart(from);
     core->duration = duration;
     return system->Add(std::move(core));
@@ -168,7 +172,7 @@ Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeSc
         Debug::LogError(NoRuntimeMessage);
         return {};
     }
-    auto core = std::make_shared<Detail::TimerTween>();
+    auto core = Detail::MakeCore<Detail::TimerTween>();
     core->duration = std::max(0.f, delay);
     core->ease = Ease::Linear;
     core->ignoreTimeScale = ignoreTimeScale;

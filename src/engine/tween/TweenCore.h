@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 
@@ -13,6 +14,12 @@ namespace Engine {
 struct LifeToken;
 
 namespace Detail {
+
+// Cores come and go with every effect on screen: their blocks are kept for reuse, as coroutine frames
+// are, so starting a tween on a steady frame does not go to the heap.
+template <typename Core, typename... Args> std::shared_ptr<Core> MakeCore(Args&&... args) {
+    return std::allocate_shared<Core>(FramePool::Allocator<Core>(), std::forward<Args>(args)...);
+}
 
 // Prefix of the log line written when a tween's getter, setter or callback throws.
 inline constexpr const char* TweenCallbackLogPrefix = "Tween callback";

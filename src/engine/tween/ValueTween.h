@@ -2,6 +2,8 @@
 // A tween of one value from its start (read at start, or given) to an end.
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Math.h"
@@ -30,10 +32,13 @@ inline float WrapDegrees(float delta) {
     return d;
 }
 
-template <typename T> class ValueTween final : public TweenCore {
+// The getter and setter are std::functions unless a maker passes its own callables, which then live
+// in the core itself (no heap for their captures).
+template <typename T, typename Get = std::function<T()>, typename Set = std::function<void(T)>>
+class ValueTween final : public TweenCore {
 public:
-    ValueTween(std::function<T()> getter, std::function<void(T)> setter, T end)
-        : _getter(std::move(getter)), _setter(std::move(setter)), _end(end) {}
+    ValueTween(Get getter, Set setter, T end)
+        : _getter(std::in_place, std::move(getter)), _setter(std::in_place, std::move(setter)), _end(end) {}
     // A fixed start instead of reading one.
     void SetStart(T start) {
         _start = start;
@@ -44,25 +49,31 @@ public:
 
 protected:
     void Capture() override {
-        if (!_fixedStart && _getter) _start = _getter();
+        if (!_fixedStart && Callable(_getter)) _start = (*_getter)();
         _change = ChangeFrom(_start);
     }
     void Apply(float eased, int cycle) override {
-        if (_setter) _setter(_start + _change * (static_cast<float>(cycle) + eased));
+        if (Callable(_setter)) (*_setter)(_start + _change * (static_cast<float>(cycle) + eased));
     }
     float Distance(bool fromNow) override {
         if (!fromNow) return Magnitude(_change);
-        T from = _fixedStart || !_getter ? _start : _getter();
+        T from = _fixedStart || !Callable(_getter) ? _start : (*_getter)();
         return Magnitude(ChangeFrom(from));
     }
     void ReleaseTargets() override {
-        auto getter = std::move(_getter);
-        auto setter = std::move(_setter);
-        _getter = nullptr;
-        _setter = nullptr;
+        // Moved out first: a capture's destructor must not find itself half gone.
+        [[maybe_unused]] auto getter = std::move(_getter);
+        [[maybe_unused]] auto setter = std::move(_setter);
+        _getter.reset();
+        _setter.reset();
     }
 
 private:
+    template <typename F> static bool Callable(const std::optional<F>& f) {
+        if (!f) return false;
+        if constexpr (std::is_constructible_v<bool, const F&>) return static_cast<bool>(*f);
+        return true;
+    }
     T ChangeFrom(T from) const {
         T change = _end - from;
         if constexpr (std::is_same_v<T, Vector3>)
@@ -70,14 +81,24 @@ private:
         return change;
     }
 
-    std::function<T()> _getter;
-    std::function<void(T)> _setter;
+    std::optional<Get> _getter;
+    std::optional<Set> _setter;
     T _start{};
     T _end{};
     T _change{};
     bool _fixedStart = false;
     bool _wrapAngles = false;
 };
+
+// Starts a core made by a maker: with its duration, in the current runtime's tween system; an empty
+// handle (and an error line) when there is none.
+Tween Start(std::shared_ptr<TweenCore> core, float duration);
+
+// A value tween whose getter and setter are kept as they are, inside the core.
+template <typename T, typename Get, typename Set>
+Tween ValueTo(Get getter, Set setter, T end, float duration) {
+    return Start(MakeCore<ValueTween<T, Get, Set>>(std::move(getter), std::move(setter), end), duration);
+}
 
 // Nothing to animate: delayed calls and plain timers.
 class TimerTween final : public TweenCore {

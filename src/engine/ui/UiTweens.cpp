@@ -1,5 +1,6 @@
 #include "engine/ui/UiTweens.h"
 
+#include "engine/tween/ValueTween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -13,11 +14,12 @@ template <typename T, typename V, typename Get, typename Set>
 Tween Make(T* target, V end, float duration, Get get, Set set) {
     if (!target) return {};
     Weak<T> weak(target);
-    Tween tween = To([weak, get]() { return weak ? get(*weak.Get()) : V{}; },
-                     [weak, set](V value) {
-                         if (T* t = weak.Get()) set(*t, value);
-                     },
-                     end, duration);
+    // The callables live in the tween itself: a fade starts without the heap.
+    Tween tween = Detail::ValueTo<V>([weak, get]() { return weak ? get(*weak.Get()) : V{}; },
+                                     [weak, set](V value) {
+                                         if (T* t = weak.Get()) set(*t, value);
+                                     },
+                                     end, duration);
     tween.SetLink(target->GetGameObject());
     return tween;
 }

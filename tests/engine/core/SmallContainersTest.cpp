@@ -70,4 +70,25 @@ TEST(SmallVector, KeepsOrderAcrossTheMoveToTheHeapAndErasesEveryCopyOfAValue) {
     EXPECT_EQ(seen, std::vector<int>{8});
 }
 
+TEST(Snapshot, ALongListIsCopiedWholeAndStaysAsTakenWhileTheListChangesAlsoWhenNested) {
+    std::vector<int> outer(100), inner(40);
+    for (int i = 0; i < 100; ++i)
+        outer[static_cast<size_t>(i)] = i;
+    for (int round = 0; round < 2; ++round) { // the second round runs on the buffers the first gave back
+        std::vector<int> seen;
+        for (int v : Engine::Snapshot(outer)) {
+            if (v == 0) outer.push_back(-1); // the walk does not see it
+            if (v == 1)
+                for (int w : Engine::Snapshot(inner))
+                    seen.push_back(w + 1000);
+            seen.push_back(v);
+        }
+        ASSERT_EQ(seen.size(), 100u + 40u) << "round " << round;
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen[2], 1000);
+        EXPECT_EQ(seen.back(), 99);
+        outer.resize(100);
+    }
+}
+
 } // namespace
