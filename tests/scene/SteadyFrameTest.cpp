@@ -1,0 +1,87 @@
+// Heap allocations are counted by replacing the global allocation functions in this test program;
+// the other tests of the program only pay an atomic increment for it.
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "core/BlockController.h"
+#include "economy/UpgradeController.h"
+#include "scene/SceneFixture.h"
+#include "ui/UIController.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+
+void* CountedAlloc(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace {
+using namespace Plushko;
+using PlushkoTest::SceneFixture;
+
+// The whole game, idle on its main screen and then climbing through the shaft with every placed toy
+// special (each takes coins or smoke as its block comes into view and gives them back as it leaves).
+// The claw catches nothing: a catch is an event, not a steady frame.
+TEST_F(SceneFixture, SteadyIdleAndClimbingFramesOfTheWholeGameAllocateNothing) {
+    SkipTutorial();
+    objects.toys->SetSpecialToySpawnChance(100);
+    objects.session->IdleSession(); // the return to idle fills the effect pool
+    ToMainScreen();
+    RunSeconds(2);
+    uint64_t before = gAllocations.load();
+    RunSeconds(20); // several connection probes and ad retries
+    EXPECT_EQ(gAllocations.load() - before, 0u) << "idle";
+
+    objects.upgrades->DepthUpgrade().Level = 49; // a climb longer than the measurement
+    StartDive();
+    ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 5.0));
+    objects.claw->EnableCollider(false);
+    RunSeconds(3);
+    const float from = objects.claw->GetTransform()->Position().y;
+    before = gAllocations.load();
+    RunSeconds(10);
+    EXPECT_EQ(gAllocations.load() - before, 0u) << "climbing";
+    // It did climb through the shaft: blocks came into view and went.
+    EXPECT_EQ(ClawState(), Claw::ClawState::catching);
+    EXPECT_GT(objects.claw->GetTransform()->Position().y - from, 10 * 3.42f);
+}
+
+} // namespace
