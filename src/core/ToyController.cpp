@@ -183,7 +183,8 @@ void ToyController::WarmCoins() {
                 std::max(perBlock, std::min(block->SpawnPoints().size(), block->SpawnedToysList().size()));
         // The window keeps the blocks within the enable step on either side, and the top one.
         const size_t blocks = 2 * static_cast<size_t>(std::max(0, _blocks->BlockEnableStep())) + 2;
-        _toysInView = std::max<size_t>(1, blocks * perBlock);
+        _toysInView = blocks * perBlock;
+        if (_toysInView == 0) return; // no toy to show
     }
     for (BackgroundBlock* block : _blocks->Blocks())
         if (!block->SpawnedToysList().empty()) {
