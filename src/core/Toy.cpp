@@ -27,6 +27,7 @@ constexpr Engine::Color Red{1.f, 0.f, 0.f, 1.f};
 void Toy::Wire(const GameParts& parts) {
     _claw = parts.claw;
     _toys = parts.toys;
+    _pool = parts.toys;
     _screens = parts.screens;
 }
 
@@ -302,8 +303,10 @@ void Toy::ReleaseParticles(ToyType type) {
     Engine::GameObject* coins = slot.Get();
     if (!coins) return;
     coins->SetActive(false);
-    if (!_toys) return;
-    _toys->ReturnCoins(type, coins);
+    // Also reached while objects are destroyed: the controller may be gone already.
+    ToyController* pool = _pool.Get();
+    if (!pool) return;
+    pool->ReturnCoins(type, coins);
     slot.Reset();
 }
 

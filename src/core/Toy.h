@@ -116,6 +116,7 @@ private:
 
     Claw* _claw = nullptr;
     ToyController* _toys = nullptr;
+    Engine::Weak<ToyController> _pool; // the same, for the calls that may come while it is destroyed
     GameScreens* _screens = nullptr;
     ToyStatus _toyStatus = ToyStatus::waiting;
     ToyType _toyType = ToyType::common;

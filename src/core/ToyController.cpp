@@ -153,6 +153,7 @@ Engine::GameObject* ToyController::TakeCoins(ToyType type) {
 void ToyController::ReturnCoins(ToyType type, Engine::GameObject* coins) {
     if (!coins || type == ToyType::common) return;
     // Kept under the controller, so a toy carries no effect but its own.
+    if (IsPendingDestroy() || GetGameObject()->IsPendingDestroy() || coins->IsPendingDestroy()) return;
     if (Engine::Transform* holder = CoinsHolder()) coins->GetTransform()->SetParent(holder, false);
     (type == ToyType::good ? _freeGoodCoins : _freeBadCoins).emplace_back(coins);
 }

@@ -240,6 +240,26 @@ TEST_F(SceneFixture, SpecialToysHoldTheirEffectsOnlyInTheWindowFromAPoolMadeAtTh
     }
 }
 
+TEST_F(SceneFixture, AToyLeavingTheWindowAfterItsControllerIsGoneKeepsItsEffectHiddenAndDoesNotCrash) {
+    SkipTutorial();
+    objects.toys->SetSpecialToySpawnChance(100);
+    objects.session->IdleSession();
+    Toy* special = nullptr;
+    for (auto* block : objects.blocks->EnabledBlocks())
+        for (Toy* toy : block->SpawnedToysList())
+            if (!special && toy->GetGameObject()->ActiveInHierarchy() && toy->Type() != ToyType::common)
+                special = toy;
+    ASSERT_NE(special, nullptr);
+    Engine::GameObject* coins = special->Type() == ToyType::good ? special->GoodCoins() : special->BadCoins();
+    ASSERT_NE(coins, nullptr);
+    Engine::GameObject* block = special->GetTransform()->Parent()->GetGameObject();
+    while (!block->GetComponent<BackgroundBlock>())
+        block = block->GetTransform()->Parent()->GetGameObject();
+    harness->Scene().DestroyImmediate(objects.toys);
+    block->SetActive(false);
+    EXPECT_FALSE(coins->ActiveSelf());
+}
+
 TEST_F(SceneFixture, WhileTheTutorialIsPendingEveryPlacedToyIsCommon) {
     objects.toys->SetSpecialToySpawnChance(100);
     objects.session->IdleSession(); // places a fresh set with every chance for a special toy
