@@ -44,20 +44,24 @@ Rect DrawCommand::Bounds() const {
 
 void DrawList::Add(const DrawCommand& command) {
     _commands.push_back(command);
+    _commands.back().sequence = static_cast<uint32_t>(_commands.size() - 1);
 }
 void DrawList::Add(DrawCommand&& command) {
     _commands.push_back(std::move(command));
+    _commands.back().sequence = static_cast<uint32_t>(_commands.size() - 1);
 }
 void DrawList::Clear() {
     _commands.clear();
 }
 
 void DrawList::Sort() {
-    // Stable, so equal keys keep the order they were added in.
-    std::stable_sort(_commands.begin(), _commands.end(), [](const DrawCommand& a, const DrawCommand& b) {
+    // Equal keys keep the order they were added in; std::sort with that order as the last key does what
+    // a stable sort does without the buffer a stable sort allocates on every call.
+    std::sort(_commands.begin(), _commands.end(), [](const DrawCommand& a, const DrawCommand& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.sequence < b.sequence;
     });
 }
 

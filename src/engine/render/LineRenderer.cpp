@@ -19,7 +19,8 @@ void LineRenderer::Submit(const Camera& camera, DrawList& out) {
     Transform* t = GetTransform();
     Vector3 eye = camera.GetTransform()->Position();
     // Total length, to spread width and colour along the line.
-    std::vector<Vector3> pts(_positions);
+    std::vector<Vector3>& pts = _worldPoints; // kept between frames: drawing allocates nothing
+    pts.assign(_positions.begin(), _positions.end());
     if (!_useWorldSpace)
         for (auto& p : pts)
             p = t->TransformPoint(p);

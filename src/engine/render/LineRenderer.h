@@ -42,6 +42,7 @@ public:
 
 private:
     std::vector<Vector3> _positions;
+    std::vector<Vector3> _worldPoints; // scratch of Submit
     float _startWidth = 0.1f;
     float _endWidth = 0.1f;
     Color _startColor = Color::White();

@@ -523,11 +523,19 @@ void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
                       (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
                       (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
                       static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
-    std::function<void(int)> job = [&](int band) {
-        int r0 = height * band / bands, r1 = height * (band + 1) / bands;
-        std::fill(target.Row(r0), target.Row(r0) + static_cast<size_t>(r1 - r0) * target.Width(), packed);
-        for (const auto& cmd : list.Commands())
-            DrawCommandRows(target, cmd, r0, r1);
+    // One pointer captured: the job fits in the std::function itself, so a frame allocates nothing.
+    struct Frame {
+        Surface& target;
+        const DrawList& list;
+        int height, bands;
+        uint32_t packed;
+    } frame{target, list, height, bands, packed};
+    std::function<void(int)> job = [f = &frame](int band) {
+        int r0 = f->height * band / f->bands, r1 = f->height * (band + 1) / f->bands;
+        std::fill(f->target.Row(r0), f->target.Row(r0) + static_cast<size_t>(r1 - r0) * f->target.Width(),
+                  f->packed);
+        for (const auto& cmd : f->list.Commands())
+            DrawCommandRows(f->target, cmd, r0, r1);
     };
     pool.Run(job);
 }

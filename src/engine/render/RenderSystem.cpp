@@ -78,21 +78,25 @@ bool RenderSystem::WantsFrame() const {
 int RenderSystem::AddOverlayProvider(OverlayProvider provider) {
     int token = _nextToken++;
     _providers.push_back({token, std::move(provider)});
+    _providersChanged = true;
     return token;
 }
 
 void RenderSystem::RemoveOverlayProvider(int token) {
     std::erase_if(_providers, [&](const Provider& p) { return p.token == token; });
+    _providersChanged = true;
 }
 
 int RenderSystem::AddPreRenderCallback(std::function<void()> callback) {
     int token = _nextToken++;
     _preRender.push_back({token, std::move(callback)});
+    _preRenderChanged = true;
     return token;
 }
 
 void RenderSystem::RemovePreRenderCallback(int token) {
     std::erase_if(_preRender, [&](const PreRender& p) { return p.token == token; });
+    _preRenderChanged = true;
 }
 
 void RenderSystem::Collect() {
@@ -114,9 +118,13 @@ void RenderSystem::Collect() {
             }
         });
     }
-    // Copied so a provider may remove itself while running.
-    auto providers = _providers;
-    for (auto& p : providers) {
+    // Walked from a copy, so a provider may remove itself while running; the copy is taken again only
+    // when the list changed, as copying the callbacks allocates.
+    if (_providersChanged) {
+        _runningProviders = _providers;
+        _providersChanged = false;
+    }
+    for (auto& p : _runningProviders) {
         try {
             p.callback(_drawList);
         } catch (const std::exception& e) {
@@ -127,8 +135,12 @@ void RenderSystem::Collect() {
 }
 
 void RenderSystem::RenderNow() {
-    auto hooks = _preRender;
-    for (auto& h : hooks) {
+    // From a copy taken when the list changed, as the overlay providers are.
+    if (_preRenderChanged) {
+        _runningPreRender = _preRender;
+        _preRenderChanged = false;
+    }
+    for (auto& h : _runningPreRender) {
         try {
             h.callback();
         } catch (const std::exception& e) {

@@ -105,11 +105,15 @@ private:
         OverlayProvider callback;
     };
     std::vector<Provider> _providers;
+    std::vector<Provider> _runningProviders;
+    bool _providersChanged = false;
     struct PreRender {
         int token;
         std::function<void()> callback;
     };
     std::vector<PreRender> _preRender;
+    std::vector<PreRender> _runningPreRender;
+    bool _preRenderChanged = false;
     int _nextToken = 1;
 
     DrawList _drawList;

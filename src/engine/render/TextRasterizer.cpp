@@ -61,6 +61,7 @@ struct State {
     std::unordered_map<Key, Entry, KeyHash> cache;
     std::unordered_map<Key, SizeEntry, KeyHash> sizes;
     Measured measured;
+    Key probe; // the key of a lookup, filled in place so that a cache hit copies into kept room
     size_t hits = 0, misses = 0;
     uint64_t frame = 0;
 
@@ -224,18 +225,20 @@ std::shared_ptr<Texture> RenderKey(const Key& key) {
 
 std::shared_ptr<Texture> TextRasterizer::Render(const TextStyle& input) {
     State& s = S();
-    TextStyle style = input;
-    style.pixelSize = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
-    if (style.text.empty()) {
+    if (input.text.empty()) {
         static const auto empty = std::make_shared<Texture>(1, 1);
         return empty;
     }
-    Key key{style, FontPath(style.font)};
-    if (auto it = s.cache.find(key); it != s.cache.end()) {
+    // Labels ask for their picture every frame: a hit must not copy the text.
+    s.probe.style = input;
+    s.probe.style.pixelSize = std::clamp(input.pixelSize, kMinPixelSize, kMaxPixelSize);
+    s.probe.fontPath = FontPath(input.font);
+    if (auto it = s.cache.find(s.probe); it != s.cache.end()) {
         ++s.hits;
         it->second.lastUsed = s.frame;
         return it->second.texture;
     }
+    const Key key = s.probe;
     std::shared_ptr<Texture> tex;
     if (s.measured.texture && s.measured.key == key) {
         ++s.hits; // the size a fitted label settled on, rendered while measuring

@@ -296,10 +296,12 @@ void UiSystem::CollectElements(std::vector<UiElement>& out, bool applyLooks) {
     scratch.sorted.resize(scratch.used);
     for (size_t i = 0; i < scratch.used; ++i)
         scratch.sorted[i] = i;
-    std::stable_sort(scratch.sorted.begin(), scratch.sorted.end(), [&](size_t a, size_t b) {
+    // The walk's order breaks ties, as a stable sort would, without the buffer one allocates per call.
+    std::sort(scratch.sorted.begin(), scratch.sorted.end(), [&](size_t a, size_t b) {
         const Batch &x = scratch.batches[a], &y = scratch.batches[b];
         if (x.layer != y.layer) return x.layer < y.layer;
-        return x.order < y.order;
+        if (x.order != y.order) return x.order < y.order;
+        return a < b;
     });
     for (size_t index : scratch.sorted) {
         Batch& b = scratch.batches[index];

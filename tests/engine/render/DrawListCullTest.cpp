@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/render/DrawList.h"
 #include "engine/render/Surface.h"
 
@@ -60,4 +63,34 @@ TEST(DrawListCull, OnlyAnOpaqueCoverOfTheWholeTargetHidesWhatIsUnderIt) {
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 100; ++x)
             ASSERT_EQ(a.Row(y)[x], b.Row(y)[x]) << x << "," << y;
+}
+
+TEST(DrawListSort, OrdersByLayerOrderAndDepthAndKeepsTheAddingOrderOfEqualKeysLikeAStableSort) {
+    DrawList list;
+    std::vector<DrawCommand> model;
+    uint32_t random = 12345;
+    auto next = [&](uint32_t n) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 16) % n;
+    };
+    for (int i = 0; i < 600; ++i) {
+        DrawCommand c = Quad({0, 0, 1, 1}, Color::White(), static_cast<int>(next(3)));
+        c.order = static_cast<int>(next(4)) - 1;
+        c.depth = static_cast<float>(next(3));
+        c.uv.x = static_cast<float>(i); // who it is
+        list.Add(c);
+        model.push_back(c);
+    }
+    std::stable_sort(model.begin(), model.end(), [](const DrawCommand& a, const DrawCommand& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+    list.Sort();
+    ASSERT_EQ(list.Size(), model.size());
+    for (size_t i = 0; i < model.size(); ++i)
+        ASSERT_EQ(list.Commands()[i].uv.x, model[i].uv.x) << "at " << i;
+    list.Sort(); // sorting again changes nothing
+    for (size_t i = 0; i < model.size(); ++i)
+        ASSERT_EQ(list.Commands()[i].uv.x, model[i].uv.x) << "again at " << i;
 }
