@@ -44,11 +44,11 @@ Rect DrawCommand::Bounds() const {
 
 void DrawList::Add(const DrawCommand& command) {
     _commands.push_back(command);
-    _commands.back().sequence = static_cast<uint32_t>(_commands.size() - 1);
+    _commands.back().sequence = static_cast<uint32_t>(_commands.size() - 1) & 0xffffffu;
 }
 void DrawList::Add(DrawCommand&& command) {
     _commands.push_back(std::move(command));
-    _commands.back().sequence = static_cast<uint32_t>(_commands.size() - 1);
+    _commands.back().sequence = static_cast<uint32_t>(_commands.size() - 1) & 0xffffffu;
 }
 void DrawList::Clear() {
     _commands.clear();

@@ -52,8 +52,9 @@ struct DrawCommand {
     int order = 0;   // sorting order within the layer, lower first
     float depth = 0; // view depth; within one layer and order the farther quad draws first
     bool clip = false;
-    Rect clipRect;         // screen pixels; used when `clip` is set
-    uint32_t sequence = 0; // set by DrawList::Add: equal keys keep the order they were added in
+    // Set by DrawList::Add: equal keys keep the order they were added in. Beside `clip`, in its padding.
+    uint32_t sequence : 24 = 0;
+    Rect clipRect; // screen pixels; used when `clip` is set
 
     // An axis-aligned rectangle rotated by `rotationDegrees` (counter-clockwise) about `pivot`,
     // given in normalised coordinates of the rectangle ((0.5, 0.5) is its centre).

@@ -297,12 +297,15 @@ void UiSystem::CollectElements(std::vector<UiElement>& out, bool applyLooks) {
     for (size_t i = 0; i < scratch.used; ++i)
         scratch.sorted[i] = i;
     // The walk's order breaks ties, as a stable sort would, without the buffer one allocates per call.
-    std::sort(scratch.sorted.begin(), scratch.sorted.end(), [&](size_t a, size_t b) {
+    // Batches mostly come in order already: that is checked first, in one pass.
+    const auto before = [&](size_t a, size_t b) {
         const Batch &x = scratch.batches[a], &y = scratch.batches[b];
         if (x.layer != y.layer) return x.layer < y.layer;
         if (x.order != y.order) return x.order < y.order;
         return a < b;
-    });
+    };
+    if (!std::is_sorted(scratch.sorted.begin(), scratch.sorted.end(), before))
+        std::sort(scratch.sorted.begin(), scratch.sorted.end(), before);
     for (size_t index : scratch.sorted) {
         Batch& b = scratch.batches[index];
         for (UiElement& e : b.elements) {
