@@ -54,6 +54,9 @@ struct Tint {
     uint32_t a = 256, r = 256, g = 256, b = 256;
     bool uniform = true; // r = g = b = a: one packed multiply
     bool identity = true;
+    // No colour channel above alpha, as premultiplied colours are: a brightening tint (colour above 1
+    // with alpha below 1) breaks that, and then "over" carries from one channel into the next.
+    bool bounded = true;
 };
 
 Tint MakeTint(Color c) {
@@ -66,6 +69,7 @@ Tint MakeTint(Color c) {
     t.b = q(c.b * a);
     t.uniform = t.r == t.a && t.g == t.a && t.b == t.a;
     t.identity = t.uniform && t.a == 256;
+    t.bounded = t.r <= t.a && t.g <= t.a && t.b <= t.a;
     return t;
 }
 
@@ -312,6 +316,153 @@ void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const Column
     }
 }
 
+// Magnified quads cover many pixels with the same pair of texels: a run of such columns is one
+// colour when the two texels are equal and one blend of two colours when not, which the kernels
+// below draw without a texel read per pixel. Every result is the per-pixel one to the bit.
+struct TapRun {
+    int32_t index; // texel index in the padded row, shared by the columns [begin, end)
+    int begin, end;
+};
+
+// Whether no colour channel of c exceeds its alpha (the lane-wise blends below need it).
+inline bool Bounded(uint32_t c) {
+    const uint32_t a = c >> 24;
+    return ((c >> 16) & 0xff) <= a && ((c >> 8) & 0xff) <= a && (c & 0xff) <= a;
+}
+
+inline uint32_t TintPixel(uint32_t c, const Tint& tint) {
+    if (tint.identity) return c;
+    return tint.uniform ? Scale(c, tint.a) : ApplyTint(c, tint);
+}
+
+#if defined(__SSE2__)
+// Two pixels in 16-bit lanes (b, g, r, a, b, g, r, a). The products stay below 2^16 and the sums
+// below 256 because a premultiplied channel never exceeds its alpha, so these are the scalar
+// packed forms lane by lane.
+inline __m128i OverFactor(__m128i c) {
+    const __m128i a =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(ia, _mm_srli_epi16(ia, 7));
+}
+inline __m128i Over16(__m128i c, __m128i d) {
+    return _mm_add_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(d, OverFactor(c)), 8));
+}
+// Blends four colours (two registers of two) into row[0..3].
+template <bool kAdditive> inline void Blend4(uint32_t* row, __m128i lo, __m128i hi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_packus_epi16(lo, hi);
+    __m128i* p = reinterpret_cast<__m128i*>(row);
+    if constexpr (kAdditive) {
+        _mm_storeu_si128(p, _mm_adds_epu8(src, _mm_loadu_si128(p)));
+    } else {
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(src, _mm_set1_epi8(-1))) & 0x8888;
+        if (opaque == 0x8888) {
+            _mm_storeu_si128(p, src);
+            return;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(src, zero)) == 0xffff) return;
+        const __m128i d = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_packus_epi16(Over16(lo, _mm_unpacklo_epi8(d, zero)),
+                                             Over16(hi, _mm_unpackhi_epi8(d, zero))));
+    }
+}
+#endif
+
+// One colour over the columns [begin, end).
+template <bool kAdditive> void ColorSpan(uint32_t* row, int begin, int end, uint32_t c) {
+    if constexpr (!kAdditive) {
+        if ((c >> 24) == 255) {
+            std::fill(row + begin, row + end, c);
+            return;
+        }
+        if ((c >> 24) == 0) return; // premultiplied: nothing to add
+    }
+    int i = begin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), zero);
+    const __m128i c8 = _mm_set1_epi32(static_cast<int>(c));
+    const __m128i f = OverFactor(c16);
+    const int simdEnd = kAdditive || Bounded(c) ? end : begin;
+    for (; i + 4 <= simdEnd; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(row + i);
+        const __m128i d = _mm_loadu_si128(p);
+        if constexpr (kAdditive) {
+            _mm_storeu_si128(p, _mm_adds_epu8(c8, d));
+        } else {
+            const __m128i lo =
+                _mm_add_epi16(c16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), f), 8));
+            const __m128i hi =
+                _mm_add_epi16(c16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), f), 8));
+            _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    for (; i < end; ++i)
+        Put<kAdditive>(row + i, c);
+}
+
+// Columns [begin, end) between texels a and b, each at its own weight; taps[k] is column begin + k.
+template <bool kAdditive>
+void LerpSpan(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const ColumnTap* taps,
+              const Tint& tint) {
+    int i = begin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(a)), zero);
+    const __m128i b16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(b)), zero);
+    const __m128i tintv =
+        _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                      static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                      static_cast<short>(tint.g), static_cast<short>(tint.b));
+    const __m128i k256 = _mm_set1_epi16(256);
+    auto two = [&](const ColumnTap* t) {
+        const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(t[0].weight)),
+                                             _mm_set1_epi16(static_cast<short>(t[1].weight)));
+        __m128i c = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(a16, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(b16, w)), 8);
+        if (!tint.identity) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
+        return c;
+    };
+    const int simdEnd = kAdditive || tint.bounded ? end : begin;
+    for (; i + 4 <= simdEnd; i += 4) {
+        const ColumnTap* t = taps + (i - begin);
+        Blend4<kAdditive>(row + i, two(t), two(t + 2));
+    }
+#endif
+    for (; i < end; ++i) {
+        const uint32_t c = TintPixel(Lerp(a, b, taps[i - begin].weight), tint);
+        if constexpr (kAdditive) {
+            row[i] = AddSaturate(c, row[i]);
+        } else {
+            const uint32_t alpha = c >> 24;
+            if (alpha == 255)
+                row[i] = c;
+            else if (alpha)
+                row[i] = Over(c, row[i]);
+        }
+    }
+}
+
+// A row of a separable quad as runs of columns sharing a texel pair.
+template <bool kAdditive>
+void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
+             size_t runCount, const uint32_t* line, int lineStart, const Tint& tint) {
+    const TapRun* first =
+        std::partition_point(runs, runs + runCount, [&](const TapRun& r) { return r.end <= begin; });
+    for (const TapRun* run = first; run != runs + runCount && run->begin < end; ++run) {
+        const int b0 = std::max(run->begin, begin), b1 = std::min(run->end, end);
+        const uint32_t* p = line + (run->index - lineStart);
+        const uint32_t a = p[0], b = p[1];
+        if ((a | b) == 0) continue;
+        if (a == b)
+            ColorSpan<kAdditive>(row, b0, b1, TintPixel(a, tint));
+        else
+            LerpSpan<kAdditive>(row, b0, b1, a, b, taps + (b0 - colBegin), tint);
+    }
+}
+
 template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd) {
     const int width = target.Width(), height = target.Height();
     if (cmd.color.a <= 0.f && !kAdditive) return;
@@ -393,7 +544,9 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
                            std::fabs(texDvx) < 1e-9 && std::fabs(texDux) <= 2.0;
     thread_local std::vector<ColumnTap> taps;
     thread_local std::vector<uint32_t> line;
+    thread_local std::vector<TapRun> runs;
     int lineStart = 0, lineCount = 0;
+    bool useRuns = false;
     if (separable) {
         taps.resize(static_cast<size_t>(colEnd - colBegin));
         double tu = texU0 + texDux * colBegin - 0.5;
@@ -409,6 +562,16 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
         lineStart = lo;
         lineCount = std::max(0, hi - lo + 1);
         line.resize(static_cast<size_t>(lineCount));
+        runs.clear();
+        for (int i = colBegin; i < colEnd; ++i) {
+            const int32_t index = taps[static_cast<size_t>(i - colBegin)].index;
+            if (runs.empty() || runs.back().index != index)
+                runs.push_back({index, i, i + 1});
+            else
+                runs.back().end = i + 1;
+        }
+        // Runs pay off once they are a few pixels long; minified quads keep the per-pixel loop.
+        useRuns = runs.size() * 4 <= static_cast<size_t>(colEnd - colBegin);
     }
 
     for (int r = rBegin; r < rEnd; ++r) {
@@ -449,7 +612,12 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
             auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, sampler.maxV));
             const uint32_t* a = sampler.pixels + static_cast<size_t>(V >> 16) * sampler.stride + lineStart;
             BlendRows(a, a + sampler.stride, line.data(), lineCount, (V >> 8) & 0xff);
-            SeparableSpan<kAdditive>(row, begin, end, colBegin, taps.data(), line.data(), lineStart, tint);
+            if (useRuns)
+                RunSpan<kAdditive>(row, begin, end, colBegin, taps.data(), runs.data(), runs.size(),
+                                   line.data(), lineStart, tint);
+            else
+                SeparableSpan<kAdditive>(row, begin, end, colBegin, taps.data(), line.data(), lineStart,
+                                         tint);
             continue;
         }
         if (oneToOne && tu > -1 && tv > -1 && tu < sampler.stride && tv < tex->Height() + 2) {
