@@ -294,28 +294,6 @@ inline void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int c
         out[i] = Lerp(a[i], b[i], fy);
 }
 
-template <bool kAdditive>
-void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
-                   const uint32_t* line, int lineStart, const Tint& tint) {
-    for (int i = begin; i < end; ++i) {
-        const ColumnTap& tap = taps[i - colBegin];
-        const uint32_t* p = line + (tap.index - lineStart);
-        uint32_t a = p[0], b = p[1];
-        if ((a | b) == 0) continue;
-        uint32_t c = tap.weight ? Lerp(a, b, tap.weight) : a;
-        if (!tint.identity) c = tint.uniform ? Scale(c, tint.a) : ApplyTint(c, tint);
-        if constexpr (kAdditive) {
-            row[i] = AddSaturate(c, row[i]);
-        } else {
-            uint32_t alpha = c >> 24;
-            if (alpha == 255)
-                row[i] = c;
-            else if (alpha)
-                row[i] = Over(c, row[i]);
-        }
-    }
-}
-
 // Magnified quads cover many pixels with the same pair of texels: a run of such columns is one
 // colour when the two texels are equal and one blend of two colours when not, which the kernels
 // below draw without a texel read per pixel. Every result is the per-pixel one to the bit.
@@ -437,6 +415,57 @@ void LerpSpan(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const C
             row[i] = AddSaturate(c, row[i]);
         } else {
             const uint32_t alpha = c >> 24;
+            if (alpha == 255)
+                row[i] = c;
+            else if (alpha)
+                row[i] = Over(c, row[i]);
+        }
+    }
+}
+
+template <bool kAdditive>
+void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
+                   const uint32_t* line, int lineStart, const Tint& tint) {
+    int i = begin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tintv =
+        _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                      static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                      static_cast<short>(tint.g), static_cast<short>(tint.b));
+    const __m128i k256 = _mm_set1_epi16(256);
+    auto texels = [&](const ColumnTap& t) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + (t.index - lineStart)));
+    };
+    // Two columns: their texel pairs side by side, weighted, tinted.
+    auto two = [&](const ColumnTap* t) {
+        const __m128i pairs = _mm_unpacklo_epi32(texels(t[0]), texels(t[1])); // a0 a1 b0 b1
+        const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(t[0].weight)),
+                                             _mm_set1_epi16(static_cast<short>(t[1].weight)));
+        __m128i c = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero), _mm_sub_epi16(k256, w)),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(pairs, zero), w)),
+            8);
+        if (!tint.identity) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
+        return c;
+    };
+    const int simdEnd = kAdditive || tint.bounded ? end : begin;
+    for (; i + 4 <= simdEnd; i += 4) {
+        const ColumnTap* t = taps + (i - colBegin);
+        Blend4<kAdditive>(row + i, two(t), two(t + 2));
+    }
+#endif
+    for (; i < end; ++i) {
+        const ColumnTap& tap = taps[i - colBegin];
+        const uint32_t* p = line + (tap.index - lineStart);
+        uint32_t a = p[0], b = p[1];
+        if ((a | b) == 0) continue;
+        uint32_t c = tap.weight ? Lerp(a, b, tap.weight) : a;
+        if (!tint.identity) c = tint.uniform ? Scale(c, tint.a) : ApplyTint(c, tint);
+        if constexpr (kAdditive) {
+            row[i] = AddSaturate(c, row[i]);
+        } else {
+            uint32_t alpha = c >> 24;
             if (alpha == 255)
                 row[i] = c;
             else if (alpha)
