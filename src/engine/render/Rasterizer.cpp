@@ -474,6 +474,84 @@ void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const Column
     }
 }
 
+#if defined(__SSE2__)
+// Texels under the pixels step one by one at a fixed weight (1:1 at a fractional offset, as labels
+// and panels that move draw): two neighbouring loads give four pixels' taps.
+template <bool kAdditive>
+void UnitStepSpan(uint32_t* row, int begin, int end, const uint32_t* line, uint32_t weight,
+                  const Tint& tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tintv =
+        _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                      static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                      static_cast<short>(tint.g), static_cast<short>(tint.b));
+    const __m128i w1 = _mm_set1_epi16(static_cast<short>(weight)),
+                  w0 = _mm_set1_epi16(static_cast<short>(256 - weight));
+    int i = begin;
+    for (; i + 4 <= end; i += 4) {
+        const uint32_t* p = line + (i - begin);
+        const __m128i l0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(l0, l1), zero)) == 0xffff) continue;
+        __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(l0, zero), w0),
+                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(l1, zero), w1)),
+                                    8);
+        __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(l0, zero), w0),
+                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(l1, zero), w1)),
+                                    8);
+        if (!tint.identity) {
+            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tintv), 8);
+            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tintv), 8);
+        }
+        Blend4<kAdditive>(row + i, lo, hi);
+    }
+    for (; i < end; ++i) {
+        const uint32_t* p = line + (i - begin);
+        if ((p[0] | p[1]) == 0) continue;
+        const uint32_t c = TintPixel(Lerp(p[0], p[1], weight), tint);
+        if constexpr (kAdditive) {
+            row[i] = AddSaturate(c, row[i]);
+        } else {
+            const uint32_t alpha = c >> 24;
+            if (alpha == 255)
+                row[i] = c;
+            else if (alpha)
+                row[i] = Over(c, row[i]);
+        }
+    }
+}
+
+// A row of the general filter whose texel row does not change along it (dV = 0) and whose taps stay
+// inside the image: the two texel rows are blended once per texel, then each pixel blends two
+// neighbours, as the per-pixel filter does. Needs a bounded tint (or additive blending), where the
+// lane-wise and the per-pixel blends agree. False when the row does not qualify.
+template <bool kAdditive>
+bool FlatRowSpan(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
+                 const Tint& tint) {
+    const int64_t last = U + dU * (end - begin - 1);
+    if (V < 0 || V > t.maxV || std::min(U, last) < 0 || std::max(U, last) > t.maxU) return false;
+    const auto v = static_cast<int32_t>(V);
+    const int first = static_cast<int>(std::min(U, last) >> 16);
+    const int count = static_cast<int>(std::max(U, last) >> 16) - first + 2;
+    thread_local std::vector<uint32_t> line;
+    thread_local std::vector<ColumnTap> taps;
+    line.resize(static_cast<size_t>(count));
+    const uint32_t* a = t.pixels + static_cast<size_t>(v >> 16) * t.stride + first;
+    BlendRows(a, a + t.stride, line.data(), count, (v >> 8) & 0xff);
+    if (dU == 65536) {
+        UnitStepSpan<kAdditive>(row, begin, end, line.data() + ((U >> 16) - first),
+                                static_cast<uint32_t>((U >> 8) & 0xff), tint);
+        return true;
+    }
+    taps.resize(static_cast<size_t>(end - begin));
+    for (int i = begin; i < end; ++i, U += dU)
+        taps[static_cast<size_t>(i - begin)] = {static_cast<int32_t>(U >> 16),
+                                                static_cast<uint32_t>((U >> 8) & 0xff)};
+    SeparableSpan<kAdditive>(row, begin, end, begin, taps.data(), line.data(), first, tint);
+    return true;
+}
+#endif
+
 // A row of a separable quad as runs of columns sharing a texel pair.
 template <bool kAdditive>
 void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
@@ -492,15 +570,55 @@ void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* t
     }
 }
 
-template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd) {
+// Rows are dealt to the bands in chunks, round robin: the costly parts of a frame (a panel, a row of
+// labels) then fall on every band, where equal slices of the frame would leave one band most of it.
+constexpr int kChunkRows = 8;
+
+// The rows one band draws of one command.
+struct BandRows {
+    int band = 0, bands = 1;
+    // Per row, the index of the last command that repaints the whole row opaquely (-1: none): the
+    // commands before it do not show there. Null when no row of the band is hidden for this command.
+    const int* lastCover = nullptr;
+    int command = 0;
+
+    // The first row at or after r that this band draws.
+    int FirstOwned(int r) const {
+        if (bands == 1) return r;
+        const int chunk = r / kChunkRows;
+        const int next = chunk + (band - chunk % bands + bands) % bands;
+        return next == chunk ? r : next * kChunkRows;
+    }
+    bool Hidden(int r) const { return lastCover && lastCover[r] > command; }
+};
+
+// Where a quad lands: its rows and columns after clipping, and its (u, v) per pixel.
+struct QuadRows {
+    int colBegin = 0, colEnd = 0, rBegin = 0, rEnd = 0;
+    Setup s{};
+    double uLo = 0, uHi = 1, vLo = 0, vHi = 1;
+    bool radial = false;
+
+    // Narrows [colBegin, colEnd) to the pixels of row r inside the quad (and its fill).
+    void Columns(int r, int& begin, int& end) const {
+        begin = colBegin;
+        end = colEnd;
+        Narrow(s.u0 + s.duy * r, s.dux, uLo, uHi, begin, end);
+        Narrow(s.v0 + s.dvy * r, s.dvx, vLo, vHi, begin, end);
+    }
+};
+
+// False when the command draws nothing in the rows [rowBegin, rowEnd).
+bool MakeQuadRows(const Surface& target, const DrawCommand& cmd, bool additive, int rowBegin, int rowEnd,
+                  QuadRows& q) {
     const int width = target.Width(), height = target.Height();
-    if (cmd.color.a <= 0.f && !kAdditive) return;
-    if (cmd.fill.method != FillMethod::None && cmd.fill.amount <= 0.f) return;
+    if (cmd.color.a <= 0.f && !additive) return false;
+    if (cmd.fill.method != FillMethod::None && cmd.fill.amount <= 0.f) return false;
 
     // Bounding rows and columns, narrowed by the clip rect.
     Rect b = cmd.Bounds();
     if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.width) || !std::isfinite(b.height))
-        return;
+        return false;
     double x0 = b.x, x1 = b.x + b.width, y0 = b.y, y1 = b.y + b.height;
     if (cmd.clip) {
         x0 = std::max<double>(x0, cmd.clipRect.x);
@@ -514,26 +632,55 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
     y0 = std::clamp(y0, -2.0, height + 2.0);
     y1 = std::clamp(y1, -2.0, height + 2.0);
     // Pixel i is drawn when its centre i + 0.5 lies in [x0, x1).
-    int colBegin = std::max(0, static_cast<int>(std::ceil(x0 - 0.5)));
-    int colEnd = std::min(width, static_cast<int>(std::ceil(x1 - 0.5)));
+    q.colBegin = std::max(0, static_cast<int>(std::ceil(x0 - 0.5)));
+    q.colEnd = std::min(width, static_cast<int>(std::ceil(x1 - 0.5)));
     // Screen y of row r's centre is height - r - 0.5; it must lie in [y0, y1).
-    int rBegin = std::max(rowBegin, static_cast<int>(std::floor(height - y1 - 0.5)) + 1);
-    int rEnd = std::min(rowEnd, static_cast<int>(std::floor(height - y0 - 0.5)) + 1);
-    if (colBegin >= colEnd || rBegin >= rEnd) return;
+    q.rBegin = std::max(rowBegin, static_cast<int>(std::floor(height - y1 - 0.5)) + 1);
+    q.rEnd = std::min(rowEnd, static_cast<int>(std::floor(height - y0 - 0.5)) + 1);
+    if (q.colBegin >= q.colEnd || q.rBegin >= q.rEnd) return false;
 
-    Setup s;
-    if (!MakeSetup(cmd, height, s)) return;
+    if (!MakeSetup(cmd, height, q.s)) return false;
 
-    double uLo = 0, uHi = 1, vLo = 0, vHi = 1;
     const QuadFill& fill = cmd.fill;
-    bool radial = false;
     if (fill.method == FillMethod::Horizontal && fill.amount < 1) {
-        (fill.fromEnd ? uLo : uHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
+        (fill.fromEnd ? q.uLo : q.uHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
     } else if (fill.method == FillMethod::Vertical && fill.amount < 1) {
-        (fill.fromEnd ? vLo : vHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
+        (fill.fromEnd ? q.vLo : q.vHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
     } else if (fill.method == FillMethod::Radial360 && fill.amount < 1) {
-        radial = true;
+        q.radial = true;
     }
+    return true;
+}
+
+// Marks the rows of the band that the command repaints whole with opaque pixels, whatever was there:
+// every path stores an opaque result without reading the row. Gives whether it marked any.
+bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, const BandRows& rows,
+                     int* lastCover) {
+    if (cmd.blend != BlendMode::Alpha || MakeTint(cmd.color).a != 256) return false;
+    if (cmd.texture && !cmd.texture->IsOpaque()) return false;
+    QuadRows q;
+    if (!MakeQuadRows(target, cmd, false, 0, target.Height(), q) || q.radial) return false;
+    if (q.colBegin != 0 || q.colEnd != target.Width()) return false;
+    bool any = false;
+    for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
+        int begin, end;
+        q.Columns(r, begin, end);
+        if (begin == 0 && end == target.Width()) {
+            lastCover[r] = index;
+            any = true;
+        }
+    }
+    return any;
+}
+
+template <bool kAdditive>
+void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd, const BandRows& rows) {
+    QuadRows q;
+    if (!MakeQuadRows(target, cmd, kAdditive, rowBegin, rowEnd, q)) return;
+    const int colBegin = q.colBegin, colEnd = q.colEnd;
+    const Setup& s = q.s;
+    const QuadFill& fill = cmd.fill;
+    const bool radial = q.radial;
 
     const Tint tint = MakeTint(cmd.color);
     const Texture* tex = cmd.texture.get();
@@ -603,11 +750,11 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
         useRuns = runs.size() * 4 <= static_cast<size_t>(colEnd - colBegin);
     }
 
-    for (int r = rBegin; r < rEnd; ++r) {
-        double ur = s.u0 + s.duy * r, vr = s.v0 + s.dvy * r;
-        int begin = colBegin, end = colEnd;
-        Narrow(ur, s.dux, uLo, uHi, begin, end);
-        Narrow(vr, s.dvx, vLo, vHi, begin, end);
+    for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
+        if (rows.Hidden(r)) continue;
+        const double ur = s.u0 + s.duy * r, vr = s.v0 + s.dvy * r;
+        int begin, end;
+        q.Columns(r, begin, end);
         if (begin >= end) continue;
         uint32_t* row = target.Row(r);
 
@@ -667,6 +814,9 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
         }
         int64_t U = Fixed(tu), V = Fixed(tv), dU = Fixed(texDux), dV = Fixed(texDvx);
 #if defined(__SSE2__)
+        if (dV == 0 && (kAdditive || tint.bounded) &&
+            FlatRowSpan<kAdditive>(row, begin, end, sampler, U, V, dU, tint))
+            continue;
         TextureSpanSse<kAdditive>(row, begin, end, sampler, U, V, dU, dV, tint);
         continue;
 #endif
@@ -693,10 +843,11 @@ void Rasterizer::DrawCommandRows(Surface& target, const DrawCommand& command, in
     rowBegin = std::max(0, rowBegin);
     rowEnd = std::min(target.Height(), rowEnd);
     if (rowBegin >= rowEnd) return;
+    const BandRows all;
     if (command.blend == BlendMode::Additive)
-        DrawRows<true>(target, command, rowBegin, rowEnd);
+        DrawRows<true>(target, command, rowBegin, rowEnd, all);
     else
-        DrawRows<false>(target, command, rowBegin, rowEnd);
+        DrawRows<false>(target, command, rowBegin, rowEnd, all);
 }
 
 void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
@@ -704,28 +855,44 @@ void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
     for (const auto& cmd : list.Commands())
         if (cmd.texture) cmd.texture->Premultiplied();
 
-    const int height = target.Height();
-    const bool parallel = gThreads > 1 && static_cast<long>(target.Width()) * height >= 256L * 256L;
-    if (!parallel) {
-        target.Clear(clearColor);
-        for (const auto& cmd : list.Commands())
-            DrawCommandRows(target, cmd, 0, height);
-        return;
-    }
-    BandPool& pool = Pool();
-    if (pool.Workers() != gThreads - 1) pool.Resize(gThreads - 1);
-    const int bands = gThreads;
+    const int width = target.Width(), height = target.Height();
+    const bool parallel = gThreads > 1 && static_cast<long>(width) * height >= 256L * 256L;
+    const int bands = parallel ? gThreads : 1;
     Color clear = clearColor.WithAlpha(1);
     uint32_t packed = 0xff000000u |
                       (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
                       (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
                       static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
+    const auto& commands = list.Commands();
     std::function<void(int)> job = [&](int band) {
-        int r0 = height * band / bands, r1 = height * (band + 1) / bands;
-        std::fill(target.Row(r0), target.Row(r0) + static_cast<size_t>(r1 - r0) * target.Width(), packed);
-        for (const auto& cmd : list.Commands())
-            DrawCommandRows(target, cmd, r0, r1);
+        BandRows rows;
+        rows.band = band;
+        rows.bands = bands;
+        // Rows that an opaque quad repaints whole need neither the clear nor what was drawn before.
+        thread_local std::vector<int> lastCover;
+        lastCover.assign(static_cast<size_t>(height), -1);
+        int lastHiding = -1; // the last command that hides anything
+        for (size_t k = 0; k < commands.size(); ++k)
+            if (MarkCoveredRows(target, commands[k], static_cast<int>(k), rows, lastCover.data()))
+                lastHiding = static_cast<int>(k);
+        for (int r = rows.FirstOwned(0); r < height; r = rows.FirstOwned(r + 1))
+            if (lastCover[static_cast<size_t>(r)] < 0)
+                std::fill(target.Row(r), target.Row(r) + width, packed);
+        for (size_t k = 0; k < commands.size(); ++k) {
+            rows.command = static_cast<int>(k);
+            rows.lastCover = rows.command < lastHiding ? lastCover.data() : nullptr;
+            if (commands[k].blend == BlendMode::Additive)
+                DrawRows<true>(target, commands[k], 0, height, rows);
+            else
+                DrawRows<false>(target, commands[k], 0, height, rows);
+        }
     };
+    if (!parallel) {
+        job(0);
+        return;
+    }
+    BandPool& pool = Pool();
+    if (pool.Workers() != gThreads - 1) pool.Resize(gThreads - 1);
     pool.Run(job);
 }
 
