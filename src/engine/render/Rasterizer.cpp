@@ -302,18 +302,18 @@ struct TapRun {
     int begin, end;
 };
 
-// Whether no colour channel of c exceeds its alpha (the lane-wise blends below need it).
-inline bool Bounded(uint32_t c) {
-    const uint32_t a = c >> 24;
-    return ((c >> 16) & 0xff) <= a && ((c >> 8) & 0xff) <= a && (c & 0xff) <= a;
-}
-
 inline uint32_t TintPixel(uint32_t c, const Tint& tint) {
     if (tint.identity) return c;
     return tint.uniform ? Scale(c, tint.a) : ApplyTint(c, tint);
 }
 
 #if defined(__SSE2__)
+// Whether no colour channel of c exceeds its alpha (the lane-wise blends below need it).
+inline bool Bounded(uint32_t c) {
+    const uint32_t a = c >> 24;
+    return ((c >> 16) & 0xff) <= a && ((c >> 8) & 0xff) <= a && (c & 0xff) <= a;
+}
+
 // Two pixels in 16-bit lanes (b, g, r, a, b, g, r, a). The products stay below 2^16 and the sums
 // below 256 because a premultiplied channel never exceeds its alpha, so these are the scalar
 // packed forms lane by lane.

@@ -157,10 +157,12 @@ uint64_t Fnv1a(const std::vector<uint32_t>& pixels) {
     return hash;
 }
 
+// The SSE2 filter and the scalar one (other targets, the browser) round a few blends apart, so each
+// frame has one hash for each.
 struct GoldenFrame {
     int width, height;
     uint32_t seed;
-    uint64_t hash;
+    uint64_t sse2, scalar;
 };
 
 TEST(RasterGolden, RandomListsDrawTheRecordedPixelsOnAnyNumberOfThreads) {
@@ -168,6 +170,7 @@ TEST(RasterGolden, RandomListsDrawTheRecordedPixelsOnAnyNumberOfThreads) {
 #include "RasterGoldenFrames.inc"
     };
     const int before = Rasterizer::ThreadCount();
+    // PLUSHKO_RECORD_GOLDEN=file writes this build's hashes (its column of the table) instead.
     const char* record = std::getenv("PLUSHKO_RECORD_GOLDEN");
     std::ofstream out;
     if (record) out.open(record);
@@ -180,12 +183,17 @@ TEST(RasterGolden, RandomListsDrawTheRecordedPixelsOnAnyNumberOfThreads) {
             const uint64_t hash = Fnv1a(surface.Pixels());
             if (record) {
                 if (threads == 1)
-                    out << "{" << f.width << ", " << f.height << ", " << f.seed << ", 0x" << std::hex << hash
-                        << std::dec << "ULL},\n";
+                    out << f.width << "x" << f.height << " seed " << f.seed << ": 0x" << std::hex << hash
+                        << std::dec << "\n";
                 continue;
             }
-            EXPECT_EQ(hash, f.hash) << f.width << "x" << f.height << " seed " << f.seed << " threads "
-                                    << threads;
+#if defined(__SSE2__)
+            const uint64_t expected = f.sse2;
+#else
+            const uint64_t expected = f.scalar;
+#endif
+            EXPECT_EQ(hash, expected)
+                << f.width << "x" << f.height << " seed " << f.seed << " threads " << threads;
         }
     }
     Rasterizer::SetThreadCount(before);
