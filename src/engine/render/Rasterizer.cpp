@@ -572,7 +572,7 @@ void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* t
 
 // Rows are dealt to the bands in chunks, round robin: the costly parts of a frame (a panel, a row of
 // labels) then fall on every band, where equal slices of the frame would leave one band most of it.
-constexpr int kChunkRows = 8;
+constexpr int kChunkRows = 16;
 
 // The rows one band draws of one command.
 struct BandRows {
@@ -850,50 +850,65 @@ void Rasterizer::DrawCommandRows(Surface& target, const DrawCommand& command, in
         DrawRows<false>(target, command, rowBegin, rowEnd, all);
 }
 
+namespace {
+
+// What every band of one frame needs.
+struct FrameJob {
+    Surface& target;
+    const std::vector<DrawCommand>& commands;
+    int bands;
+    uint32_t clear;
+};
+
+void DrawBand(const FrameJob& job, int band) {
+    Surface& target = job.target;
+    const auto& commands = job.commands;
+    const int width = target.Width(), height = target.Height();
+    BandRows rows;
+    rows.band = band;
+    rows.bands = job.bands;
+    // Rows that an opaque quad repaints whole need neither the clear nor what was drawn before.
+    thread_local std::vector<int> lastCover;
+    lastCover.assign(static_cast<size_t>(height), -1);
+    int lastHiding = -1; // the last command that hides anything
+    for (size_t k = 0; k < commands.size(); ++k)
+        if (MarkCoveredRows(target, commands[k], static_cast<int>(k), rows, lastCover.data()))
+            lastHiding = static_cast<int>(k);
+    for (int r = rows.FirstOwned(0); r < height; r = rows.FirstOwned(r + 1))
+        if (lastCover[static_cast<size_t>(r)] < 0) std::fill(target.Row(r), target.Row(r) + width, job.clear);
+    for (size_t k = 0; k < commands.size(); ++k) {
+        rows.command = static_cast<int>(k);
+        rows.lastCover = rows.command < lastHiding ? lastCover.data() : nullptr;
+        if (commands[k].blend == BlendMode::Additive)
+            DrawRows<true>(target, commands[k], 0, height, rows);
+        else
+            DrawRows<false>(target, commands[k], 0, height, rows);
+    }
+}
+
+} // namespace
+
 void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
     // Lazy per-texture copies must exist before any worker reads them.
     for (const auto& cmd : list.Commands())
         if (cmd.texture) cmd.texture->Premultiplied();
 
-    const int width = target.Width(), height = target.Height();
-    const bool parallel = gThreads > 1 && static_cast<long>(width) * height >= 256L * 256L;
-    const int bands = parallel ? gThreads : 1;
+    const bool parallel = gThreads > 1 && static_cast<long>(target.Width()) * target.Height() >= 256L * 256L;
     Color clear = clearColor.WithAlpha(1);
-    uint32_t packed = 0xff000000u |
-                      (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
-                      (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
-                      static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
-    const auto& commands = list.Commands();
-    std::function<void(int)> job = [&](int band) {
-        BandRows rows;
-        rows.band = band;
-        rows.bands = bands;
-        // Rows that an opaque quad repaints whole need neither the clear nor what was drawn before.
-        thread_local std::vector<int> lastCover;
-        lastCover.assign(static_cast<size_t>(height), -1);
-        int lastHiding = -1; // the last command that hides anything
-        for (size_t k = 0; k < commands.size(); ++k)
-            if (MarkCoveredRows(target, commands[k], static_cast<int>(k), rows, lastCover.data()))
-                lastHiding = static_cast<int>(k);
-        for (int r = rows.FirstOwned(0); r < height; r = rows.FirstOwned(r + 1))
-            if (lastCover[static_cast<size_t>(r)] < 0)
-                std::fill(target.Row(r), target.Row(r) + width, packed);
-        for (size_t k = 0; k < commands.size(); ++k) {
-            rows.command = static_cast<int>(k);
-            rows.lastCover = rows.command < lastHiding ? lastCover.data() : nullptr;
-            if (commands[k].blend == BlendMode::Additive)
-                DrawRows<true>(target, commands[k], 0, height, rows);
-            else
-                DrawRows<false>(target, commands[k], 0, height, rows);
-        }
-    };
+    const uint32_t packed = 0xff000000u |
+                            (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
+                            (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
+                            static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
+    const FrameJob job{target, list.Commands(), parallel ? gThreads : 1, packed};
     if (!parallel) {
-        job(0);
+        DrawBand(job, 0);
         return;
     }
     BandPool& pool = Pool();
     if (pool.Workers() != gThreads - 1) pool.Resize(gThreads - 1);
-    pool.Run(job);
+    // One reference: small enough for std::function to hold without a heap block each frame.
+    const std::function<void(int)> run = [&job](int band) { DrawBand(job, band); };
+    pool.Run(run);
 }
 
 int Rasterizer::UsableCpus() {
