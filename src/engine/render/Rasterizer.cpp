@@ -326,6 +326,14 @@ inline __m128i OverFactor(__m128i c) {
 inline __m128i Over16(__m128i c, __m128i d) {
     return _mm_add_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(d, OverFactor(c)), 8));
 }
+// The weights of two neighbouring taps, each in the four lanes of its pixel: the 32-bit words of
+// the taps are (index, weight, index, weight) and a weight fits in the low 16 bits.
+static_assert(sizeof(ColumnTap) == 8);
+inline __m128i TapWeights(const ColumnTap* t) {
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(words, _MM_SHUFFLE(2, 2, 2, 2)), _MM_SHUFFLE(2, 2, 2, 2));
+}
+
 // Blends four colours (two registers of two) into row[0..3].
 template <bool kAdditive> inline void Blend4(uint32_t* row, __m128i lo, __m128i hi) {
     const __m128i zero = _mm_setzero_si128();
@@ -396,8 +404,7 @@ void LerpSpan(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const C
                       static_cast<short>(tint.g), static_cast<short>(tint.b));
     const __m128i k256 = _mm_set1_epi16(256);
     auto two = [&](const ColumnTap* t) {
-        const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(t[0].weight)),
-                                             _mm_set1_epi16(static_cast<short>(t[1].weight)));
+        const __m128i w = TapWeights(t);
         __m128i c = _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(a16, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(b16, w)), 8);
         if (!tint.identity) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
@@ -440,8 +447,7 @@ void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const Column
     // Two columns: their texel pairs side by side, weighted, tinted.
     auto two = [&](const ColumnTap* t) {
         const __m128i pairs = _mm_unpacklo_epi32(texels(t[0]), texels(t[1])); // a0 a1 b0 b1
-        const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(t[0].weight)),
-                                             _mm_set1_epi16(static_cast<short>(t[1].weight)));
+        const __m128i w = TapWeights(t);
         __m128i c = _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero), _mm_sub_epi16(k256, w)),
                           _mm_mullo_epi16(_mm_unpackhi_epi8(pairs, zero), w)),
