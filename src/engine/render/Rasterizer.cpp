@@ -190,36 +190,73 @@ void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int64_t
 }
 
 #if defined(__SSE2__)
-// The same filter on 16-bit lanes, one pixel per step: about half the instructions of the scalar
-// form. Fully transparent taps are skipped and fully opaque results stored without blending.
+// The same filter on 16-bit lanes, two pixels per step: about a third of the instructions of the
+// scalar form. Pixels whose four taps are clear, or whose result has no alpha, keep what is there.
+inline __m128i FilterTaps(const uint32_t* p, int stride, int fx, int fy, __m128i zero) {
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i bot =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+    const __m128i v =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                     _mm_mullo_epi16(bot, _mm_set1_epi16(static_cast<short>(fy)))),
+                       8);
+    const __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)),
+                                          _mm_set1_epi16(static_cast<short>(fx)));
+    const __m128i m = _mm_mullo_epi16(v, wx);
+    return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8); // lanes 0..3
+}
+
 template <bool kAdditive>
 void TextureSpanSse(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
                     int64_t dV, const Tint& tint) {
     const __m128i zero = _mm_setzero_si128();
-    // Lanes in memory order of 0xAARRGGBB: b, g, r, a.
-    const __m128i tintv = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(tint.a), static_cast<short>(tint.r),
-                                        static_cast<short>(tint.g), static_cast<short>(tint.b));
+    // Lanes in memory order of 0xAARRGGBB: b, g, r, a (twice: two pixels).
+    const __m128i tintv =
+        _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                      static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                      static_cast<short>(tint.g), static_cast<short>(tint.b));
     const bool tinted = !tint.identity;
     const __m128i c255 = _mm_set1_epi16(255);
-    for (int i = begin; i < end; ++i, U += dU, V += dV) {
-        auto cu = static_cast<int32_t>(std::clamp<int64_t>(U, 0, t.maxU));
-        auto cv = static_cast<int32_t>(std::clamp<int64_t>(V, 0, t.maxV));
-        const uint32_t* p = t.pixels + static_cast<size_t>(cv >> 16) * t.stride + (cu >> 16);
-        const uint32_t p0 = p[0], p1 = p[1], p2 = p[t.stride], p3 = p[t.stride + 1];
-        if ((p0 | p1 | p2 | p3) == 0) continue;
-        const int fx = (cu >> 8) & 0xff, fy = (cv >> 8) & 0xff;
-        __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p0)), zero);
-        top = _mm_unpacklo_epi64(top, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p1)), zero));
-        __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p2)), zero);
-        bot = _mm_unpacklo_epi64(bot, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p3)), zero));
-        __m128i v =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                                         _mm_mullo_epi16(bot, _mm_set1_epi16(static_cast<short>(fy)))),
-                           8);
-        __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)),
-                                        _mm_set1_epi16(static_cast<short>(fx)));
-        __m128i m = _mm_mullo_epi16(v, wx);
-        __m128i c = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    auto taps = [&](int64_t u, int64_t v, int& fx, int& fy) {
+        const auto cu = static_cast<int32_t>(std::clamp<int64_t>(u, 0, t.maxU));
+        const auto cv = static_cast<int32_t>(std::clamp<int64_t>(v, 0, t.maxV));
+        fx = (cu >> 8) & 0xff;
+        fy = (cv >> 8) & 0xff;
+        return t.pixels + static_cast<size_t>(cv >> 16) * t.stride + (cu >> 16);
+    };
+    int i = begin;
+    for (; i + 2 <= end; i += 2, U += 2 * dU, V += 2 * dV) {
+        int fxa, fya, fxb, fyb;
+        const uint32_t* pa = taps(U, V, fxa, fya);
+        const uint32_t* pb = taps(U + dU, V + dV, fxb, fyb);
+        if ((pa[0] | pa[1] | pa[t.stride] | pa[t.stride + 1] | pb[0] | pb[1] | pb[t.stride] |
+             pb[t.stride + 1]) == 0)
+            continue;
+        __m128i c = _mm_unpacklo_epi64(FilterTaps(pa, t.stride, fxa, fya, zero),
+                                       FilterTaps(pb, t.stride, fxb, fyb, zero));
+        if (tinted) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
+        __m128i* out = reinterpret_cast<__m128i*>(row + i);
+        const __m128i dst8 = _mm_loadl_epi64(out);
+        if constexpr (kAdditive) {
+            _mm_storel_epi64(out, _mm_adds_epu8(_mm_packus_epi16(c, zero), dst8));
+        } else {
+            const __m128i alpha =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i ia = _mm_sub_epi16(c255, alpha);
+            ia = _mm_add_epi16(ia, _mm_srli_epi16(ia, 7));
+            const __m128i dst = _mm_unpacklo_epi8(dst8, zero);
+            __m128i blended = _mm_add_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(dst, ia), 8));
+            // An opaque result is c itself (its factor is 0); one without alpha leaves the pixel.
+            const __m128i keep = _mm_cmpeq_epi16(alpha, zero);
+            blended = _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, blended));
+            _mm_storel_epi64(out, _mm_packus_epi16(blended, zero));
+        }
+    }
+    for (; i < end; ++i, U += dU, V += dV) {
+        int fx, fy;
+        const uint32_t* p = taps(U, V, fx, fy);
+        if ((p[0] | p[1] | p[t.stride] | p[t.stride + 1]) == 0) continue;
+        __m128i c = FilterTaps(p, t.stride, fx, fy, zero);
         if (tinted) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
         if constexpr (kAdditive) {
             __m128i src8 = _mm_packus_epi16(c, zero);

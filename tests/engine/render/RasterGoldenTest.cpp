@@ -30,12 +30,12 @@ struct Lcg {
     bool Chance(int percent) { return Int(100) < percent; }
 };
 
-std::shared_ptr<Texture> RandomTexture(Lcg& rng) {
+std::shared_ptr<Texture> RandomTexture(Lcg& rng, int kind = -1) {
     static const int sizes[][2] = {{1, 1}, {3, 5}, {16, 16}, {64, 64}, {40, 9}, {7, 33}};
     const auto& size = sizes[rng.Int(6)];
     const int w = size[0], h = size[1];
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    const int kind = rng.Int(5);
+    if (kind < 0) kind = rng.Int(6);
     const uint8_t base[4] = {static_cast<uint8_t>(rng.Int(256)), static_cast<uint8_t>(rng.Int(256)),
                              static_cast<uint8_t>(rng.Int(256)), static_cast<uint8_t>(rng.Int(256))};
     for (int y = 0; y < h; ++y)
@@ -61,6 +61,11 @@ std::shared_ptr<Texture> RandomTexture(Lcg& rng) {
                 if (rng.Chance(20)) p[3] = 0;
                 if (rng.Chance(20)) p[3] = 255;
                 break;
+            case 4: { // faint: filtered alphas round to 0 while a brightening tint keeps colour
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(rng.Int(9));
+                break;
+            }
             default: // an opaque core inside a soft clear border, like a sprite
                 for (int c = 0; c < 3; ++c)
                     p[c] = base[c];
@@ -142,6 +147,14 @@ DrawList RandomList(uint32_t seed, int width, int height) {
             c.clip = true;
             c.clipRect = {rng.Range(-10, w), rng.Range(-10, h), rng.Range(0, w), rng.Range(0, h)};
         }
+        list.Add(c);
+    }
+    // The corner where the blends part most easily: a faint image under a brightening tint, whose
+    // filtered alpha rounds to 0 while some colour stays, rotated and axis-aligned.
+    for (float rotation : {0.f, 33.f}) {
+        DrawCommand c = DrawCommand::Centered({w / 2, h / 2}, {w * 0.7f, h * 0.6f}, rotation);
+        c.texture = RandomTexture(rng, 4);
+        c.color = Color(1.3f, 1.25f, 1.2f, 0.3f);
         list.Add(c);
     }
     return list;
