@@ -190,8 +190,8 @@ void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int64_t
 }
 
 #if defined(__SSE2__)
-// The same filter on 16-bit lanes, two pixels per step: about a third of the instructions of the
-// scalar form. Pixels whose four taps are clear, or whose result has no alpha, keep what is there.
+// The same filter on 16-bit lanes, two pixels per step. Pixels whose four taps are clear, or whose
+// result has no alpha, keep what is there.
 inline __m128i FilterTaps(const uint32_t* p, int stride, int fx, int fy, __m128i zero) {
     const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
     const __m128i bot =
@@ -399,7 +399,7 @@ template <bool kAdditive> void ColorSpan(uint32_t* row, int begin, int end, uint
             std::fill(row + begin, row + end, c);
             return;
         }
-        if ((c >> 24) == 0) return; // premultiplied: nothing to add
+        if ((c >> 24) == 0) return; // no alpha leaves the row, as in the per-pixel loop
     }
     int i = begin;
 #if defined(__SSE2__)
