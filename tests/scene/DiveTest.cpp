@@ -96,6 +96,8 @@ TEST_F(SceneFixture, BlocksPastTheDeepestDiveAreMadeLikeTheOthersOnlyWhenAskedFo
     const int last = blocks.BlockCount() - 1;
     ASSERT_LT(eager, blocks.BlockCount()) << "the shipped shaft is longer than the deepest dive reaches";
     // The window of the deepest dive stays within what was made at start.
+    Upgrade& depth = objects.upgrades->DepthUpgrade();
+    EXPECT_EQ(depth.GetValueAtLevel(depth.LevelCount() - 1), DeepestDiveDepth);
     blocks.EnableVisibleBlocks(static_cast<float>(DeepestDiveDepth));
     ASSERT_NE(blocks.Blocks()[static_cast<size_t>(eager - 1)], nullptr);
     EXPECT_EQ(blocks.Blocks()[static_cast<size_t>(eager)], nullptr);
