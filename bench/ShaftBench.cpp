@@ -4,13 +4,17 @@
 // to the short shaft measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,13 +98,15 @@ double Median(std::vector<double> v) {
 }
 
 // Args: blocks, and 1 to run with the run recorder attached (as --report does). Manual time: the
-// mean climbing frame. The long shaft reports its ratio to the last short-shaft run of the same kind.
+// mean climbing frame of each autoplay; mean_us and median_us are over all of the run's. The long
+// shaft reports its ratios to the last short-shaft run of the same kind.
 void BM_AutoplayClimbFrames(benchmark::State& state) {
     const int blocks = static_cast<int>(state.range(0));
     const bool report = state.range(1) != 0;
     static std::map<bool, std::pair<double, double>> shortShaft; // mean, median per frame
-    double mean = 0, median = 0;
+    double seconds = 0;
     int frames = 0;
+    std::vector<double> each;
     ClimbFigures last;
     for (auto _ : state) {
         ClimbFigures figures = PlayTwelveDives(blocks, report);
@@ -108,13 +114,16 @@ void BM_AutoplayClimbFrames(benchmark::State& state) {
             state.SkipWithError("no climbing frame");
             return;
         }
-        mean = figures.seconds / figures.frames;
-        median = Median(figures.each);
-        frames = figures.frames;
-        state.SetIterationTime(mean);
+        state.SetIterationTime(figures.seconds / figures.frames);
+        seconds += figures.seconds;
+        frames += figures.frames;
+        each.insert(each.end(), figures.each.begin(), figures.each.end());
         last = std::move(figures);
     }
-    state.counters["climb_frames"] = frames;
+    // Over every autoplay of the run.
+    const double mean = seconds / frames, median = Median(std::move(each));
+    state.counters["climb_frames"] = last.frames;
+    state.counters["mean_us"] = mean * 1e6;
     state.counters["build_ms"] = last.build * 1e3;
     state.counters["other_frames"] = last.others;
     state.counters["other_frame_us"] = last.others ? last.otherFrames / last.others * 1e6 : 0;
@@ -132,7 +141,7 @@ BENCHMARK(BM_AutoplayClimbFrames)
     ->Args({10000, 0})
     ->Args({1010, 1})
     ->Args({10000, 1})
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -141,6 +150,15 @@ struct ProcessRun {
     long maxRssKb = 0;
     bool ok = false;
 };
+
+// VmHWM of a running process, in kB (0 once it is gone).
+long HighWaterKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
 
 ProcessRun RunProcess(int blocks) {
     const std::string dir =
@@ -157,6 +175,9 @@ ProcessRun RunProcess(int blocks) {
     argv.push_back(nullptr);
     ProcessRun run;
     const auto start = SteadyClock::now();
+    // Closed by the exec: until then the child is a copy of this process, and so is its high-water mark.
+    int execed[2] = {-1, -1};
+    if (pipe2(execed, O_CLOEXEC) != 0) return run;
     const pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
@@ -164,11 +185,22 @@ ProcessRun RunProcess(int blocks) {
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(execed[1]);
+    char byte;
+    while (pid > 0 && read(execed[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(execed[0]);
     int status = 0;
     rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+    // The peak is read from the game's own high-water mark while it runs: wait4's ru_maxrss also
+    // counts this (large) process as it was when forked.
+    pid_t done = 0;
+    while (pid > 0 && (done = wait4(pid, &status, WNOHANG, &usage)) == 0) {
+        run.maxRssKb = std::max(run.maxRssKb, HighWaterKb(pid));
+        usleep(200);
+    }
+    if (pid > 0 && done == pid) {
         run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        run.maxRssKb = usage.ru_maxrss;
         run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     }
