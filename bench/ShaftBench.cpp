@@ -4,22 +4,17 @@
 // to the short shaft measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ShaftContent.h"
 #include "app/Autoplay.h"
 #include "app/Report.h"
@@ -145,66 +140,15 @@ BENCHMARK(BM_AutoplayClimbFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-struct ProcessRun {
-    double wall = 0, cpu = 0;
-    long maxRssKb = 0;
-    bool ok = false;
-};
-
-// VmHWM of a running process, in kB (0 once it is gone).
-long HighWaterKb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-ProcessRun RunProcess(int blocks) {
+// One 12-dive autoplay of the real binary on a shaft of that length.
+PlushkoBench::ChildRun RunProcess(int blocks) {
     const std::string dir =
         (std::filesystem::temp_directory_path() / ("plushko-bench-shaft-proc-" + std::to_string(getpid())))
             .string();
     std::filesystem::remove_all(dir);
-    std::vector<std::string> args = {
-        PLUSHKO_BINARY, "--headless", "--network", "off",       "--autoplay",
-        "12",           "--seed",     "1",         "--content", PlushkoBench::ShaftContent(blocks),
-        "--data-dir",   dir};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ProcessRun run;
-    const auto start = SteadyClock::now();
-    // Closed by the exec: until then the child is a copy of this process, and so is its high-water mark.
-    int execed[2] = {-1, -1};
-    if (pipe2(execed, O_CLOEXEC) != 0) return run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(execed[1]);
-    char byte;
-    while (pid > 0 && read(execed[0], &byte, 1) < 0 && errno == EINTR) {
-    }
-    close(execed[0]);
-    int status = 0;
-    rusage usage{};
-    // The peak is read from the game's own high-water mark while it runs: wait4's ru_maxrss also
-    // counts this (large) process as it was when forked.
-    pid_t done = 0;
-    while (pid > 0 && (done = wait4(pid, &status, WNOHANG, &usage)) == 0) {
-        run.maxRssKb = std::max(run.maxRssKb, HighWaterKb(pid));
-        usleep(200);
-    }
-    if (pid > 0 && done == pid) {
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    }
-    run.wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    PlushkoBench::ChildRun run = PlushkoBench::RunChild(
+        {PLUSHKO_BINARY, "--headless", "--network", "off", "--autoplay", "12", "--seed", "1", "--content",
+         PlushkoBench::ShaftContent(blocks), "--data-dir", dir});
     std::filesystem::remove_all(dir);
     return run;
 }
@@ -216,8 +160,8 @@ void BM_ShaftAutoplayProcess(benchmark::State& state) {
     long rss[2] = {0, 0};
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
-            ProcessRun run = RunProcess(i == 0 ? 1010 : 10000);
-            if (!run.ok) {
+            PlushkoBench::ChildRun run = RunProcess(i == 0 ? 1010 : 10000);
+            if (run.status != 0) {
                 state.SkipWithError("the game did not exit cleanly");
                 return;
             }
