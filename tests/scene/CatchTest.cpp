@@ -231,7 +231,7 @@ TEST_F(SceneFixture, SpecialToysHoldTheirEffectsOnlyInTheWindowFromAPoolMadeAtTh
         ASSERT_GT(bad.size(), 10u);
         // Out of the window a toy holds nothing; the pool never grew during the dive nor between.
         for (int i = objects.blocks->BlockEnableStep() + 1; i < count; ++i)
-            for (Toy* toy : blocks[static_cast<size_t>(i)]->SpawnedToysList()) {
+            for (Toy* toy : blocks[static_cast<size_t>(i)]->SpawnedToysList()) { // the sweep made every block
                 EXPECT_EQ(toy->GoodCoins(), nullptr) << "block " << i;
                 EXPECT_EQ(toy->BadCoins(), nullptr) << "block " << i;
             }
