@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,27 +35,43 @@ extern "C" uint64_t PlushkoBenchAllocationCount();
 namespace {
 using namespace Plushko;
 
-std::unique_ptr<PlushkoTest::Harness> PlayedGame(int dives) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "plushko-bench-long").string();
-    std::filesystem::remove_all(dir);
-    PlushkoTest::Harness::Config config;
-    config.dataDir = dir;
-    config.seed = 5;
-    auto game = std::make_unique<PlushkoTest::Harness>(config);
-    if (dives > 0) {
-        App::Autoplay* bot = App::AttachAutoplay(game->Scene(), {dives, 0, ""});
-        game->RunUntil([] { return Engine::Application::QuitRequested(); }, 40.0 * dives + 600);
-        game->Scene().DestroyImmediate(bot->GetGameObject());
-    }
-    game->RunUntil(
+void SettleAtIdle(PlushkoTest::Harness& game) {
+    game.RunUntil(
         [&] {
-            auto* s = game->Scene().FindObjectOfType<SessionController>();
+            auto* s = game.Scene().FindObjectOfType<SessionController>();
             return s && s->CurrentSessionState() == SessionController::SessionState::Idle;
         },
         60);
     // A fresh game is idle on its first frame, before start-up has shown its screens (and returned
     // to idle once more): let it settle, as a player looking at the main screen would.
-    game->RunSeconds(3);
+    game.RunSeconds(3);
+}
+
+// A fresh game, started and idle on its main screen.
+std::unique_ptr<PlushkoTest::Harness> FreshGame() {
+    // Per process: other checkouts may run their benchmarks at the same time.
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("plushko-bench-long-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::remove_all(dir);
+    PlushkoTest::Harness::Config config;
+    config.dataDir = dir;
+    config.seed = 5;
+    auto game = std::make_unique<PlushkoTest::Harness>(config);
+    SettleAtIdle(*game);
+    return game;
+}
+
+void PlayDives(PlushkoTest::Harness& game, int dives) {
+    App::Autoplay* bot = App::AttachAutoplay(game.Scene(), {dives, 0, ""});
+    game.RunUntil([] { return Engine::Application::QuitRequested(); }, 40.0 * dives + 600);
+    game.Scene().DestroyImmediate(bot->GetGameObject());
+    SettleAtIdle(game);
+}
+
+std::unique_ptr<PlushkoTest::Harness> PlayedGame(int dives) {
+    auto game = FreshGame();
+    if (dives > 0) PlayDives(*game, dives);
     return game;
 }
 
@@ -65,8 +82,9 @@ constexpr size_t kFirstBenchFilledBlock = 50;
 // Past the tutorial in both cases, the shaft placed afresh from one seed, so the climb meets the
 // same toys and effects after 0 dives as after 200 and only what a long session left behind
 // differs. The claw catches nothing: the climb lasts the whole measurement and takes the same path.
-void StartClimb(PlushkoTest::Harness& game) {
+void BeginClimb(PlushkoTest::Harness& game) {
     Engine::Scene& scene = game.Scene();
+    auto* claw = scene.FindObjectOfType<Claw>(true);
     VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
     scene.FindObjectOfType<SessionController>(true)->IdleSession();
     Engine::Random::InitState(79);
@@ -79,11 +97,39 @@ void StartClimb(PlushkoTest::Harness& game) {
     auto* upgrades = scene.FindObjectOfType<UpgradeController>(true);
     upgrades->DepthUpgrade().Level = 49; // value 500: the climb outlasts the measurement
     upgrades->ToyCountUpgrade().Level = 99;
-    auto* claw = scene.FindObjectOfType<Claw>(true);
     claw->GoDown();
     game.RunFrames(200); // past the descent, a little way up
     claw->EnableCollider(false);
 }
+
+// What BeginClimb sets, so a game can go on as it was.
+struct Progress {
+    bool tutorial;
+    int depthLevel, toyCountLevel;
+    uint64_t seed;
+};
+Progress ProgressOf(PlushkoTest::Harness& game) {
+    auto* upgrades = game.Scene().FindObjectOfType<UpgradeController>(true);
+    return {VelvetineCore::StorageModule::GetValue<bool>("tutorial_time", true),
+            upgrades->DepthUpgrade().Level, upgrades->ToyCountUpgrade().Level, Engine::Random::NextU64()};
+}
+
+// A climb under way ends here and the game goes back to idle, as after a dive, with its progress
+// as it was before BeginClimb.
+void EndClimb(PlushkoTest::Harness& game, const Progress& progress) {
+    Engine::Scene& scene = game.Scene();
+    Engine::Tween climbing = scene.FindObjectOfType<Claw>(true)->RollingUp();
+    climbing.Kill();
+    VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", progress.tutorial);
+    auto* upgrades = scene.FindObjectOfType<UpgradeController>(true);
+    upgrades->DepthUpgrade().Level = progress.depthLevel;
+    upgrades->ToyCountUpgrade().Level = progress.toyCountLevel;
+    Engine::Random::InitState(progress.seed);
+    scene.FindObjectOfType<SessionController>(true)->IdleSession();
+    SettleAtIdle(game);
+}
+
+constexpr int kClimbFrames = 3000;
 
 // For a profile of the measured frames only: `perf record -D -1 --control fifo:CTL,ACK` with
 // PLUSHKO_PERF_CTL=CTL and PLUSHKO_PERF_ACK=ACK (two fifos) in the environment.
@@ -108,32 +154,50 @@ double ThreadSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-constexpr int kClimbFrames = 3000;
 constexpr int kBatchFrames = 100;
-// The first dive's climb, batch by batch (thread CPU seconds), for the later arguments' ratio.
-std::vector<double> gFirstDiveBatches;
+
+// One climb of `game`, begun afresh: thread CPU seconds of each batch of kBatchFrames frames.
+std::vector<double> ClimbBatches(PlushkoTest::Harness& game) {
+    BeginClimb(game);
+    std::vector<double> batches;
+    for (int b = 0; b < kClimbFrames / kBatchFrames; ++b) {
+        const double start = ThreadSeconds();
+        for (int i = 0; i < kBatchFrames; ++i)
+            game.Runtime().Frame(0.02f);
+        batches.push_back(ThreadSeconds() - start);
+    }
+    return batches;
+}
 
 // Arg: dives played before the measured climb (0: the first dive of a fresh game).
-// `vs_first_dive` (on a later argument, when 0 ran before it in the same run): the median over the
-// climb's batches of this batch's CPU time over the same batch of the first dive's climb. Batch by
-// batch, because both climbs meet the same toys at the same frames; the median, so a batch that
-// another process interrupted does not move it.
+// With dives, `vs_first_dive`: the same game climbed once before the dives, fresh, and the median
+// over the climb's batches of each batch's CPU time in the timed climb over the same batch of that
+// first one. Batch by batch, because both climbs meet the same toys at the same frames; the median,
+// so that a batch another process disturbed does not move it. One run gives the figure; repeat for
+// a steadier one (`--benchmark_repetitions=5`, the median row).
 void BM_ClimbFrameAfterDives(benchmark::State& state) {
     const int dives = static_cast<int>(state.range(0));
-    auto game = PlayedGame(dives);
-    StartClimb(*game);
+    auto game = FreshGame();
+    std::vector<double> firstDive;
+    if (dives > 0) {
+        const Progress progress = ProgressOf(*game);
+        firstDive = ClimbBatches(*game);
+        EndClimb(*game, progress);
+        PlayDives(*game, dives);
+    }
+    BeginClimb(*game);
     Engine::Scene& scene = game->Scene();
-    std::vector<double> batches;
-    batches.reserve(kClimbFrames / kBatchFrames + 1);
+    std::vector<double> ratios;
+    ratios.reserve(firstDive.size());
     PerfControl("enable");
     const uint64_t before = PlushkoBenchAllocationCount();
     int frame = 0;
     double batchStart = ThreadSeconds();
     for (auto _ : state) {
         game->Runtime().Frame(0.02f); // one physics step per frame
-        if (++frame % kBatchFrames == 0) {
+        if (++frame % kBatchFrames == 0 && ratios.size() < firstDive.size()) {
             const double now = ThreadSeconds();
-            batches.push_back(now - batchStart);
+            ratios.push_back((now - batchStart) / firstDive[ratios.size()]);
             batchStart = now;
         }
     }
@@ -148,16 +212,10 @@ void BM_ClimbFrameAfterDives(benchmark::State& state) {
     state.counters["updating"] = static_cast<double>(scene.UpdateListSize());
     state.counters["routines"] = static_cast<double>(game->Runtime().Coroutines().RunningCount());
     state.counters["tweens"] = static_cast<double>(Engine::TweenSystem::Current()->ActiveCount());
-    if (dives == 0) {
-        gFirstDiveBatches = batches;
-    } else if (!batches.empty() && gFirstDiveBatches.size() == batches.size()) {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < batches.size(); ++i)
-            ratios.push_back(batches[i] / gFirstDiveBatches[i]);
-        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2),
-                         ratios.end());
-        state.counters["vs_first_dive"] = ratios[ratios.size() / 2];
-    }
+    if (ratios.empty()) return;
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    state.counters["vs_first_dive"] = *middle;
 }
 BENCHMARK(BM_ClimbFrameAfterDives)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(kClimbFrames);
 
