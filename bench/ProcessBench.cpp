@@ -3,65 +3,38 @@
 // resident size and, over the iterations, how much slower the slowest run was than the fastest.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+
 namespace {
 
-struct Run {
-    double seconds = 0;
-    long maxRssKb = 0;
-    int status = -1;
-};
-
-Run RunGame(std::vector<std::string> args) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "plushko-bench-process").string();
+PlushkoBench::ChildRun RunGame(std::vector<std::string> args) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("plushko-bench-process-" + std::to_string(getpid())))
+            .string();
     std::filesystem::remove_all(dir);
     args.insert(args.begin(), PLUSHKO_BINARY);
     for (const char* a : {"--headless", "--network", "off", "--data-dir"})
         args.emplace_back(a);
     args.push_back(dir);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    Run run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.maxRssKb = usage.ru_maxrss;
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return run;
+    return PlushkoBench::RunChild(std::move(args));
 }
 
 void Measure(benchmark::State& state, const std::vector<std::string>& args) {
     std::vector<double> times;
     long peak = 0;
     for (auto _ : state) {
-        Run run = RunGame(args);
+        PlushkoBench::ChildRun run = RunGame(args);
         if (run.status != 0) {
             state.SkipWithError("the game did not exit cleanly");
             return;
         }
-        state.SetIterationTime(run.seconds);
-        times.push_back(run.seconds);
+        state.SetIterationTime(run.wall);
+        times.push_back(run.wall);
         peak = std::max(peak, run.maxRssKb);
     }
     if (times.empty()) return;

@@ -175,7 +175,13 @@ void Autoplay::Update() {
 }
 
 UIController* Autoplay::Ui() const {
-    if (!_ui) _ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
+    if (!_ui) {
+        // The core knows the screens; a search of the whole scene (the shaft's thousands of objects)
+        // only where no core registered them.
+        Core* core = TheCore();
+        UIController* ui = core ? dynamic_cast<UIController*>(Core::UI()) : nullptr;
+        _ui = ui ? ui : GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
+    }
     return _ui.Get();
 }
 

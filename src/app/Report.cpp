@@ -1,5 +1,6 @@
 #include "app/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "core/Core.h"
 #include "core/SessionController.h"
 #include "core/Toy.h"
+#include "core/ToyController.h"
 #include "economy/DailyBonusButton.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
@@ -64,6 +66,11 @@ std::function<void()> Listen(Owner* owner, Engine::Event<Args...> Owner::*event,
         if (Owner* live = weak.Get()) (live->*event).Unsubscribe(token);
     };
 }
+// The game's one instance of a kind: the registered one, or (in a scene that registers none) a search.
+template <typename T> T* Registered(Engine::Scene& scene) {
+    if (T::HasInstance()) return T::Instance();
+    return scene.FindObjectOfType<T>(true);
+}
 // What the platform stand-ins received: events per back end, the sign-in, the cloud slot's traffic.
 nlohmann::json ServicesFigures() {
     using Sdk::GameServices::SavedGameClient;
@@ -99,7 +106,7 @@ void RunRecorder::Awake() {
 void RunRecorder::Hook() {
     Engine::Scene& scene = GetGameObject()->GetScene();
     if (!_session) {
-        if (auto* session = scene.FindObjectOfType<SessionController>(true)) {
+        if (auto* session = Registered<SessionController>(scene)) {
             _session = session;
             _unhook.push_back(
                 Listen(session, &SessionController::SessionStarted, [this] { ++_count.dives; }));
@@ -123,7 +130,7 @@ void RunRecorder::Hook() {
         }
     }
     if (!_core) {
-        if (auto* core = scene.FindObjectOfType<Core>(true)) {
+        if (auto* core = Registered<Core>(scene)) {
             _core = core;
             // The screens exist from step 6 on, and the first idle (step 8) already shows some.
             _unhook.push_back(Listen(core, &Core::StartupStepDone, [this](int step) {
@@ -133,12 +140,23 @@ void RunRecorder::Hook() {
     }
     if (Core* core = _core.Get(); core && core->StartupStepsDone() > 6) HookScreens();
     if (!_promo)
-        if (auto* promo = scene.FindObjectOfType<VelvetineCore::CrossPromoDownloader>(true)) _promo = promo;
+        if (auto* promo = Registered<VelvetineCore::CrossPromoDownloader>(scene)) _promo = promo;
+    if (!_toyController) {
+        ToyController* toys = _core ? Core::Toys() : nullptr;
+        if (!toys) toys = scene.FindObjectOfType<ToyController>(true);
+        if (toys) {
+            _toyController = toys;
+            _unhook.push_back(
+                Listen(toys, &ToyController::ToyStatusChanged,
+                       [this](Toy* toy, ToyStatus before) { ToyChanged(toy, static_cast<int>(before)); }));
+        }
+    }
 }
 
 void RunRecorder::HookScreens() {
     if (_screensHooked) return;
-    UIController* ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
+    UIController* ui = _core ? dynamic_cast<UIController*>(Core::UI()) : nullptr;
+    if (!ui) ui = GetGameObject()->GetScene().FindObjectOfType<UIController>(true);
     if (!ui) return;
     _screensHooked = true;
     _ui = ui;
@@ -174,29 +192,43 @@ void RunRecorder::LateUpdate() {
     WatchToys();
 }
 
+void RunRecorder::ToyChanged(Toy* toy, int before) {
+    if (!toy) return;
+    _changed.push_back({Engine::Weak<Toy>(toy), toy, before, _changes++});
+}
+
 void RunRecorder::WatchToys() {
     Core* core = _core.Get();
     if (!_toysGathered) {
-        // Every toy is made with the level, before the first idle places any.
+        // Counting starts once every toy is made with the level, before the first idle places any.
+        _changed.clear();
         if (!core || core->StartupStepsDone() < 5) return;
         _toysGathered = true;
-        for (Toy* toy : GetGameObject()->GetScene().FindObjectsOfType<Toy>(true))
-            _toys.push_back({toy, static_cast<int>(toy->Status())});
+        return;
     }
-    for (Watched& w : _toys) {
-        Toy* toy = w.toy.Get();
+    if (_changed.empty()) return;
+    // A toy that changed more than once since the last look counts from its first change's status.
+    if (_changed.size() > 1)
+        std::sort(_changed.begin(), _changed.end(), [](const Changed& a, const Changed& b) {
+            return a.key != b.key ? std::less<const Toy*>()(a.key, b.key) : a.order < b.order;
+        });
+    const Toy* previous = nullptr;
+    for (const Changed& c : _changed) {
+        if (c.key == previous) continue;
+        previous = c.key;
+        Toy* toy = c.toy.Get();
         if (!toy) continue;
         const int now = static_cast<int>(toy->Status());
-        if (now == w.status) continue;
-        const bool wasOnClaw = w.status == static_cast<int>(ToyStatus::catched);
+        if (now == c.before) continue;
+        const bool wasOnClaw = c.before == static_cast<int>(ToyStatus::catched);
         if (now == static_cast<int>(ToyStatus::catched)) ++_count.toysCaught;
         if (now == static_cast<int>(ToyStatus::dropping)) {
             // Caught and shaken off again between two looks: both happened.
             if (!wasOnClaw) ++_count.toysCaught;
             ++_count.toysDropped;
         }
-        w.status = now;
     }
+    _changed.clear();
 }
 
 void RunRecorder::OnDestroy() {

@@ -26,6 +26,7 @@ namespace Plushko {
 class Core;
 class SessionController;
 class Toy;
+class ToyController;
 class UIController;
 class UpgradeController;
 } // namespace Plushko
@@ -85,11 +86,18 @@ private:
     std::vector<std::function<void()>> _unhook;
     bool _screensHooked = false;
 
-    struct Watched {
+    // Toys whose status changed since the last look, each with the status it had then (the first
+    // change of the frame tells it), so a look touches only those and not every toy of the shaft.
+    struct Changed {
         Engine::Weak<Toy> toy;
-        int status = 0;
+        const Toy* key = nullptr;
+        int before = 0;
+        uint64_t order = 0;
     };
-    std::vector<Watched> _toys;
+    void ToyChanged(Toy* toy, int before);
+    Engine::Weak<ToyController> _toyController;
+    std::vector<Changed> _changed;
+    uint64_t _changes = 0;
     bool _toysGathered = false;
 };
 

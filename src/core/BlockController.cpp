@@ -7,11 +7,29 @@
 
 namespace Plushko {
 
+void BlockController::SetBlocks(std::vector<BackgroundBlock*> built, int count, BlockFactory factory) {
+    _blocks = std::move(built);
+    _blocks.resize(static_cast<size_t>(std::max<int>(count, static_cast<int>(_blocks.size()))), nullptr);
+    _factory = std::move(factory);
+}
+
+BackgroundBlock* BlockController::Block(int index) {
+    if (index < 0 || index >= BlockCount()) return nullptr;
+    BackgroundBlock*& block = _blocks[static_cast<size_t>(index)];
+    if (!block && _factory) {
+        block = _factory(index);
+        if (block && BlockBuilt.HasSubscribers()) BlockBuilt.Invoke(block);
+    }
+    return block;
+}
+
 void BlockController::Init() {
-    const int count = std::min<int>(_blockEnableStep, static_cast<int>(_blocks.size()));
+    const int count = std::min<int>(_blockEnableStep, BlockCount());
     for (int i = 0; i < count; ++i) {
-        _blocks[static_cast<size_t>(i)]->GetGameObject()->SetActive(true);
-        _enabledBlocks.push_back(_blocks[static_cast<size_t>(i)]);
+        BackgroundBlock* block = Block(i);
+        if (!block) continue;
+        block->GetGameObject()->SetActive(true);
+        _enabledBlocks.push_back(block);
     }
 }
 
@@ -26,8 +44,8 @@ void BlockController::EnableVisibleBlocks(float d) {
     const int first = std::clamp(whole - s, 0, n);
     const int end = std::clamp(whole + s, 0, n);
     for (int i = first; i < end; ++i) {
-        BackgroundBlock* block = _blocks[static_cast<size_t>(i)];
-        if (block->GetGameObject()->ActiveSelf()) continue;
+        BackgroundBlock* block = Block(i);
+        if (!block || block->GetGameObject()->ActiveSelf()) continue;
         block->GetGameObject()->SetActive(true);
         _enabledBlocks.push_back(block);
     }

@@ -1,8 +1,12 @@
 #pragma once
 // Keeps only the blocks near the claw's depth active, so a deep shaft costs no more per step than a
-// shallow one: the window test touches the enabled list and at most 2 x step blocks.
+// shallow one: the window test touches the enabled list and at most 2 x step blocks. A block may be
+// made only when it is first asked for (the factory scene/ hands over), so the part of a long shaft
+// no dive reaches costs neither start-up nor memory.
+#include <functional>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 namespace Plushko {
@@ -11,8 +15,21 @@ class BackgroundBlock;
 
 class BlockController : public Engine::Component {
 public:
-    std::vector<BackgroundBlock*>& Blocks() { return _blocks; }
+    // Makes the block of that index (inactive, under the shaft).
+    using BlockFactory = std::function<BackgroundBlock*(int index)>;
+
+    // A block made on demand, after the factory and before it is used.
+    Engine::Event<BackgroundBlock*> BlockBuilt;
+
+    // One entry per block of the shaft, in depth order; null for a block not made yet.
+    const std::vector<BackgroundBlock*>& Blocks() const { return _blocks; }
+    int BlockCount() const { return static_cast<int>(_blocks.size()); }
+    // The block of that index, made now if it was not yet; null out of range.
+    BackgroundBlock* Block(int index);
+    // Every block made.
     void SetBlocks(std::vector<BackgroundBlock*> blocks) { _blocks = std::move(blocks); }
+    // `count` blocks, the first built.size() of them made; the rest come from `factory` when asked for.
+    void SetBlocks(std::vector<BackgroundBlock*> built, int count, BlockFactory factory);
     int BlockEnableStep() const { return _blockEnableStep; }
     void SetBlockEnableStep(int step) { _blockEnableStep = step; }
     const std::vector<BackgroundBlock*>& EnabledBlocks() const { return _enabledBlocks; }
@@ -26,6 +43,7 @@ public:
 
 private:
     std::vector<BackgroundBlock*> _blocks;
+    BlockFactory _factory;
     int _blockEnableStep = 0;
     std::vector<BackgroundBlock*> _enabledBlocks;
 };

@@ -92,11 +92,10 @@ Engine::Coroutine Claw::GoDownCr() {
     if (_session) _session->StartSession();
 
     float target = 0;
-    if (_blocks && !_blocks->Blocks().empty() && _upgrades) {
+    if (_blocks && _blocks->BlockCount() > 0 && _upgrades) {
         // The shaft is authored longer than the deepest dive; stay inside it all the same.
-        int index =
-            std::clamp(_upgrades->DepthUpgrade().Value(), 0, static_cast<int>(_blocks->Blocks().size()) - 1);
-        target = _blocks->Blocks()[static_cast<size_t>(index)]->GetTransform()->Position().y;
+        int index = std::clamp(_upgrades->DepthUpgrade().Value(), 0, _blocks->BlockCount() - 1);
+        if (BackgroundBlock* block = _blocks->Block(index)) target = block->GetTransform()->Position().y;
     }
     if (_toys) _toys->InitNeedToCaught();
     Engine::Tweens::Float(0, target, DiveDuration, [this](float v) { CalculateClawPos(v); })

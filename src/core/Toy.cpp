@@ -30,13 +30,20 @@ void Toy::Wire(const GameParts& parts) {
     _screens = parts.screens;
 }
 
+void Toy::SetStatus(ToyStatus s) {
+    if (s == _toyStatus) return;
+    const ToyStatus before = _toyStatus;
+    _toyStatus = s;
+    if (_toys) _toys->NotifyToyStatusChanged(*this, before);
+}
+
 void Toy::InitToy(float xPos) {
     _xScreenBorder = xPos;
     _speed = Engine::Random::Range(1.f, 5.f);
     Engine::Vector3 p = GetTransform()->Position();
     GetTransform()->SetPosition({Engine::Random::Range(-xPos, xPos), p.y, p.z});
     InitToyType();
-    _toyStatus = ToyStatus::moving;
+    SetStatus(ToyStatus::moving);
 }
 
 void Toy::Update() {
@@ -116,13 +123,13 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
         GameSounds::PlayFx(GameSounds::CollectBad);
         Engine::Haptics::Play(Engine::HapticType::Failure);
         if (_claw) Engine::Tweens::PunchPosition(_claw->GetTransform(), {1, 0, 0}, 0.2f, 15, 1);
-        _toyStatus = ToyStatus::catched;
+        SetStatus(ToyStatus::catched);
         Reset();
         if (_screens) _screens->TryShowRevive();
         return;
     }
 
-    _toyStatus = ToyStatus::catched;
+    SetStatus(ToyStatus::catched);
     Engine::Transform* clawObject = other->GetTransform();
     GetTransform()->SetParent(clawObject->Parent());
     GetTransform()->SetPosition(clawObject->Position());
@@ -174,7 +181,7 @@ void Toy::DropToy() {
 }
 
 Engine::Coroutine Toy::DropToyCr() {
-    _toyStatus = ToyStatus::dropping;
+    SetStatus(ToyStatus::dropping);
     if (_boxCollider2D) {
         _boxCollider2D->SetIsTrigger(false);
         _boxCollider2D->SetEnabled(true);
@@ -262,7 +269,7 @@ void Toy::Reset() {
     _price = _defaultPrice;
     if (_spriteRenderer) _spriteRenderer->SetSprite(_defaultSprite);
     if (_shadowRenderer) _shadowRenderer->SetSprite(_defaultSprite);
-    _toyStatus = ToyStatus::waiting;
+    SetStatus(ToyStatus::waiting);
     _toyType = ToyType::common;
     if (_rigidbody2D) {
         _rigidbody2D->SetBodyType(Engine::RigidbodyType2D::Kinematic);

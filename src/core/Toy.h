@@ -50,7 +50,8 @@ public:
     static constexpr const char* UniqueCollectedToysParameter = "toys";
 
     ToyStatus Status() const { return _toyStatus; }
-    void SetStatus(ToyStatus s) { _toyStatus = s; }
+    // Tells the toy controller of every change (ToyController::ToyStatusChanged).
+    void SetStatus(ToyStatus s);
     ToyType Type() const { return _toyType; }
     void SetType(ToyType t) { _toyType = t; }
     int Id() const { return _id; }

@@ -27,10 +27,13 @@ void ToyController::Wire(const GameParts& parts) {
     _blocks = parts.blocks;
     _upgrades = parts.upgrades;
     _screens = parts.screens;
+    _parts = parts;
+    _wired = true;
     if (_blocks)
         for (BackgroundBlock* block : _blocks->Blocks())
-            for (Toy* toy : block->SpawnedToysList())
-                toy->Wire(parts);
+            if (block)
+                for (Toy* toy : block->SpawnedToysList())
+                    toy->Wire(parts);
 }
 
 void ToyController::Init() {
@@ -82,13 +85,28 @@ void ToyController::AssignToysToBlock() {
 }
 
 void ToyController::AssignToysToBlock(BlockController& blocks) {
-    for (BackgroundBlock* block : blocks.Blocks()) {
-        for (auto& prefab : GetToysWithDepth(static_cast<int>(block->Depth())))
-            block->ToysList().push_back(prefab);
-        block->SpawnAssignedToys();
-        block->SetToyController(this);
-        block->GetGameObject()->SetActive(false);
+    for (BackgroundBlock* block : blocks.Blocks())
+        if (block) AssignToys(*block);
+    // A block made later gets its copies as it is made, wired like the others.
+    if (_blockBuiltToken == 0) {
+        Engine::Weak<ToyController> self(this);
+        _blockBuiltToken = blocks.BlockBuilt.Subscribe([self](BackgroundBlock* block) {
+            ToyController* toys = self.Get();
+            if (!toys || !block) return;
+            toys->AssignToys(*block);
+            if (toys->_wired)
+                for (Toy* toy : block->SpawnedToysList())
+                    toy->Wire(toys->_parts);
+        });
     }
+}
+
+void ToyController::AssignToys(BackgroundBlock& block) {
+    for (auto& prefab : GetToysWithDepth(static_cast<int>(block.Depth())))
+        block.ToysList().push_back(prefab);
+    block.SpawnAssignedToys();
+    block.SetToyController(this);
+    block.GetGameObject()->SetActive(false);
 }
 
 void ToyController::InitNeedToCaught() {

@@ -25,6 +25,12 @@ public:
     ~ToyController() override;
 
     Engine::Event<bool> AllToysCaught;
+    // A toy's status changed, with the status it had before; lets a watcher look at only the toys
+    // that changed instead of every toy of the shaft.
+    Engine::Event<Toy*, ToyStatus> ToyStatusChanged;
+    void NotifyToyStatusChanged(Toy& toy, ToyStatus before) {
+        if (ToyStatusChanged.HasSubscribers()) ToyStatusChanged.Invoke(&toy, before);
+    }
 
     void SetToysPrefabs(std::vector<ToyPrefabRef> prefabs) { _toysPrefabs = std::move(prefabs); }
     const std::vector<ToyPrefabRef>& ToysPrefabs() const { return _toysPrefabs; }
@@ -49,6 +55,8 @@ public:
     // Level building: every block gets its own hidden copies of the toys that suit its depth.
     void AssignToysToBlock();
     void AssignToysToBlock(BlockController& blocks);
+    // One block's copies (also for a block made after the level was built).
+    void AssignToys(BackgroundBlock& block);
     void InitNeedToCaught();
     void DecreaseCaughtToys();
     void ResetAllAssignedToys();
@@ -99,6 +107,9 @@ private:
     Placement _placement;
     bool _placingBlock = false;
     std::vector<Engine::Weak<BackgroundBlock>> _placedBlocks;
+    GameParts _parts;
+    bool _wired = false;
+    uint64_t _blockBuiltToken = 0;
     std::vector<Engine::Weak<Engine::GameObject>> _freeGoodCoins;
     std::vector<Engine::Weak<Engine::GameObject>> _freeBadCoins;
 };

@@ -114,6 +114,14 @@ void LeaveRoomForBanner(Sdk::AdNetwork& network, Engine::Transform* canvas) {
     apply(network.IsBannerShowing());
 }
 
+// The scene's root objects but the shaft's.
+std::vector<Engine::GameObject*> RootsOutsideShaft(Engine::Scene& scene, BlockController* blocks) {
+    Engine::GameObject* shaft = blocks ? blocks->GetTransform()->Root()->GetGameObject() : nullptr;
+    std::vector<Engine::GameObject*> roots = scene.RootObjects();
+    std::erase(roots, shaft);
+    return roots;
+}
+
 ScreensConfig MakeScreensConfig(const ContentConfig& content, const GameArt& art) {
     ScreensConfig config;
     config.freeUpgradeChance = content.freeUpgradeChance;
@@ -149,14 +157,17 @@ void WireGameParts(Engine::Scene& scene, const GameParts& parts) {
     if (parts.claw) parts.claw->Wire(parts);
     if (parts.toys) parts.toys->Wire(parts);
     if (parts.upgrades) parts.upgrades->Wire(parts);
-    for (ToyMachineLight* machine : scene.FindObjectsOfType<ToyMachineLight>(true))
-        machine->Wire(parts);
-    for (ToyBox* box : scene.FindObjectsOfType<ToyBox>(true))
-        box->Wire(parts);
-    for (DailyBonusButton* day : scene.FindObjectsOfType<DailyBonusButton>(true))
-        day->Wire(parts);
-    for (UIController* ui : scene.FindObjectsOfType<UIController>(true))
-        ui->Wire(parts);
+    // The shaft holds none of these and most of the scene's objects: it is not searched.
+    for (Engine::GameObject* root : RootsOutsideShaft(scene, parts.blocks)) {
+        for (ToyMachineLight* machine : root->GetComponentsInChildren<ToyMachineLight>(true))
+            machine->Wire(parts);
+        for (ToyBox* box : root->GetComponentsInChildren<ToyBox>(true))
+            box->Wire(parts);
+        for (DailyBonusButton* day : root->GetComponentsInChildren<DailyBonusButton>(true))
+            day->Wire(parts);
+        for (UIController* ui : root->GetComponentsInChildren<UIController>(true))
+            ui->Wire(parts);
+    }
 }
 
 GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content) {
@@ -216,9 +227,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     WireGameParts(scene, {out.session, out.claw, out.blocks, out.toys, screens.upgrades, screens.ui});
     // Every button of the scene clicks audibly, the ones built inactive included. The shaft holds no
     // button, and most of the scene's objects: it is not searched.
-    Engine::GameObject* shaft = out.blocks ? out.blocks->GetTransform()->Root()->GetGameObject() : nullptr;
-    for (Engine::GameObject* root : scene.RootObjects()) {
-        if (root == shaft) continue;
+    for (Engine::GameObject* root : RootsOutsideShaft(scene, out.blocks)) {
         for (Engine::Button* button : root->GetComponentsInChildren<Engine::Button>(true))
             if (!button->GetComponent<Velvetine::Audio::ButtonClickSound>())
                 button->GetGameObject()->AddComponent<Velvetine::Audio::ButtonClickSound>();

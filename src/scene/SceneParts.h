@@ -48,7 +48,10 @@ struct ToyTemplates {
 };
 
 ToyTemplates MakeToyTemplates(const ContentConfig& content, const GameArt& art);
+// Blocks past the reach of the deepest dive are made when first asked for (BlockController::Block).
 BlockController* BuildShaft(Engine::Scene& scene, const ContentConfig& content, const GameArt& art);
+// How many blocks BuildShaft makes at once.
+int EagerBlockCount(const ContentConfig& content);
 Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 void BuildShowcase(Engine::Scene& scene, const GameArt& art);

@@ -38,7 +38,7 @@ TEST(Harness, RunsFramesAndSecondsAndDeliversTheFinger) {
                                 counter = s.CreateGameObject("Counter")->AddComponent<Counter>();
                                 return true;
                             },
-                            std::nullopt});
+                            std::nullopt, ""});
     ASSERT_TRUE(h.Started());
     h.RunFrames(3);
     EXPECT_EQ(counter->updates, 3);
@@ -58,7 +58,7 @@ TEST(Harness, RestartRunsQuitHandlersResetsProcessStateAndRebuilds) {
                                 built.push_back(s.CreateGameObject("Counter")->AddComponent<Counter>());
                                 return true;
                             },
-                            std::nullopt});
+                            std::nullopt, ""});
     float first = Engine::Random::Value();
     EXPECT_EQ(gProcessCounter, 1);
     Counter* before = built.back();

@@ -89,6 +89,39 @@ TEST_F(Shaft, AStepBeforeInitIsAppendedAgainAndEachEntryLeavesOnItsOwn) {
     EXPECT_EQ(controller->EnabledBlocks().size(), 5u);
 }
 
+TEST_F(Shaft, BlocksPastTheMadeOnesAreMadeWhenTheWindowFirstReachesThem) {
+    Build(5, 3); // blocks 0..4 made, the shaft is 30 long
+    auto& scene = runtime.GetScene();
+    std::vector<int> made, announced;
+    controller->SetBlocks(blocks, 30, [&](int index) {
+        made.push_back(index);
+        auto* go = scene.CreateGameObject("Block " + std::to_string(index));
+        go->SetActive(false);
+        auto* block = go->AddComponent<BackgroundBlock>();
+        block->SetDepth(static_cast<float>(index));
+        return block;
+    });
+    controller->BlockBuilt.Subscribe(
+        [&](BackgroundBlock* block) { announced.push_back(static_cast<int>(block->Depth())); });
+    EXPECT_EQ(controller->BlockCount(), 30);
+    EXPECT_EQ(controller->Blocks()[20], nullptr);
+    controller->Init();
+    EXPECT_TRUE(made.empty());
+    controller->EnableVisibleBlocks(10.f); // 7..12
+    EXPECT_EQ(made, (std::vector<int>{7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(announced, made);
+    ASSERT_NE(controller->Blocks()[9], nullptr);
+    EXPECT_TRUE(controller->Blocks()[9]->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(controller->Block(9), controller->Blocks()[9]);
+    controller->EnableVisibleBlocks(11.f); // only 13 is new
+    EXPECT_EQ(made.back(), 13);
+    EXPECT_EQ(made.size(), 7u);
+    EXPECT_EQ(controller->Block(-1), nullptr);
+    EXPECT_EQ(controller->Block(30), nullptr);
+    EXPECT_EQ(controller->Block(2), blocks[2]);
+    EXPECT_EQ(made.size(), 7u);
+}
+
 TEST(DepthLabel, EveryFiveMetresWithTheMetreMark) {
     EXPECT_EQ(BackgroundBlock::DepthLabel(10), "10m\u2014");
     EXPECT_EQ(BackgroundBlock::DepthLabel(15), "15m\u2014");

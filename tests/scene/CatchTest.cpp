@@ -196,7 +196,7 @@ TEST_F(SceneFixture, SpecialToysReuseTheCoinsOfResetOnesRoundAfterRound) {
             objects.blocks->EnableVisibleBlocks(static_cast<float>(depth));
         int good = 0, bad = 0;
         for (auto* block : objects.blocks->Blocks())
-            for (Toy* toy : block->SpawnedToysList())
+            for (Toy* toy : block->SpawnedToysList()) // the sweep made every block
                 if (toy->Status() == ToyStatus::moving) {
                     good += toy->Type() == ToyType::good;
                     bad += toy->Type() == ToyType::bad;

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
@@ -7,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneParts.h"
 #include "services/StorageModule.h"
 #include "ui/FinishUI.h"
 #include "ui/MainUI.h"
@@ -76,7 +79,7 @@ TEST_F(SceneFixture, OnlyBlocksNearTheDepthAreActiveDuringADive) {
     const int depth = static_cast<int>(objects.core->Depth());
     int active = 0;
     for (auto* block : objects.blocks->Blocks()) {
-        if (!block->GetGameObject()->ActiveSelf()) continue;
+        if (!block || !block->GetGameObject()->ActiveSelf()) continue; // null: never made
         ++active;
         if (block->Depth() != 0) {
             EXPECT_LE(std::fabs(block->Depth() - objects.core->Depth()), step + 1);
@@ -85,6 +88,46 @@ TEST_F(SceneFixture, OnlyBlocksNearTheDepthAreActiveDuringADive) {
     EXPECT_LE(active, 2 * step + 2);
     EXPECT_GE(active, step);
     EXPECT_TRUE(objects.blocks->Blocks()[static_cast<size_t>(depth)]->IsDressed());
+}
+
+TEST_F(SceneFixture, BlocksPastTheDeepestDiveAreMadeLikeTheOthersOnlyWhenAskedFor) {
+    BlockController& blocks = *objects.blocks;
+    const int eager = EagerBlockCount(content);
+    const int last = blocks.BlockCount() - 1;
+    ASSERT_LT(eager, blocks.BlockCount()) << "the shipped shaft is longer than the deepest dive reaches";
+    // The window of the deepest dive stays within what was made at start.
+    Upgrade& depth = objects.upgrades->DepthUpgrade();
+    EXPECT_EQ(depth.GetValueAtLevel(depth.LevelCount() - 1), DeepestDiveDepth);
+    blocks.EnableVisibleBlocks(static_cast<float>(DeepestDiveDepth));
+    ASSERT_NE(blocks.Blocks()[static_cast<size_t>(eager - 1)], nullptr);
+    EXPECT_EQ(blocks.Blocks()[static_cast<size_t>(eager)], nullptr);
+
+    BackgroundBlock* made = blocks.Block(last);
+    BackgroundBlock* early = blocks.Block(eager - 1);
+    ASSERT_NE(made, nullptr);
+    auto shape = [](BackgroundBlock* block) {
+        std::vector<std::string> names;
+        for (Engine::Transform* child : block->GetTransform()->Children())
+            names.push_back(child->GetGameObject()->Name());
+        return names;
+    };
+    EXPECT_EQ(shape(made), shape(early));
+    EXPECT_EQ(made->GetGameObject()->Name(), "Block " + std::to_string(last));
+    EXPECT_EQ(made->GetTransform()->Parent(), early->GetTransform()->Parent());
+    EXPECT_FLOAT_EQ(made->GetTransform()->LocalPosition().y,
+                    -SceneLayout::BlockHeight * static_cast<float>(last));
+    EXPECT_EQ(made->Depth(), static_cast<float>(last));
+    EXPECT_FALSE(made->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(made->SpawnedToysList().size(), objects.toys->GetToysWithDepth(last).size());
+    EXPECT_FALSE(made->SpawnedToysList().empty());
+    EXPECT_EQ(blocks.Block(last), made);
+
+    // Reached by the window after a return to idle: shown and filled like its neighbour.
+    objects.session->IdleSession();
+    blocks.EnableVisibleBlocks(static_cast<float>(last));
+    EXPECT_TRUE(made->GetGameObject()->ActiveInHierarchy());
+    EXPECT_NE(made->PlacedRound(), 0u);
+    EXPECT_EQ(made->PlacedRound(), blocks.Block(last - 1)->PlacedRound());
 }
 
 TEST_F(SceneFixture, SteeringMovesTheClawTwiceAsFarAsTheFingerWithinTheBorder) {

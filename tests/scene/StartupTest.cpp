@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "core/BlockController.h"
 #include "core/Claw.h"
 #include "economy/UpgradeController.h"
 #include "engine/input/Haptics.h"
@@ -77,4 +78,35 @@ TEST_F(Startup, TheVibrationSwitchSurvivesARestart) {
     settings->Show();
     EXPECT_FALSE(settings->IsVibro());
     EXPECT_EQ(settings->_imageVibroButton->GetSprite(), settings->_vibroOff);
+}
+
+TEST_F(Startup, ATenThousandBlockShaftStartsWithWhatTheShippedOneMakes) {
+    struct Made {
+        size_t objects = 0;
+        int blocks = 0;
+    };
+    auto start = [&](int blockCount) {
+        PlushkoTest::Harness::Config config;
+        config.dataDir = (dataDir / std::to_string(blockCount)).string();
+        config.seed = 7;
+        config.build = [blockCount](Engine::Scene& scene) {
+            auto result =
+                ContentLoader::LoadFile(std::string(PLUSHKO_SOURCE_DIR) + "/assets/content/plushko.json");
+            if (!result.Ok()) return false;
+            ContentConfig content = *result.config;
+            if (blockCount > 0) content.shaft.blockCount = blockCount;
+            BuildGameScene(scene, content);
+            return true;
+        };
+        PlushkoTest::Harness game(config);
+        EXPECT_TRUE(game.Started());
+        game.RunFrames(30); // past the start-up steps and the first idle
+        return Made{game.Scene().ObjectCount(), Core::Blocks() ? Core::Blocks()->BlockCount() : 0};
+    };
+    const Made shipped = start(0);
+    const Made deep = start(ContentLoader::MaxBlocks);
+    EXPECT_EQ(deep.blocks, ContentLoader::MaxBlocks);
+    EXPECT_LT(shipped.blocks, deep.blocks);
+    // No dive reaches past the shipped shaft's made part: the rest of the long one is not made.
+    EXPECT_EQ(deep.objects, shipped.objects);
 }

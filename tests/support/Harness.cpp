@@ -26,6 +26,7 @@ void Harness::Start() {
     options.clock = _config.clock;
     options.dt = _config.dt;
     options.network = _config.network;
+    options.content = _config.content;
     std::string error;
     if (!ApplyOptions(options, error)) Engine::Debug::LogError("Harness: " + error);
     _runtime = std::make_unique<Engine::Runtime>();

@@ -22,8 +22,9 @@ public:
         float dt = 1.f / 60.f;
         std::optional<uint64_t> seed;
         std::optional<Engine::Clock::TimePoint> clock;
-        SceneBuilder build; // empty: the game's default scene
+        SceneBuilder build;          // empty: the game's default scene
         std::optional<bool> network; // as --network; unset: off, like any headless run
+        std::string content;         // as --content; empty: the shipped content file
     };
 
     explicit Harness(Config config);

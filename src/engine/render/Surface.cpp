@@ -34,20 +34,36 @@ Color Surface::PixelAt(int x, int y) const {
     return {((p >> 16) & 0xff) / 255.f, ((p >> 8) & 0xff) / 255.f, (p & 0xff) / 255.f, (p >> 24) / 255.f};
 }
 
+namespace {
+// 0xAARRGGBB <-> 0xAABBGGRR: the image writer takes RGBA bytes as they are, and converting a copy
+// of a 1080x1920 frame would hold it twice.
+void SwapRedAndBlue(uint32_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i];
+        pixels[i] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+}
+} // namespace
+
 bool Surface::WritePng(const std::string& path) const {
     if (_pixels.empty()) {
         Debug::LogError("Screenshot: no frame has been rendered, nothing written to '" + path + "'");
         return false;
     }
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(_pixels.data()), _width,
-                                                           _height, 32, _width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!view) {
-        Debug::LogError(std::string("Screenshot: cannot wrap the frame: ") + SDL_GetError());
-        return false;
-    }
+    // Written in place and put back before returning, so the frame reads the same to every caller.
+    auto* pixels = const_cast<uint32_t*>(_pixels.data());
+    SwapRedAndBlue(pixels, _pixels.size());
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, _width, _height, 32, _width * 4, SDL_PIXELFORMAT_RGBA32);
     std::string error;
-    const bool written = ImageFiles::SavePng(view, path, error);
-    SDL_FreeSurface(view);
+    bool written = false;
+    if (!view) {
+        error = std::string("cannot wrap the frame: ") + SDL_GetError();
+    } else {
+        written = ImageFiles::SavePng(view, path, error);
+        SDL_FreeSurface(view);
+    }
+    SwapRedAndBlue(pixels, _pixels.size());
     if (!written) {
         Debug::LogError("Screenshot: cannot write '" + path + "': " + error);
         return false;

@@ -42,6 +42,16 @@ struct Entry {
     uint64_t lastUsed = 0;
 };
 
+struct SizeEntry {
+    Vector2 size;
+    uint64_t lastUsed = 0;
+};
+
+struct Measured {
+    Key key;
+    std::shared_ptr<Texture> texture;
+};
+
 struct State {
     bool ttfReady = false;
     bool ttfFailed = false;
@@ -49,6 +59,8 @@ struct State {
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::set<std::string> reportedMissing;
     std::unordered_map<Key, Entry, KeyHash> cache;
+    std::unordered_map<Key, SizeEntry, KeyHash> sizes;
+    Measured measured;
     size_t hits = 0, misses = 0;
     uint64_t frame = 0;
 
@@ -69,6 +81,8 @@ State& S() {
 ProcessReset gReset([] {
     State& s = S();
     s.cache.clear();
+    s.sizes.clear();
+    s.measured = {};
     s.hits = s.misses = 0;
     s.frame = 0;
     s.paths[0].clear();
@@ -150,7 +164,9 @@ std::shared_ptr<Texture> RenderBoxes(const TextStyle& style) {
     return tex;
 }
 
-std::shared_ptr<Texture> RenderWithFont(TTF_Font* font, const TextStyle& style) {
+// White glyphs with their coverage as alpha, or false when the font library cannot render them.
+bool RenderPixels(TTF_Font* font, const TextStyle& style, int& width, int& height,
+                  std::vector<uint32_t>& out) {
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = nullptr;
     bool multiline = style.wrapWidth > 0 || style.text.find('\n') != std::string::npos;
@@ -165,22 +181,43 @@ std::shared_ptr<Texture> RenderWithFont(TTF_Font* font, const TextStyle& style) 
     }
     if (!surface) {
         Debug::LogError(std::string("TextRasterizer: cannot render text: ") + TTF_GetError());
-        return RenderBoxes(style);
+        return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
-    if (!rgba) return RenderBoxes(style);
-    auto tex = std::make_shared<Texture>(rgba->w, rgba->h);
+    if (!rgba) return false;
+    width = std::clamp(rgba->w, 1, Texture::MaxSize);
+    height = std::clamp(rgba->h, 1, Texture::MaxSize);
+    out.assign(static_cast<size_t>(width) * height, 0u);
     SDL_LockSurface(rgba);
-    auto& px = tex->MutablePixels();
-    for (int y = 0; y < std::min(rgba->h, tex->Height()); ++y)
-        std::memcpy(px.data() + static_cast<size_t>(y) * tex->Width(),
+    for (int y = 0; y < std::min(rgba->h, height); ++y)
+        std::memcpy(out.data() + static_cast<size_t>(y) * width,
                     static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(std::min(rgba->w, tex->Width())) * 4);
+                    static_cast<size_t>(std::min(rgba->w, width)) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    tex->MarkDirty();
-    return tex;
+    return true;
+}
+
+// A label is drawn far more often than read back, so it keeps only the rasteriser's copy once drawn
+// and renders its straight pixels again on a read.
+std::shared_ptr<Texture> RenderWithFont(TTF_Font* font, const TextStyle& style, const std::string& fontPath) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    if (!RenderPixels(font, style, width, height, pixels)) return RenderBoxes(style);
+    return Texture::Repaintable(
+        width, height, std::move(pixels), [style, fontPath](std::vector<uint32_t>& out) {
+            TTF_Font* again = OpenFont(fontPath, style.pixelSize);
+            int w = 0, h = 0;
+            std::vector<uint32_t> fresh;
+            if (again && RenderPixels(again, style, w, h, fresh) && fresh.size() == out.size())
+                out = std::move(fresh);
+        });
+}
+
+std::shared_ptr<Texture> RenderKey(const Key& key) {
+    TTF_Font* font = OpenFont(key.fontPath, key.style.pixelSize);
+    return font ? RenderWithFont(font, key.style, key.fontPath) : RenderBoxes(key.style);
 }
 
 } // namespace
@@ -199,17 +236,44 @@ std::shared_ptr<Texture> TextRasterizer::Render(const TextStyle& input) {
         it->second.lastUsed = s.frame;
         return it->second.texture;
     }
-    ++s.misses;
-    TTF_Font* font = OpenFont(key.fontPath, style.pixelSize);
-    auto tex = font ? RenderWithFont(font, style) : RenderBoxes(style);
+    std::shared_ptr<Texture> tex;
+    if (s.measured.texture && s.measured.key == key) {
+        ++s.hits; // the size a fitted label settled on, rendered while measuring
+        tex = std::move(s.measured.texture);
+    } else {
+        ++s.misses;
+        tex = RenderKey(key);
+    }
+    s.measured = {};
     s.cache[key] = Entry{tex, s.frame};
     return tex;
 }
 
-Vector2 TextRasterizer::Measure(const TextStyle& style) {
-    if (style.text.empty()) return {0, static_cast<float>(LineHeight(style.pixelSize, style.font))};
-    auto tex = Render(style);
-    return {static_cast<float>(tex->Width()), static_cast<float>(tex->Height())};
+Vector2 TextRasterizer::Measure(const TextStyle& input) {
+    if (input.text.empty()) return {0, static_cast<float>(LineHeight(input.pixelSize, input.font))};
+    State& s = S();
+    TextStyle style = input;
+    style.pixelSize = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
+    Key key{style, FontPath(style.font)};
+    // Fitting a label tries many sizes; only their sizes are kept, and the last texture in case it is
+    // the one drawn, so a fit does not fill the cache with pictures nobody shows.
+    if (auto it = s.cache.find(key); it != s.cache.end()) {
+        ++s.hits;
+        it->second.lastUsed = s.frame;
+        return {static_cast<float>(it->second.texture->Width()),
+                static_cast<float>(it->second.texture->Height())};
+    }
+    if (auto it = s.sizes.find(key); it != s.sizes.end()) {
+        ++s.hits;
+        it->second.lastUsed = s.frame;
+        return it->second.size;
+    }
+    ++s.misses;
+    auto tex = RenderKey(key);
+    Vector2 size{static_cast<float>(tex->Width()), static_cast<float>(tex->Height())};
+    s.sizes[key] = SizeEntry{size, s.frame};
+    s.measured = {key, std::move(tex)};
+    return size;
 }
 
 int TextRasterizer::LineHeight(int pixelSize, FontStyle font) {
@@ -233,6 +297,8 @@ size_t TextRasterizer::CacheMisses() {
 }
 void TextRasterizer::ClearCache() {
     S().cache.clear();
+    S().sizes.clear();
+    S().measured = {};
     S().hits = S().misses = 0;
 }
 
@@ -241,6 +307,8 @@ void TextRasterizer::EndFrame() {
     ++s.frame;
     if (s.frame % 60 != 0) return;
     std::erase_if(s.cache, [&](const auto& kv) { return s.frame - kv.second.lastUsed > EvictAfterFrames; });
+    std::erase_if(s.sizes, [&](const auto& kv) { return s.frame - kv.second.lastUsed > EvictAfterFrames; });
+    s.measured = {};
 }
 
 } // namespace Engine

@@ -28,6 +28,14 @@ std::shared_ptr<Texture> Texture::Deferred(int width, int height, PaintFunction 
     return t;
 }
 
+std::shared_ptr<Texture> Texture::Repaintable(int width, int height, std::vector<uint32_t> pixels,
+                                              PaintFunction repaint) {
+    auto t = Deferred(width, height, std::move(repaint));
+    pixels.resize(static_cast<size_t>(t->_width) * t->_height, 0u);
+    t->_pixels = std::move(pixels);
+    return t;
+}
+
 void Texture::EnsureStraight() const {
     if (!_pixels.empty() || !_paint) return;
     _pixels.assign(static_cast<size_t>(_width) * _height, 0u);
@@ -136,7 +144,7 @@ const std::vector<uint32_t>& Texture::Premultiplied() const {
     if (_premultipliedVersion == _version && _premultiplied.size() == static_cast<size_t>(pw) * ph)
         return _premultiplied;
     // Deferred art keeps no straight copy once drawn: it can paint one again when asked.
-    const bool transient = _paint && _pixels.empty();
+    const bool transient = _paint != nullptr;
     EnsureStraight();
     _premultiplied.resize(static_cast<size_t>(pw) * ph);
     bool opaque = true;

@@ -31,6 +31,10 @@ public:
     // picture is held once. Writing to the pixels makes it an ordinary texture.
     using PaintFunction = std::function<void(std::vector<uint32_t>& pixels)>;
     static std::shared_ptr<Texture> Deferred(int width, int height, PaintFunction paint);
+    // Pixels made already (rendered text): held like deferred art, so once drawn only the
+    // rasteriser's copy is kept and a later read runs `repaint`.
+    static std::shared_ptr<Texture> Repaintable(int width, int height, std::vector<uint32_t> pixels,
+                                                PaintFunction repaint);
     // False while a deferred texture has not been painted for any use yet.
     bool IsPainted() const { return !_paint || !_pixels.empty() || _premultipliedVersion == _version; }
 

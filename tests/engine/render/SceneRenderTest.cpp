@@ -44,8 +44,11 @@ TEST_F(SceneRender, HeadlessScreenshotShowsTheRedSpriteWhereItStands) {
     // A red square one unit wide, right of centre; the camera sees 2*10*tan(30°) = 11.5 units of height.
     AddSprite("red", {2, 0, 0}, Color(1, 0, 0, 1), 1);
     auto path = dir / "shot.png";
+    Render().RenderNow();
+    const std::vector<uint32_t> frame = Render().LastFrame().Pixels();
     ASSERT_TRUE(Screenshot::WritePng(path.string()));
     ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(Render().LastFrame().Pixels(), frame) << "writing the file leaves the frame as it was";
 
     Vector3 centre = camera->WorldToScreenPoint({2, 0, 0});
     int cx = static_cast<int>(centre.x), cyTop = 300 - static_cast<int>(centre.y);

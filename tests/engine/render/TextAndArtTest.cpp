@@ -40,6 +40,26 @@ TEST_F(Text, LabelsAreCachedByTextFontSizeAndLayout) {
     }
 }
 
+TEST_F(Text, MeasuringKeepsSizesAndADrawnLabelReadsBackTheSame) {
+    TextRasterizer::ClearCache();
+    // A fit tries many sizes: they are measured, and only the one drawn becomes a cached picture.
+    for (int size = 20; size <= 40; ++size)
+        TextRasterizer::Measure({"Best fit", size});
+    EXPECT_EQ(TextRasterizer::CacheSize(), 0u);
+    size_t misses = TextRasterizer::CacheMisses();
+    Vector2 measured = TextRasterizer::Measure({"Best fit", 40});
+    auto drawn = TextRasterizer::Render({"Best fit", 40});
+    EXPECT_EQ(TextRasterizer::CacheMisses(), misses); // the last measure's picture is the one drawn
+    EXPECT_EQ(TextRasterizer::CacheSize(), 1u);
+    EXPECT_EQ(measured, Vector2(static_cast<float>(drawn->Width()), static_cast<float>(drawn->Height())));
+
+    // Once drawn only the rasteriser's copy is held; a read renders the same pixels again.
+    std::vector<uint32_t> before = drawn->Pixels();
+    (void)drawn->Premultiplied();
+    EXPECT_EQ(drawn->Pixels(), before);
+    EXPECT_EQ(TextRasterizer::Measure({"Best fit", 40}), measured);
+}
+
 TEST_F(Text, GlyphsAreWhiteCoverageSizedByTheFont) {
     auto small = TextRasterizer::Render({"Plushko", 20});
     auto big = TextRasterizer::Render({"Plushko", 40});
