@@ -87,16 +87,17 @@ void BeginClimb(PlushkoTest::Harness& game) {
     auto* claw = scene.FindObjectOfType<Claw>(true);
     VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
     scene.FindObjectOfType<SessionController>(true)->IdleSession();
-    Engine::Random::InitState(79);
-    auto* toys = scene.FindObjectOfType<ToyController>(true);
-    std::vector<BackgroundBlock*> blocks = scene.FindObjectOfType<BlockController>(true)->Blocks();
-    std::sort(blocks.begin(), blocks.end(),
-              [](const BackgroundBlock* a, const BackgroundBlock* b) { return a->Depth() < b->Depth(); });
-    for (size_t i = kFirstBenchFilledBlock; i < blocks.size(); ++i)
-        toys->PlaceToys(*blocks[i]);
     auto* upgrades = scene.FindObjectOfType<UpgradeController>(true);
     upgrades->DepthUpgrade().Level = 49; // value 500: the climb outlasts the measurement
     upgrades->ToyCountUpgrade().Level = 99;
+    Engine::Random::InitState(79);
+    auto* toys = scene.FindObjectOfType<ToyController>(true);
+    auto* blocks = scene.FindObjectOfType<BlockController>(true);
+    // Down to the window around the dive's target: the climb never sees a block past it.
+    const int reach =
+        std::min(blocks->BlockCount(), upgrades->DepthUpgrade().Value() + 2 * blocks->BlockEnableStep() + 2);
+    for (int i = static_cast<int>(kFirstBenchFilledBlock); i < reach; ++i)
+        if (BackgroundBlock* block = blocks->Block(i)) toys->PlaceToys(*block);
     claw->GoDown();
     game.RunFrames(200); // past the descent, a little way up
     claw->EnableCollider(false);
