@@ -54,6 +54,9 @@ struct Tint {
     uint32_t a = 256, r = 256, g = 256, b = 256;
     bool uniform = true; // r = g = b = a: one packed multiply
     bool identity = true;
+    // No colour channel above alpha, as premultiplied colours are: a brightening tint (colour above 1
+    // with alpha below 1) breaks that, and then "over" carries from one channel into the next.
+    bool bounded = true;
 };
 
 Tint MakeTint(Color c) {
@@ -66,6 +69,7 @@ Tint MakeTint(Color c) {
     t.b = q(c.b * a);
     t.uniform = t.r == t.a && t.g == t.a && t.b == t.a;
     t.identity = t.uniform && t.a == 256;
+    t.bounded = t.r <= t.a && t.g <= t.a && t.b <= t.a;
     return t;
 }
 
@@ -186,36 +190,73 @@ void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int64_t
 }
 
 #if defined(__SSE2__)
-// The same filter on 16-bit lanes, one pixel per step: about half the instructions of the scalar
-// form. Fully transparent taps are skipped and fully opaque results stored without blending.
+// The same filter on 16-bit lanes, two pixels per step. Pixels whose four taps are clear, or whose
+// result has no alpha, keep what is there.
+inline __m128i FilterTaps(const uint32_t* p, int stride, int fx, int fy, __m128i zero) {
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i bot =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+    const __m128i v =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                     _mm_mullo_epi16(bot, _mm_set1_epi16(static_cast<short>(fy)))),
+                       8);
+    const __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)),
+                                          _mm_set1_epi16(static_cast<short>(fx)));
+    const __m128i m = _mm_mullo_epi16(v, wx);
+    return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8); // lanes 0..3
+}
+
 template <bool kAdditive>
 void TextureSpanSse(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
                     int64_t dV, const Tint& tint) {
     const __m128i zero = _mm_setzero_si128();
-    // Lanes in memory order of 0xAARRGGBB: b, g, r, a.
-    const __m128i tintv = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(tint.a), static_cast<short>(tint.r),
-                                        static_cast<short>(tint.g), static_cast<short>(tint.b));
+    // Lanes in memory order of 0xAARRGGBB: b, g, r, a (twice: two pixels).
+    const __m128i tintv =
+        _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                      static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                      static_cast<short>(tint.g), static_cast<short>(tint.b));
     const bool tinted = !tint.identity;
     const __m128i c255 = _mm_set1_epi16(255);
-    for (int i = begin; i < end; ++i, U += dU, V += dV) {
-        auto cu = static_cast<int32_t>(std::clamp<int64_t>(U, 0, t.maxU));
-        auto cv = static_cast<int32_t>(std::clamp<int64_t>(V, 0, t.maxV));
-        const uint32_t* p = t.pixels + static_cast<size_t>(cv >> 16) * t.stride + (cu >> 16);
-        const uint32_t p0 = p[0], p1 = p[1], p2 = p[t.stride], p3 = p[t.stride + 1];
-        if ((p0 | p1 | p2 | p3) == 0) continue;
-        const int fx = (cu >> 8) & 0xff, fy = (cv >> 8) & 0xff;
-        __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p0)), zero);
-        top = _mm_unpacklo_epi64(top, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p1)), zero));
-        __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p2)), zero);
-        bot = _mm_unpacklo_epi64(bot, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p3)), zero));
-        __m128i v =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                                         _mm_mullo_epi16(bot, _mm_set1_epi16(static_cast<short>(fy)))),
-                           8);
-        __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)),
-                                        _mm_set1_epi16(static_cast<short>(fx)));
-        __m128i m = _mm_mullo_epi16(v, wx);
-        __m128i c = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    auto taps = [&](int64_t u, int64_t v, int& fx, int& fy) {
+        const auto cu = static_cast<int32_t>(std::clamp<int64_t>(u, 0, t.maxU));
+        const auto cv = static_cast<int32_t>(std::clamp<int64_t>(v, 0, t.maxV));
+        fx = (cu >> 8) & 0xff;
+        fy = (cv >> 8) & 0xff;
+        return t.pixels + static_cast<size_t>(cv >> 16) * t.stride + (cu >> 16);
+    };
+    int i = begin;
+    for (; i + 2 <= end; i += 2, U += 2 * dU, V += 2 * dV) {
+        int fxa, fya, fxb, fyb;
+        const uint32_t* pa = taps(U, V, fxa, fya);
+        const uint32_t* pb = taps(U + dU, V + dV, fxb, fyb);
+        if ((pa[0] | pa[1] | pa[t.stride] | pa[t.stride + 1] | pb[0] | pb[1] | pb[t.stride] |
+             pb[t.stride + 1]) == 0)
+            continue;
+        __m128i c = _mm_unpacklo_epi64(FilterTaps(pa, t.stride, fxa, fya, zero),
+                                       FilterTaps(pb, t.stride, fxb, fyb, zero));
+        if (tinted) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
+        __m128i* out = reinterpret_cast<__m128i*>(row + i);
+        const __m128i dst8 = _mm_loadl_epi64(out);
+        if constexpr (kAdditive) {
+            _mm_storel_epi64(out, _mm_adds_epu8(_mm_packus_epi16(c, zero), dst8));
+        } else {
+            const __m128i alpha =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i ia = _mm_sub_epi16(c255, alpha);
+            ia = _mm_add_epi16(ia, _mm_srli_epi16(ia, 7));
+            const __m128i dst = _mm_unpacklo_epi8(dst8, zero);
+            __m128i blended = _mm_add_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(dst, ia), 8));
+            // An opaque result is c itself (its factor is 0); one without alpha leaves the pixel.
+            const __m128i keep = _mm_cmpeq_epi16(alpha, zero);
+            blended = _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, blended));
+            _mm_storel_epi64(out, _mm_packus_epi16(blended, zero));
+        }
+    }
+    for (; i < end; ++i, U += dU, V += dV) {
+        int fx, fy;
+        const uint32_t* p = taps(U, V, fx, fy);
+        if ((p[0] | p[1] | p[t.stride] | p[t.stride + 1]) == 0) continue;
+        __m128i c = FilterTaps(p, t.stride, fx, fy, zero);
         if (tinted) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
         if constexpr (kAdditive) {
             __m128i src8 = _mm_packus_epi16(c, zero);
@@ -290,10 +331,174 @@ inline void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int c
         out[i] = Lerp(a[i], b[i], fy);
 }
 
+// Magnified quads cover many pixels with the same pair of texels: a run of such columns is one
+// colour when the two texels are equal and one blend of two colours when not, which the kernels
+// below draw without a texel read per pixel. Every result is the per-pixel one to the bit.
+struct TapRun {
+    int32_t index; // texel index in the padded row, shared by the columns [begin, end)
+    int begin, end;
+};
+
+inline uint32_t TintPixel(uint32_t c, const Tint& tint) {
+    if (tint.identity) return c;
+    return tint.uniform ? Scale(c, tint.a) : ApplyTint(c, tint);
+}
+
+#if defined(__SSE2__)
+// Whether no colour channel of c exceeds its alpha (the lane-wise blends below need it).
+inline bool Bounded(uint32_t c) {
+    const uint32_t a = c >> 24;
+    return ((c >> 16) & 0xff) <= a && ((c >> 8) & 0xff) <= a && (c & 0xff) <= a;
+}
+
+// Two pixels in 16-bit lanes (b, g, r, a, b, g, r, a). The products stay below 2^16 and the sums
+// below 256 because a premultiplied channel never exceeds its alpha, so these are the scalar
+// packed forms lane by lane.
+inline __m128i OverFactor(__m128i c) {
+    const __m128i a =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(ia, _mm_srli_epi16(ia, 7));
+}
+inline __m128i Over16(__m128i c, __m128i d) {
+    return _mm_add_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(d, OverFactor(c)), 8));
+}
+// The weights of two neighbouring taps, each in the four lanes of its pixel: the 32-bit words of
+// the taps are (index, weight, index, weight) and a weight fits in the low 16 bits.
+static_assert(sizeof(ColumnTap) == 8);
+inline __m128i TapWeights(const ColumnTap* t) {
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(words, _MM_SHUFFLE(2, 2, 2, 2)), _MM_SHUFFLE(2, 2, 2, 2));
+}
+
+// Blends four colours (two registers of two) into row[0..3].
+template <bool kAdditive> inline void Blend4(uint32_t* row, __m128i lo, __m128i hi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_packus_epi16(lo, hi);
+    __m128i* p = reinterpret_cast<__m128i*>(row);
+    if constexpr (kAdditive) {
+        _mm_storeu_si128(p, _mm_adds_epu8(src, _mm_loadu_si128(p)));
+    } else {
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(src, _mm_set1_epi8(-1))) & 0x8888;
+        if (opaque == 0x8888) {
+            _mm_storeu_si128(p, src);
+            return;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(src, zero)) == 0xffff) return;
+        const __m128i d = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_packus_epi16(Over16(lo, _mm_unpacklo_epi8(d, zero)),
+                                             Over16(hi, _mm_unpackhi_epi8(d, zero))));
+    }
+}
+#endif
+
+// One colour over the columns [begin, end).
+template <bool kAdditive> void ColorSpan(uint32_t* row, int begin, int end, uint32_t c) {
+    if constexpr (!kAdditive) {
+        if ((c >> 24) == 255) {
+            std::fill(row + begin, row + end, c);
+            return;
+        }
+        if ((c >> 24) == 0) return; // no alpha leaves the row, as in the per-pixel loop
+    }
+    int i = begin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), zero);
+    const __m128i c8 = _mm_set1_epi32(static_cast<int>(c));
+    const __m128i f = OverFactor(c16);
+    const int simdEnd = kAdditive || Bounded(c) ? end : begin;
+    for (; i + 4 <= simdEnd; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(row + i);
+        const __m128i d = _mm_loadu_si128(p);
+        if constexpr (kAdditive) {
+            _mm_storeu_si128(p, _mm_adds_epu8(c8, d));
+        } else {
+            const __m128i lo =
+                _mm_add_epi16(c16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), f), 8));
+            const __m128i hi =
+                _mm_add_epi16(c16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), f), 8));
+            _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    for (; i < end; ++i)
+        Put<kAdditive>(row + i, c);
+}
+
+// Columns [begin, end) between texels a and b, each at its own weight; taps[k] is column begin + k.
+template <bool kAdditive>
+void LerpSpan(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const ColumnTap* taps,
+              const Tint& tint) {
+    int i = begin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(a)), zero);
+    const __m128i b16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(b)), zero);
+    const __m128i tintv =
+        _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                      static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                      static_cast<short>(tint.g), static_cast<short>(tint.b));
+    const __m128i k256 = _mm_set1_epi16(256);
+    auto two = [&](const ColumnTap* t) {
+        const __m128i w = TapWeights(t);
+        __m128i c = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(a16, _mm_sub_epi16(k256, w)), _mm_mullo_epi16(b16, w)), 8);
+        if (!tint.identity) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
+        return c;
+    };
+    const int simdEnd = kAdditive || tint.bounded ? end : begin;
+    for (; i + 4 <= simdEnd; i += 4) {
+        const ColumnTap* t = taps + (i - begin);
+        Blend4<kAdditive>(row + i, two(t), two(t + 2));
+    }
+#endif
+    for (; i < end; ++i) {
+        const uint32_t c = TintPixel(Lerp(a, b, taps[i - begin].weight), tint);
+        if constexpr (kAdditive) {
+            row[i] = AddSaturate(c, row[i]);
+        } else {
+            const uint32_t alpha = c >> 24;
+            if (alpha == 255)
+                row[i] = c;
+            else if (alpha)
+                row[i] = Over(c, row[i]);
+        }
+    }
+}
+
 template <bool kAdditive>
 void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
                    const uint32_t* line, int lineStart, const Tint& tint) {
-    for (int i = begin; i < end; ++i) {
+    int i = begin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tintv =
+        _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                      static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                      static_cast<short>(tint.g), static_cast<short>(tint.b));
+    const __m128i k256 = _mm_set1_epi16(256);
+    auto texels = [&](const ColumnTap& t) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + (t.index - lineStart)));
+    };
+    // Two columns: their texel pairs side by side, weighted, tinted.
+    auto two = [&](const ColumnTap* t) {
+        const __m128i pairs = _mm_unpacklo_epi32(texels(t[0]), texels(t[1])); // a0 a1 b0 b1
+        const __m128i w = TapWeights(t);
+        __m128i c = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero), _mm_sub_epi16(k256, w)),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(pairs, zero), w)),
+            8);
+        if (!tint.identity) c = _mm_srli_epi16(_mm_mullo_epi16(c, tintv), 8);
+        return c;
+    };
+    const int simdEnd = kAdditive || tint.bounded ? end : begin;
+    for (; i + 4 <= simdEnd; i += 4) {
+        const ColumnTap* t = taps + (i - colBegin);
+        Blend4<kAdditive>(row + i, two(t), two(t + 2));
+    }
+#endif
+    for (; i < end; ++i) {
         const ColumnTap& tap = taps[i - colBegin];
         const uint32_t* p = line + (tap.index - lineStart);
         uint32_t a = p[0], b = p[1];
@@ -312,15 +517,151 @@ void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const Column
     }
 }
 
-template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd) {
+#if defined(__SSE2__)
+// Texels under the pixels step one by one at a fixed weight (1:1 at a fractional offset, as labels
+// and panels that move draw): two neighbouring loads give four pixels' taps.
+template <bool kAdditive>
+void UnitStepSpan(uint32_t* row, int begin, int end, const uint32_t* line, uint32_t weight,
+                  const Tint& tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tintv =
+        _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                      static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                      static_cast<short>(tint.g), static_cast<short>(tint.b));
+    const __m128i w1 = _mm_set1_epi16(static_cast<short>(weight)),
+                  w0 = _mm_set1_epi16(static_cast<short>(256 - weight));
+    int i = begin;
+    for (; i + 4 <= end; i += 4) {
+        const uint32_t* p = line + (i - begin);
+        const __m128i l0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(l0, l1), zero)) == 0xffff) continue;
+        __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(l0, zero), w0),
+                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(l1, zero), w1)),
+                                    8);
+        __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(l0, zero), w0),
+                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(l1, zero), w1)),
+                                    8);
+        if (!tint.identity) {
+            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tintv), 8);
+            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tintv), 8);
+        }
+        Blend4<kAdditive>(row + i, lo, hi);
+    }
+    for (; i < end; ++i) {
+        const uint32_t* p = line + (i - begin);
+        if ((p[0] | p[1]) == 0) continue;
+        const uint32_t c = TintPixel(Lerp(p[0], p[1], weight), tint);
+        if constexpr (kAdditive) {
+            row[i] = AddSaturate(c, row[i]);
+        } else {
+            const uint32_t alpha = c >> 24;
+            if (alpha == 255)
+                row[i] = c;
+            else if (alpha)
+                row[i] = Over(c, row[i]);
+        }
+    }
+}
+
+// A row of the general filter whose texel row does not change along it (dV = 0) and whose taps stay
+// inside the image: the two texel rows are blended once per texel, then each pixel blends two
+// neighbours, as the per-pixel filter does. Needs a bounded tint (or additive blending), where the
+// lane-wise and the per-pixel blends agree. False when the row does not qualify.
+template <bool kAdditive>
+bool FlatRowSpan(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
+                 const Tint& tint) {
+    const int64_t last = U + dU * (end - begin - 1);
+    if (V < 0 || V > t.maxV || std::min(U, last) < 0 || std::max(U, last) > t.maxU) return false;
+    const auto v = static_cast<int32_t>(V);
+    const int first = static_cast<int>(std::min(U, last) >> 16);
+    const int count = static_cast<int>(std::max(U, last) >> 16) - first + 2;
+    thread_local std::vector<uint32_t> line;
+    thread_local std::vector<ColumnTap> taps;
+    line.resize(static_cast<size_t>(count));
+    const uint32_t* a = t.pixels + static_cast<size_t>(v >> 16) * t.stride + first;
+    BlendRows(a, a + t.stride, line.data(), count, (v >> 8) & 0xff);
+    if (dU == 65536) {
+        UnitStepSpan<kAdditive>(row, begin, end, line.data() + ((U >> 16) - first),
+                                static_cast<uint32_t>((U >> 8) & 0xff), tint);
+        return true;
+    }
+    taps.resize(static_cast<size_t>(end - begin));
+    for (int i = begin; i < end; ++i, U += dU)
+        taps[static_cast<size_t>(i - begin)] = {static_cast<int32_t>(U >> 16),
+                                                static_cast<uint32_t>((U >> 8) & 0xff)};
+    SeparableSpan<kAdditive>(row, begin, end, begin, taps.data(), line.data(), first, tint);
+    return true;
+}
+#endif
+
+// A row of a separable quad as runs of columns sharing a texel pair.
+template <bool kAdditive>
+void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
+             size_t runCount, const uint32_t* line, int lineStart, const Tint& tint) {
+    const TapRun* first =
+        std::partition_point(runs, runs + runCount, [&](const TapRun& r) { return r.end <= begin; });
+    for (const TapRun* run = first; run != runs + runCount && run->begin < end; ++run) {
+        const int b0 = std::max(run->begin, begin), b1 = std::min(run->end, end);
+        const uint32_t* p = line + (run->index - lineStart);
+        const uint32_t a = p[0], b = p[1];
+        if ((a | b) == 0) continue;
+        if (a == b)
+            ColorSpan<kAdditive>(row, b0, b1, TintPixel(a, tint));
+        else
+            LerpSpan<kAdditive>(row, b0, b1, a, b, taps + (b0 - colBegin), tint);
+    }
+}
+
+// Rows are dealt to the bands in chunks, round robin: the costly parts of a frame (a panel, a row of
+// labels) then fall on every band, where equal slices of the frame would leave one band most of it.
+constexpr int kChunkRows = 16;
+
+// The rows one band draws of one command.
+struct BandRows {
+    int band = 0, bands = 1;
+    // Per row, the index of the last command that repaints the whole row opaquely (-1: none): the
+    // commands before it do not show there. Null when no row of the band is hidden for this command.
+    const int* lastCover = nullptr;
+    int command = 0;
+
+    // The first row at or after r that this band draws.
+    int FirstOwned(int r) const {
+        if (bands == 1) return r;
+        const int chunk = r / kChunkRows;
+        const int next = chunk + (band - chunk % bands + bands) % bands;
+        return next == chunk ? r : next * kChunkRows;
+    }
+    bool Hidden(int r) const { return lastCover && lastCover[r] > command; }
+};
+
+// Where a quad lands: its rows and columns after clipping, and its (u, v) per pixel.
+struct QuadRows {
+    int colBegin = 0, colEnd = 0, rBegin = 0, rEnd = 0;
+    Setup s{};
+    double uLo = 0, uHi = 1, vLo = 0, vHi = 1;
+    bool radial = false;
+
+    // Narrows [colBegin, colEnd) to the pixels of row r inside the quad (and its fill).
+    void Columns(int r, int& begin, int& end) const {
+        begin = colBegin;
+        end = colEnd;
+        Narrow(s.u0 + s.duy * r, s.dux, uLo, uHi, begin, end);
+        Narrow(s.v0 + s.dvy * r, s.dvx, vLo, vHi, begin, end);
+    }
+};
+
+// False when the command draws nothing in the rows [rowBegin, rowEnd).
+bool MakeQuadRows(const Surface& target, const DrawCommand& cmd, bool additive, int rowBegin, int rowEnd,
+                  QuadRows& q) {
     const int width = target.Width(), height = target.Height();
-    if (cmd.color.a <= 0.f && !kAdditive) return;
-    if (cmd.fill.method != FillMethod::None && cmd.fill.amount <= 0.f) return;
+    if (cmd.color.a <= 0.f && !additive) return false;
+    if (cmd.fill.method != FillMethod::None && cmd.fill.amount <= 0.f) return false;
 
     // Bounding rows and columns, narrowed by the clip rect.
     Rect b = cmd.Bounds();
     if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.width) || !std::isfinite(b.height))
-        return;
+        return false;
     double x0 = b.x, x1 = b.x + b.width, y0 = b.y, y1 = b.y + b.height;
     if (cmd.clip) {
         x0 = std::max<double>(x0, cmd.clipRect.x);
@@ -334,26 +675,55 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
     y0 = std::clamp(y0, -2.0, height + 2.0);
     y1 = std::clamp(y1, -2.0, height + 2.0);
     // Pixel i is drawn when its centre i + 0.5 lies in [x0, x1).
-    int colBegin = std::max(0, static_cast<int>(std::ceil(x0 - 0.5)));
-    int colEnd = std::min(width, static_cast<int>(std::ceil(x1 - 0.5)));
+    q.colBegin = std::max(0, static_cast<int>(std::ceil(x0 - 0.5)));
+    q.colEnd = std::min(width, static_cast<int>(std::ceil(x1 - 0.5)));
     // Screen y of row r's centre is height - r - 0.5; it must lie in [y0, y1).
-    int rBegin = std::max(rowBegin, static_cast<int>(std::floor(height - y1 - 0.5)) + 1);
-    int rEnd = std::min(rowEnd, static_cast<int>(std::floor(height - y0 - 0.5)) + 1);
-    if (colBegin >= colEnd || rBegin >= rEnd) return;
+    q.rBegin = std::max(rowBegin, static_cast<int>(std::floor(height - y1 - 0.5)) + 1);
+    q.rEnd = std::min(rowEnd, static_cast<int>(std::floor(height - y0 - 0.5)) + 1);
+    if (q.colBegin >= q.colEnd || q.rBegin >= q.rEnd) return false;
 
-    Setup s;
-    if (!MakeSetup(cmd, height, s)) return;
+    if (!MakeSetup(cmd, height, q.s)) return false;
 
-    double uLo = 0, uHi = 1, vLo = 0, vHi = 1;
     const QuadFill& fill = cmd.fill;
-    bool radial = false;
     if (fill.method == FillMethod::Horizontal && fill.amount < 1) {
-        (fill.fromEnd ? uLo : uHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
+        (fill.fromEnd ? q.uLo : q.uHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
     } else if (fill.method == FillMethod::Vertical && fill.amount < 1) {
-        (fill.fromEnd ? vLo : vHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
+        (fill.fromEnd ? q.vLo : q.vHi) = fill.fromEnd ? 1 - fill.amount : fill.amount;
     } else if (fill.method == FillMethod::Radial360 && fill.amount < 1) {
-        radial = true;
+        q.radial = true;
     }
+    return true;
+}
+
+// Marks the rows of the band that the command repaints whole with opaque pixels, whatever was there:
+// every path stores an opaque result without reading the row. Gives whether it marked any.
+bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, const BandRows& rows,
+                     int* lastCover) {
+    if (cmd.blend != BlendMode::Alpha || MakeTint(cmd.color).a != 256) return false;
+    if (cmd.texture && !cmd.texture->IsOpaque()) return false;
+    QuadRows q;
+    if (!MakeQuadRows(target, cmd, false, 0, target.Height(), q) || q.radial) return false;
+    if (q.colBegin != 0 || q.colEnd != target.Width()) return false;
+    bool any = false;
+    for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
+        int begin, end;
+        q.Columns(r, begin, end);
+        if (begin == 0 && end == target.Width()) {
+            lastCover[r] = index;
+            any = true;
+        }
+    }
+    return any;
+}
+
+template <bool kAdditive>
+void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd, const BandRows& rows) {
+    QuadRows q;
+    if (!MakeQuadRows(target, cmd, kAdditive, rowBegin, rowEnd, q)) return;
+    const int colBegin = q.colBegin, colEnd = q.colEnd;
+    const Setup& s = q.s;
+    const QuadFill& fill = cmd.fill;
+    const bool radial = q.radial;
 
     const Tint tint = MakeTint(cmd.color);
     const Texture* tex = cmd.texture.get();
@@ -393,7 +763,9 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
                            std::fabs(texDvx) < 1e-9 && std::fabs(texDux) <= 2.0;
     thread_local std::vector<ColumnTap> taps;
     thread_local std::vector<uint32_t> line;
+    thread_local std::vector<TapRun> runs;
     int lineStart = 0, lineCount = 0;
+    bool useRuns = false;
     if (separable) {
         taps.resize(static_cast<size_t>(colEnd - colBegin));
         double tu = texU0 + texDux * colBegin - 0.5;
@@ -409,13 +781,23 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
         lineStart = lo;
         lineCount = std::max(0, hi - lo + 1);
         line.resize(static_cast<size_t>(lineCount));
+        runs.clear();
+        for (int i = colBegin; i < colEnd; ++i) {
+            const int32_t index = taps[static_cast<size_t>(i - colBegin)].index;
+            if (runs.empty() || runs.back().index != index)
+                runs.push_back({index, i, i + 1});
+            else
+                runs.back().end = i + 1;
+        }
+        // Runs pay off once they are a few pixels long; minified quads keep the per-pixel loop.
+        useRuns = runs.size() * 4 <= static_cast<size_t>(colEnd - colBegin);
     }
 
-    for (int r = rBegin; r < rEnd; ++r) {
-        double ur = s.u0 + s.duy * r, vr = s.v0 + s.dvy * r;
-        int begin = colBegin, end = colEnd;
-        Narrow(ur, s.dux, uLo, uHi, begin, end);
-        Narrow(vr, s.dvx, vLo, vHi, begin, end);
+    for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
+        if (rows.Hidden(r)) continue;
+        const double ur = s.u0 + s.duy * r, vr = s.v0 + s.dvy * r;
+        int begin, end;
+        q.Columns(r, begin, end);
         if (begin >= end) continue;
         uint32_t* row = target.Row(r);
 
@@ -449,7 +831,12 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
             auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, sampler.maxV));
             const uint32_t* a = sampler.pixels + static_cast<size_t>(V >> 16) * sampler.stride + lineStart;
             BlendRows(a, a + sampler.stride, line.data(), lineCount, (V >> 8) & 0xff);
-            SeparableSpan<kAdditive>(row, begin, end, colBegin, taps.data(), line.data(), lineStart, tint);
+            if (useRuns)
+                RunSpan<kAdditive>(row, begin, end, colBegin, taps.data(), runs.data(), runs.size(),
+                                   line.data(), lineStart, tint);
+            else
+                SeparableSpan<kAdditive>(row, begin, end, colBegin, taps.data(), line.data(), lineStart,
+                                         tint);
             continue;
         }
         if (oneToOne && tu > -1 && tv > -1 && tu < sampler.stride && tv < tex->Height() + 2) {
@@ -470,6 +857,9 @@ template <bool kAdditive> void DrawRows(Surface& target, const DrawCommand& cmd,
         }
         int64_t U = Fixed(tu), V = Fixed(tv), dU = Fixed(texDux), dV = Fixed(texDvx);
 #if defined(__SSE2__)
+        if (dV == 0 && (kAdditive || tint.bounded) &&
+            FlatRowSpan<kAdditive>(row, begin, end, sampler, U, V, dU, tint))
+            continue;
         TextureSpanSse<kAdditive>(row, begin, end, sampler, U, V, dU, dV, tint);
         continue;
 #endif
@@ -496,40 +886,72 @@ void Rasterizer::DrawCommandRows(Surface& target, const DrawCommand& command, in
     rowBegin = std::max(0, rowBegin);
     rowEnd = std::min(target.Height(), rowEnd);
     if (rowBegin >= rowEnd) return;
+    const BandRows all;
     if (command.blend == BlendMode::Additive)
-        DrawRows<true>(target, command, rowBegin, rowEnd);
+        DrawRows<true>(target, command, rowBegin, rowEnd, all);
     else
-        DrawRows<false>(target, command, rowBegin, rowEnd);
+        DrawRows<false>(target, command, rowBegin, rowEnd, all);
 }
+
+namespace {
+
+// What every band of one frame needs.
+struct FrameJob {
+    Surface& target;
+    const std::vector<DrawCommand>& commands;
+    int bands;
+    uint32_t clear;
+};
+
+void DrawBand(const FrameJob& job, int band) {
+    Surface& target = job.target;
+    const auto& commands = job.commands;
+    const int width = target.Width(), height = target.Height();
+    BandRows rows;
+    rows.band = band;
+    rows.bands = job.bands;
+    // Rows that an opaque quad repaints whole need neither the clear nor what was drawn before.
+    thread_local std::vector<int> lastCover;
+    lastCover.assign(static_cast<size_t>(height), -1);
+    int lastHiding = -1; // the last command that hides anything
+    for (size_t k = 0; k < commands.size(); ++k)
+        if (MarkCoveredRows(target, commands[k], static_cast<int>(k), rows, lastCover.data()))
+            lastHiding = static_cast<int>(k);
+    for (int r = rows.FirstOwned(0); r < height; r = rows.FirstOwned(r + 1))
+        if (lastCover[static_cast<size_t>(r)] < 0) std::fill(target.Row(r), target.Row(r) + width, job.clear);
+    for (size_t k = 0; k < commands.size(); ++k) {
+        rows.command = static_cast<int>(k);
+        rows.lastCover = rows.command < lastHiding ? lastCover.data() : nullptr;
+        if (commands[k].blend == BlendMode::Additive)
+            DrawRows<true>(target, commands[k], 0, height, rows);
+        else
+            DrawRows<false>(target, commands[k], 0, height, rows);
+    }
+}
+
+} // namespace
 
 void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
     // Lazy per-texture copies must exist before any worker reads them.
     for (const auto& cmd : list.Commands())
         if (cmd.texture) cmd.texture->Premultiplied();
 
-    const int height = target.Height();
-    const bool parallel = gThreads > 1 && static_cast<long>(target.Width()) * height >= 256L * 256L;
+    const bool parallel = gThreads > 1 && static_cast<long>(target.Width()) * target.Height() >= 256L * 256L;
+    Color clear = clearColor.WithAlpha(1);
+    const uint32_t packed = 0xff000000u |
+                            (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
+                            (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
+                            static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
+    const FrameJob job{target, list.Commands(), parallel ? gThreads : 1, packed};
     if (!parallel) {
-        target.Clear(clearColor);
-        for (const auto& cmd : list.Commands())
-            DrawCommandRows(target, cmd, 0, height);
+        DrawBand(job, 0);
         return;
     }
     BandPool& pool = Pool();
     if (pool.Workers() != gThreads - 1) pool.Resize(gThreads - 1);
-    const int bands = gThreads;
-    Color clear = clearColor.WithAlpha(1);
-    uint32_t packed = 0xff000000u |
-                      (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
-                      (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
-                      static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
-    std::function<void(int)> job = [&](int band) {
-        int r0 = height * band / bands, r1 = height * (band + 1) / bands;
-        std::fill(target.Row(r0), target.Row(r0) + static_cast<size_t>(r1 - r0) * target.Width(), packed);
-        for (const auto& cmd : list.Commands())
-            DrawCommandRows(target, cmd, r0, r1);
-    };
-    pool.Run(job);
+    // One reference: small enough for std::function to hold without a heap block each frame.
+    const std::function<void(int)> run = [&job](int band) { DrawBand(job, band); };
+    pool.Run(run);
 }
 
 int Rasterizer::UsableCpus() {
