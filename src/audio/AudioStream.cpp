@@ -284,7 +284,8 @@ std::string AudioStream::GetName() const {
 void AudioStream::StartSoundStopMonitor() {
     if (_monitorArmed) return;
     _monitorArmed = true;
-    // One watcher routine per voice, armed for each sound, so starting a sound allocates none.
+    // A watcher that has not yet seen its last sound's stop goes on with this one; otherwise a new
+    // one starts (its frame comes from the routine pool, not the heap).
     if (!sound_stop_monitor.IsRunning())
         sound_stop_monitor = CoroutineHandler::Start(MonitorLoop(weak_from_this(), this));
 }
@@ -294,17 +295,22 @@ void AudioStream::KillSoundStopMonitor() {
 }
 
 Engine::Coroutine AudioStream::MonitorLoop(std::weak_ptr<AudioStream> weak, AudioStream* stream) {
-    // The first look is on the next frame, as for every later sound of this voice.
+    // The first look is on the next frame.
     co_await Engine::WaitForNextFrame{};
     for (;;) {
         // `stream` is alive whenever this routine runs: its destructor stops the routine.
         co_await Engine::WaitUntil([stream] {
-            return stream->_monitorArmed && !WaitForEndAudioSource::IsPlaying(stream->src.Get());
+            return !stream->_monitorArmed || !WaitForEndAudioSource::IsPlaying(stream->src.Get());
         });
+        // Stopped by other means: an idle voice keeps no routine, so a pool that once grew costs
+        // nothing per frame for the voices it does not use.
+        if (!stream->_monitorArmed) co_return;
         auto self = weak.lock();
         if (!self) co_return;
         stream->_monitorArmed = false;
         stream->CompleteStream();
+        // Unless a callback started another watched sound on this very voice, the watch is over.
+        if (!stream->_monitorArmed) co_return;
         // Held by nothing else (a caller's own source that has stopped): let it go with this routine.
         if (self.use_count() == 1) co_return;
     }

@@ -82,6 +82,9 @@ void MainUI::Reset() {
     _toysButtonRaycaster.Reset();
     _toysButtonCanvas.Reset();
     if (_tutorialBackground) _tutorialBackground->SetActive(false);
+    // The pointer went with its dim layer and the tutorial never comes back: its endless pulse
+    // would otherwise lay out a hidden picture every frame for the rest of the session.
+    _arrowPulse.Kill();
     GetGameObject()->SetActive(false);
 }
 
@@ -105,9 +108,10 @@ void MainUI::TryShowTutorial() {
         auto pos = _tutorialArrow->AnchoredPosition();
         if (buttonRect) pos.x = buttonRect->AnchoredPosition().x;
         _tutorialArrow->SetAnchoredPosition(pos);
-        Engine::Tweens::AnchorPosY(_tutorialArrow, pos.y + 100.f, 1.f)
-            .SetLoops(-1, Engine::LoopType::Yoyo)
-            .SetLink(_tutorialArrow->GetGameObject());
+        _arrowPulse.Kill();
+        _arrowPulse = Engine::Tweens::AnchorPosY(_tutorialArrow, pos.y + 100.f, 1.f)
+                          .SetLoops(-1, Engine::LoopType::Yoyo)
+                          .SetLink(_tutorialArrow->GetGameObject());
     }
     if (SessionController* session = Session()) session->SetTrophyTutorial(true);
     if (_toysButton) {

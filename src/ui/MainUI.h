@@ -65,6 +65,7 @@ private:
     Engine::Weak<Engine::GraphicRaycaster> _toysButtonRaycaster;
     Engine::Tween _hide;
     Engine::Tween _moneyPunch;
+    Engine::Tween _arrowPulse;
     std::weak_ptr<BindingLong> _money;
     Engine::EventToken _moneyToken = 0;
     ShowGroupEvent _showGroup;

@@ -62,6 +62,7 @@ void UiConfetti::Spawn() {
     slot->spin = Engine::Random::Range(-540.f, 540.f);
     slot->age = 0;
     slot->alive = true;
+    ++_alive;
     if (!_colors.empty())
         slot->image->SetColor(
             _colors[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(_colors.size())))]);
@@ -77,11 +78,13 @@ void UiConfetti::Update() {
             _carry -= 1;
         }
     }
+    if (_alive == 0) return;
     for (auto& p : _pieces) {
         if (!p.alive) continue;
         p.age += dt;
         if (p.age >= _lifetime) {
             p.alive = false;
+            --_alive;
             p.image->GetGameObject()->SetActive(false);
             continue;
         }
@@ -103,6 +106,7 @@ void UiConfetti::Update() {
 
 void UiConfetti::OnDisable() {
     _playing = false;
+    _alive = 0;
     for (auto& p : _pieces) {
         if (!p.alive) continue;
         p.alive = false;

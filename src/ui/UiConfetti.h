@@ -49,6 +49,7 @@ private:
     Piece& AddPiece();
 
     std::vector<Piece> _pieces;
+    int _alive = 0; // pieces in flight: the pool keeps its peak, a quiet frame walks none of it
     bool _playing = false;
     float _carry = 0;
 };

@@ -1,6 +1,7 @@
 #include "audio/AudioStream.h"
 #include "AudioWorld.h"
 #include "audio/AudioSequenceStream.h"
+#include "engine/core/CoroutineScheduler.h"
 
 namespace {
 using namespace Velvetine::Audio;
@@ -199,6 +200,42 @@ TEST_F(AudioStreamTest, AStopCallbackMayStartASoundOnTheSameVoice) {
     EXPECT_FALSE(first->IsPlaying()) << "the old handle never comes back to life";
     first->Stop();
     EXPECT_TRUE(next->IsPlaying());
+}
+
+// A group keeps the voices of its busiest moment for the rest of the run; the ones it does not use
+// must not cost a frame routine each, and a voice taken up again is watched as the first time.
+TEST_F(AudioStreamTest, IdlePooledVoicesKeepNoWatcherAndAreWatchedAgainWhenReused) {
+    auto group = AudioController::GetGroup(StreamGroup::FX);
+    Frame();
+    const size_t quiet = runtime->Coroutines().RunningCount();
+    std::vector<std::shared_ptr<PlayingSound>> peak;
+    for (int i = 0; i < 3; ++i)
+        peak.push_back(AudioController::PlaySound("long"));
+    ASSERT_EQ(group->elements.size(), 3u);
+    EXPECT_EQ(runtime->Coroutines().RunningCount(), quiet + 3) << "one watcher per playing voice";
+    for (auto& handle : peak)
+        handle->Stop();
+    Frame();
+    EXPECT_EQ(runtime->Coroutines().RunningCount(), quiet) << "stopped voices let their watchers go";
+    EXPECT_EQ(group->elements.size(), 3u) << "the pool itself is kept";
+
+    // Reused: ends by itself, and a stop callback that plays on the very same voice is watched too.
+    std::shared_ptr<PlayingSound> next;
+    auto first = PlayNoted(AudioControllerBase::Play({"a"})->OnStop(
+        [&] { next = AudioControllerBase::Play({"b"})->OnComplete(Note("next complete")).Start(); }));
+    EXPECT_EQ(first->stream, group->elements[0]);
+    Run(0.5f);
+    Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"complete", "stop"}));
+    ASSERT_TRUE(next && next->IsPlaying());
+    EXPECT_EQ(next->stream, group->elements[0]);
+    Run(0.3f);
+    Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"complete", "stop", "next complete"}));
+    EXPECT_FALSE(next->IsPlaying());
+    Frame();
+    EXPECT_EQ(runtime->Coroutines().RunningCount(), quiet);
+    EXPECT_EQ(group->elements.size(), 3u) << "one sound after another takes no new voice";
 }
 
 TEST_F(AudioStreamTest, ACallersOwnSourceJoinsThePoolOnlyWhileItPlays) {

@@ -386,6 +386,10 @@ TEST_F(CollectionTest, TheCollectionTutorialLocksTheListUntilTheLastCoin) {
     UI->MainScreen()->TryShowTutorial();
     EXPECT_TRUE(Session->TrophyTutorial());
     EXPECT_TRUE(Active("MainUI/TutorialBackground"));
+    auto* pointer = UI->MainScreen()->_tutorialArrow;
+    const float pointerY = pointer->AnchoredPosition().y;
+    Seconds(0.3f);
+    EXPECT_NE(pointer->AnchoredPosition().y, pointerY) << "the pointer pulses while it shows";
     Click("MainUI/ToysButton");
     auto* trophy = UI->TrophyScreen();
     auto* scroll = Find("TrophyUI/Viewport")->GetComponent<Engine::ScrollRect>();
@@ -403,6 +407,11 @@ TEST_F(CollectionTest, TheCollectionTutorialLocksTheListUntilTheLastCoin) {
     EXPECT_TRUE(scroll->Vertical());
     Tap("TrophyUI/Header/Back");
     EXPECT_FALSE(Session->TrophyTutorial());
+    EXPECT_FALSE(Active("MainUI/TutorialBackground"));
+    // Gone with its dim layer for good: its pulse stops rather than run for the rest of the session.
+    const float hiddenY = pointer->AnchoredPosition().y;
+    Seconds(0.3f);
+    EXPECT_EQ(pointer->AnchoredPosition().y, hiddenY);
     Click("MainUI/ToysButton");
     EXPECT_FALSE(Active("TrophyUI/TutorialBackground"));
     // It runs once per installation, and not past the early depths.

@@ -171,6 +171,21 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool l
         v.streamFailed = !v.stream; // silent from here on, without trying every buffer
     }
     double pos = v.position;
+    if (!out && step == 1.0 && pos >= 0 && pos == std::floor(pos)) {
+        // Whole frames one at a time from a whole frame: exact, so one step lands where the loop
+        // below would, end and wrap included, without a pass per frame.
+        pos += static_cast<double>(frames);
+        if (pos >= length) {
+            if (!loop) {
+                v.playing = false;
+                v.position = 0;
+                return;
+            }
+            pos = std::fmod(pos, length);
+        }
+        v.position = pos;
+        return;
+    }
     if (!out) {
         // The same steps as the mixing loop below, so positions and ends match it to the bit.
         for (int i = 0; i < frames; ++i) {

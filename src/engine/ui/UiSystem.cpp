@@ -80,10 +80,16 @@ Rect Bounds(const UiMatrix& m, const Rect& r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Lays out and collects one object and its subtree. `collect` null only lays out.
+bool Shown(const Transform* t) {
+    const GameObject* go = t->GetGameObject();
+    return go->ActiveInHierarchy() && !go->IsPendingDestroy();
+}
+
+// Lays out and collects one object and its subtree. `collect` null only lays out. Hidden children
+// are passed over before the call: a pool of hidden pieces (confetti) costs a test each, not a walk.
 void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool root) {
     GameObject* go = t->GetGameObject();
-    if (!go->ActiveInHierarchy() || go->IsPendingDestroy()) return;
+    if (!Shown(t)) return;
     // A node holds a handful of components: listed on the stack, spilling to the heap only past that,
     // so a steady frame's walk allocates nothing.
     std::array<UiComponent*, 12> local;
@@ -138,7 +144,7 @@ void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool roo
     }
     if (!collect) {
         for (Transform* child : t->Children())
-            Walk(child, s, nullptr, false, false);
+            if (Shown(child)) Walk(child, s, nullptr, false, false);
         return;
     }
 
@@ -191,7 +197,7 @@ void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool roo
         s.clipped = true;
     }
     for (Transform* child : t->Children())
-        Walk(child, s, collect, applyLooks, false);
+        if (Shown(child)) Walk(child, s, collect, applyLooks, false);
 }
 
 // Reused every frame; callers copy it if they may re-enter.

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -169,6 +170,52 @@ TEST_F(AudioSourceTest, ADestroyedSourceFreesItsVoice) {
 } // namespace
 
 namespace {
+// Nobody hears a headless run: its voices only move on, and they must end and wrap exactly where
+// mixing them would have, whatever the pitch, loop, start or buffer size.
+TEST(AudioMixerTest, AdvancingMovesVoicesExactlyAsMixingDoes) {
+    struct Case {
+        size_t clipFrames;
+        bool loop;
+        float pitch;
+        double startSeconds;
+        int block;
+    };
+    const Case cases[] = {
+        {1000, false, 1.f, 0.0, 300},          // ends inside a buffer
+        {900, false, 1.f, 0.0, 300},           // ends with a buffer
+        {600, true, 1.f, 0.0, 300},            // wraps with a buffer
+        {700, true, 1.f, 0.0, 1024},           // wraps more than once per buffer
+        {48000, true, 1.f, 0.25, 1024},        // starts part way
+        {5000, false, 1.f, 0.0001, 480},       // from a fraction of a frame
+        {5000, true, 1.5f, 0.0, 512},          // faster
+        {5000, true, -1.f, 0.0, 512},          // backwards
+        {3000, false, 1.f, 3000.0 / 48000, 7}, // starts at the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clipFrames << " frames, loop " << c.loop << ", pitch " << c.pitch
+                                        << ", start " << c.startSeconds << ", blocks of " << c.block);
+        auto clip =
+            AudioClip::Create("c", std::vector<float>(c.clipFrames, 0.1f), 1, Engine::kMixerSampleRate);
+        Engine::AudioMixer advanced, mixed;
+        Engine::AudioMixer::Settings settings;
+        settings.loop = c.loop;
+        settings.pitch = c.pitch;
+        const auto a = advanced.CreateVoice(), m = mixed.CreateVoice();
+        advanced.SetSettings(a, settings);
+        mixed.SetSettings(m, settings);
+        advanced.Play(a, clip, c.startSeconds);
+        mixed.Play(m, clip, c.startSeconds);
+        std::vector<float> out(static_cast<size_t>(c.block) * Engine::kMixerChannels);
+        for (int i = 0; i < 40; ++i) {
+            advanced.Advance(c.block);
+            mixed.Render(out.data(), c.block);
+            const auto x = advanced.GetState(a), y = mixed.GetState(m);
+            ASSERT_EQ(x.playing, y.playing) << "after buffer " << i;
+            ASSERT_EQ(x.time, y.time) << "after buffer " << i;
+        }
+    }
+}
+
 TEST(AudioDeviceTest, AWindowWithoutAnAudioDeviceRunsSilentAndSaysSoOnce) {
     Engine::ProcessState::ResetAll();
     Engine::ScopedLogCapture log;
