@@ -1,8 +1,12 @@
 #include "app/Drivers.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/Application.h"
@@ -13,6 +17,22 @@ namespace {
 std::atomic<bool> gSignal{false};
 extern "C" void OnSignal(int) {
     gSignal = true;
+}
+
+// For the start-up benchmark: the monotonic clock (ns) when the first frame is done, written to the
+// file PLUSHKO_FIRST_FRAME_STAMP names, so exec to first frame is measured apart from the teardown.
+void StampFirstFrame() {
+    static bool stamped = false;
+    if (stamped) return;
+    stamped = true;
+    const char* path = std::getenv("PLUSHKO_FIRST_FRAME_STAMP");
+    if (!path || !*path) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (std::FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fclose(file);
+    }
 }
 
 bool ShouldEnd(const StopCondition& stop) {
@@ -34,8 +54,10 @@ bool SignalReceived() {
 }
 
 void RunHeadless(Engine::Runtime& runtime, const Options& options, const StopCondition& stop) {
-    while (!ShouldEnd(stop))
+    while (!ShouldEnd(stop)) {
         runtime.Frame(options.dt);
+        StampFirstFrame();
+    }
 }
 
 bool RunWindowed(Engine::Runtime& runtime, const Options& /*options*/, const StopCondition& stop) {
@@ -49,6 +71,7 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& /*options*/, const Sto
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         runtime.Frame(dt);
+        StampFirstFrame();
         // Frame pacing for drivers without vsync, and while minimised.
         int fps = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
         auto budget = std::chrono::duration<double>(1.0 / fps);
