@@ -1,5 +1,7 @@
 #include "app/GameMain.h"
 
+#include <malloc.h>
+
 #include "app/Drivers.h"
 #include "app/GameRun.h"
 #include "engine/core/Application.h"
@@ -8,6 +10,12 @@
 namespace Plushko::App {
 
 int GameMain(int argc, const char* const* argv) {
+#ifdef M_MXFAST
+    // No fast lists of freed small blocks: each goes straight back to its neighbours. The start
+    // builds and the exit frees some 14 k small objects, and merging the lists in one go later
+    // (malloc_consolidate) cost more than the lists saved (--frames 1: ~8 % less CPU, same peak).
+    mallopt(M_MXFAST, 0);
+#endif
     InstallSignalHandlers();
     GameRun run;
     if (auto code = run.Start(argc, argv)) return *code;
