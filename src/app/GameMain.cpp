@@ -29,7 +29,9 @@ int GameMain(int argc, const char* const* argv) {
         Engine::Application::SetHeadless(true);
         RunHeadless(run.Runtime(), options, run.Stop());
     }
-    return run.Finish();
+    const int status = run.Finish();
+    run.LeaveWorldToExit();
+    return status;
 }
 
 } // namespace Plushko::App

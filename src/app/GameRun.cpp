@@ -6,7 +6,9 @@
 #include "app/Boot.h"
 #include "app/Report.h"
 #include "app/Showcase.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/net/Network.h"
 #include "engine/render/Screenshot.h"
 #include "services/StorageModule.h"
 
@@ -73,6 +75,33 @@ int GameRun::Finish() {
         }
     }
     return status;
+}
+
+// Sanitized builds free everything, so leak checks keep seeing the real teardown.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLUSHKO_REAL_TEARDOWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define PLUSHKO_REAL_TEARDOWN 1
+#endif
+#endif
+#if !defined(NDEBUG) && !defined(PLUSHKO_REAL_TEARDOWN)
+#define PLUSHKO_REAL_TEARDOWN 1
+#endif
+
+bool GameRun::LeaveWorldToExit() {
+#ifdef PLUSHKO_REAL_TEARDOWN
+    return false;
+#else
+    // The scene's teardown writes nothing (no callbacks run in it); freeing some 14 k objects one by
+    // one is a fifth of a short run. Saves, the report and the analytics writers (static, flushed at
+    // exit as always) are done by then; a window, sound device or network request would still
+    // need closing, so only a headless run without network takes this.
+    if (!_finished || !_runtime || !Engine::Application::IsHeadless() || Engine::Network::Enabled())
+        return false;
+    static_cast<void>(_runtime.release());
+    return true;
+#endif
 }
 
 } // namespace Plushko::App

@@ -25,6 +25,10 @@ public:
     std::optional<int> Start(int argc, const char* const* argv);
     // Screenshot, quit handlers and report, once; the exit status.
     int Finish();
+    // After Finish, in a headless run that has no network and so no thread that could still be
+    // writing: the world is left to the end of the process instead of being freed object by object.
+    // True when it was (it is kept whenever that could lose or hide anything).
+    bool LeaveWorldToExit();
 
     Engine::Runtime& Runtime() { return *_runtime; }
     const Options& GetOptions() const { return _options; }
