@@ -1,10 +1,13 @@
 // The real binary as a subprocess: exit codes, one-line errors, graceful headless runs.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,6 +50,35 @@ TEST(CommandLine, HeadlessFramesExitsCleanlyAndMakesTheDataFolder) {
     RunResult r = RunBinary("--headless --frames 120 --data-dir " + dir);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(std::filesystem::is_directory(dir));
+    std::filesystem::remove_all(dir);
+}
+
+// The start-up benchmark reads this stamp: it must be the end of the first frame, in the clock the
+// benchmark started the process with, and written only when asked for.
+TEST(CommandLine, FirstFrameStampIsWrittenWhenAskedFor) {
+    auto dir = TempDir("stamp");
+    const std::string stamp = dir + "-stamp";
+    std::filesystem::remove(stamp);
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
+    RunResult quiet = RunBinary("--headless --frames 3 --data-dir " + dir);
+    EXPECT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_FALSE(std::filesystem::exists(stamp));
+
+    setenv("PLUSHKO_FIRST_FRAME_STAMP", stamp.c_str(), 1);
+    const long long before = now();
+    RunResult r = RunBinary("--headless --frames 3 --data-dir " + dir);
+    const long long after = now();
+    unsetenv("PLUSHKO_FIRST_FRAME_STAMP");
+    EXPECT_EQ(r.status, 0) << r.out;
+    long long stamped = 0;
+    std::ifstream(stamp) >> stamped;
+    EXPECT_GT(stamped, before);
+    EXPECT_LT(stamped, after);
+    std::filesystem::remove(stamp);
     std::filesystem::remove_all(dir);
 }
 
@@ -185,9 +217,8 @@ TEST(CommandLine, ASaveThatCannotBeWrittenAtQuitExitsOne) {
 TEST(CommandLine, HelpListsEveryOption) {
     RunResult r = RunBinary("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* option :
-         {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds", "--clock", "--remote-config",
-          "--probe"})
+    for (const char* option : {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds",
+                               "--clock", "--remote-config", "--probe"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
