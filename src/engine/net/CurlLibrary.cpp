@@ -81,6 +81,12 @@ const Library& Get() {
 }
 } // namespace
 
+// The variadic entry points end their fixed arguments with an enumeration, as libcurl declares (and
+// reads) them; clang warns about va_start after an enumeration, which is an int here.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // Handles only exist once the library is loaded, so the calls that take one need no check.
 extern "C" {
 
