@@ -60,7 +60,7 @@ std::shared_ptr<PlayingSound> AudioStream::Play(AudioHandler& handler, bool firs
     Engine::AudioSource* source = src.Get();
     if (!source) {
         Engine::Debug::LogError(std::string(log_prefix) + PlayOnNullSource);
-        return std::make_shared<PlayingSound>();
+        return MakePooled<PlayingSound>();
     }
     _onComplete.Assign(handler.complete_action);
     _onStop.Assign(handler.stop_action);
@@ -89,7 +89,7 @@ std::shared_ptr<PlayingSound> AudioStream::Play(AudioHandler& handler, bool firs
         sequence_playing = sequence;
         sequence->Start(sequence);
     }
-    return std::make_shared<PlayingSound>(self);
+    return MakePooled<PlayingSound>(self);
 }
 
 void AudioStream::Stop() {
