@@ -105,8 +105,9 @@ struct AudioWorld {
     }
 };
 
-// Starting "collect_common" on a warm pool, then stopping it. Counters: allocations per start (the
-// handler and the handle) and per stop, and the pool size, which stays at one voice.
+// Starting "collect_common" on a warm pool, then stopping it. Counters: allocations per start and
+// per stop (0: the handler and the handle come from a block pool), and the pool size, which stays at
+// one voice.
 void BM_PlaySoundByName(benchmark::State& state) {
     using namespace Velvetine::Audio;
     AudioWorld world;

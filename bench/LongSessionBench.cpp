@@ -82,16 +82,25 @@ constexpr size_t kFirstBenchFilledBlock = 50;
 // Past the tutorial in both cases, the shaft placed afresh from one seed, so the climb meets the
 // same toys and effects after 0 dives as after 200 and only what a long session left behind
 // differs. The claw catches nothing: the climb lasts the whole measurement and takes the same path.
-void BeginClimb(PlushkoTest::Harness& game) {
+// `catching`: the claw keeps its collider and every toy placed is common or good (half of them
+// special), so the climb catches all along its way and no bad toy ends it.
+void BeginClimb(PlushkoTest::Harness& game, bool catching = false) {
     Engine::Scene& scene = game.Scene();
     auto* claw = scene.FindObjectOfType<Claw>(true);
+    auto* toys = scene.FindObjectOfType<ToyController>(true);
     VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
-    scene.FindObjectOfType<SessionController>(true)->IdleSession();
+    const float special = toys->SpecialToySpawnChance(), bad = toys->BadToySpawnChance();
+    if (catching) {
+        toys->SetSpecialToySpawnChance(50);
+        toys->SetBadToySpawnChance(0);
+    }
+    scene.FindObjectOfType<SessionController>(true)->IdleSession(); // takes the chances for this round
+    toys->SetSpecialToySpawnChance(special);
+    toys->SetBadToySpawnChance(bad);
     auto* upgrades = scene.FindObjectOfType<UpgradeController>(true);
     upgrades->DepthUpgrade().Level = 49; // value 500: the climb outlasts the measurement
     upgrades->ToyCountUpgrade().Level = 99;
     Engine::Random::InitState(79);
-    auto* toys = scene.FindObjectOfType<ToyController>(true);
     auto* blocks = scene.FindObjectOfType<BlockController>(true);
     // Down to the window around the dive's target: the climb never sees a block past it.
     const int reach =
@@ -100,7 +109,7 @@ void BeginClimb(PlushkoTest::Harness& game) {
         if (BackgroundBlock* block = blocks->Block(i)) toys->PlaceToys(*block);
     claw->GoDown();
     game.RunFrames(200); // past the descent, a little way up
-    claw->EnableCollider(false);
+    if (!catching) claw->EnableCollider(false);
 }
 
 // What BeginClimb sets, so a game can go on as it was.
@@ -126,6 +135,7 @@ void EndClimb(PlushkoTest::Harness& game, const Progress& progress) {
     upgrades->DepthUpgrade().Level = progress.depthLevel;
     upgrades->ToyCountUpgrade().Level = progress.toyCountLevel;
     Engine::Random::InitState(progress.seed);
+    scene.FindObjectOfType<ToyController>(true)->CaughtToys().clear(); // as the end of a dive does
     scene.FindObjectOfType<SessionController>(true)->IdleSession();
     SettleAtIdle(game);
 }
@@ -219,6 +229,32 @@ void BM_ClimbFrameAfterDives(benchmark::State& state) {
     state.counters["vs_first_dive"] = *middle;
 }
 BENCHMARK(BM_ClimbFrameAfterDives)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(kClimbFrames);
+
+// A climbing frame that catches toys (sounds, money labels, coins handed over, toys hanging on the
+// claw), after one whole catching climb of the same shaft warmed what catches use. Counters: the
+// allocations per frame and the toys caught in the measured climb.
+void BM_ClimbFrameCatching(benchmark::State& state) {
+    auto game = FreshGame();
+    const Progress progress = ProgressOf(*game);
+    BeginClimb(*game, true);
+    game->RunFrames(kClimbFrames);
+    EndClimb(*game, progress);
+    BeginClimb(*game, true);
+    auto* toys = game->Scene().FindObjectOfType<ToyController>(true);
+    const size_t caughtBefore = toys->CaughtToys().size();
+    const uint64_t before = PlushkoBenchAllocationCount();
+    for (auto _ : state)
+        game->Runtime().Frame(0.02f);
+    const uint64_t allocations = PlushkoBenchAllocationCount() - before;
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = static_cast<double>(allocations);
+    state.counters["caught"] = static_cast<double>(toys->CaughtToys().size() - caughtBefore);
+
+    state.counters["catching"] =
+        game->Scene().FindObjectOfType<Claw>(true)->State() == Claw::ClawState::catching;
+}
+BENCHMARK(BM_ClimbFrameCatching)->Unit(benchmark::kMicrosecond)->Iterations(kClimbFrames);
 
 // A frame of the main screen with nothing happening, after start-up.
 void BM_IdleFrame(benchmark::State& state) {

@@ -78,12 +78,11 @@ void AudioControllerBase::LogMessage(std::string_view msg, std::string_view deta
 std::shared_ptr<AudioHandler> AudioControllerBase::PlayNames(std::span<const std::string_view> sound) {
     if (sound.empty()) {
         LogMessage(EmptyNames, true);
-        return std::make_shared<AudioHandler>();
+        return MakePooled<AudioHandler>();
     }
     if (sound.size() == 1) {
         ClipPtr clip = GetSound(sound[0]);
-        return clip ? std::make_shared<AudioHandler>(ClipArray(std::move(clip)))
-                    : std::make_shared<AudioHandler>();
+        return clip ? MakePooled<AudioHandler>(ClipArray(std::move(clip))) : MakePooled<AudioHandler>();
     }
     ClipArray clips;
     std::vector<float> intervals;
@@ -105,10 +104,10 @@ std::shared_ptr<AudioHandler> AudioControllerBase::PlayNames(std::span<const std
     }
     if (clips.Empty()) {
         LogMessage(NoSoundForQueue, JoinNames(sound), true);
-        return std::make_shared<AudioHandler>();
+        return MakePooled<AudioHandler>();
     }
     if (pause > 0) intervals.push_back(pause);
-    auto handler = std::make_shared<AudioHandler>(std::move(clips));
+    auto handler = MakePooled<AudioHandler>(std::move(clips));
     handler->Intervals(std::move(intervals));
     return handler;
 }
@@ -129,9 +128,9 @@ std::shared_ptr<AudioHandler> AudioControllerBase::Play(std::span<const ClipPtr>
     EnsureInitialized();
     if (clip.empty()) {
         LogMessage(EmptyClips, true);
-        return std::make_shared<AudioHandler>();
+        return MakePooled<AudioHandler>();
     }
-    return std::make_shared<AudioHandler>(ClipArray(clip));
+    return MakePooled<AudioHandler>(ClipArray(clip));
 }
 std::shared_ptr<AudioHandler> AudioControllerBase::Play(std::initializer_list<ClipPtr> clip) {
     return Play(std::span<const ClipPtr>(clip.begin(), clip.size()));
@@ -161,8 +160,7 @@ std::shared_ptr<PlayingSound> AudioControllerBase::PlayMusic(std::string_view na
 std::shared_ptr<PlayingSound> AudioControllerBase::PlayMusic(ClipPtr clip, float volume, bool loop) {
     EnsureInitialized();
     // A missing clip is still a request: a handler with no clips, which plays nothing.
-    auto handler =
-        clip ? std::make_shared<AudioHandler>(ClipArray(std::move(clip))) : std::make_shared<AudioHandler>();
+    auto handler = clip ? MakePooled<AudioHandler>(ClipArray(std::move(clip))) : MakePooled<AudioHandler>();
     handler->Group(AudioGroupSettings::MUSIC).Volume(volume).AllowDuplicate(false).Loop(loop);
     return handler->Start();
 }

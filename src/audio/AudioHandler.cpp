@@ -113,12 +113,12 @@ std::shared_ptr<PlayingSound> AudioHandler::Start(Engine::AudioSource* source) {
     if (audio_clips.Empty()) {
         RunGuarded(complete_action, AudioStream::CompleteLogPrefix);
         RunGuarded(stop_action, AudioStream::StopLogPrefix);
-        playingSound = std::make_shared<PlayingSound>();
+        playingSound = MakePooled<PlayingSound>();
         return playingSound;
     }
     std::shared_ptr<AudioStreamContainer> group = AudioControllerBase::GetGroup(stream_group_id);
     if (!group) {
-        playingSound = std::make_shared<PlayingSound>();
+        playingSound = MakePooled<PlayingSound>();
         return playingSound;
     }
     if (!duplicates_allowed) {
@@ -140,7 +140,7 @@ std::shared_ptr<PlayingSound> AudioHandler::Start(Engine::AudioSource* source) {
     std::shared_ptr<AudioStream> voice =
         source && source->IsAlive() ? AudioStream::Create(source, group, true) : group->GetEmpty();
     if (!voice) {
-        playingSound = std::make_shared<PlayingSound>();
+        playingSound = MakePooled<PlayingSound>();
         return playingSound;
     }
     const bool sequence = audio_clips.Size() > 1 || (intervals && !intervals->empty());

@@ -60,7 +60,7 @@ std::shared_ptr<PlayingSound> AudioStream::Play(AudioHandler& handler, bool firs
     Engine::AudioSource* source = src.Get();
     if (!source) {
         Engine::Debug::LogError(std::string(log_prefix) + PlayOnNullSource);
-        return std::make_shared<PlayingSound>();
+        return MakePooled<PlayingSound>();
     }
     _onComplete.Assign(handler.complete_action);
     _onStop.Assign(handler.stop_action);
@@ -89,7 +89,7 @@ std::shared_ptr<PlayingSound> AudioStream::Play(AudioHandler& handler, bool firs
         sequence_playing = sequence;
         sequence->Start(sequence);
     }
-    return std::make_shared<PlayingSound>(self);
+    return MakePooled<PlayingSound>(self);
 }
 
 void AudioStream::Stop() {
@@ -137,10 +137,10 @@ void AudioStream::Stop(float fade_duration) {
     }
     if (!busy) return;
     CoroutineHandler::Kill(smooth_voume_change_action);
-    std::weak_ptr<AudioStream> weak = weak_from_this();
-    smooth_voume_change_action = CoroutineHandler::Start(SmoothVolumeAction(weak, fade_duration, 0.f, [weak] {
-        if (auto stream = weak.lock()) stream->Stop();
-    }));
+    // The routine runs its callback only while it holds this voice, so a plain pointer is safe, and
+    // small enough for the callback to keep inline (no allocation per fade).
+    smooth_voume_change_action =
+        CoroutineHandler::Start(SmoothVolumeAction(weak_from_this(), fade_duration, 0.f, [this] { Stop(); }));
 }
 
 void AudioStream::CompleteStream() {

@@ -77,12 +77,12 @@ std::shared_ptr<PlayingSound> AudioStreamContainer::GetPlaying(std::string_view 
     if (snd_name.empty()) return nullptr;
     for (const auto& stream : elements)
         if (stream->busy && SameName(stream->GetClipName(), snd_name))
-            return std::make_shared<PlayingSound>(stream);
+            return MakePooled<PlayingSound>(stream);
     return nullptr;
 }
 
 std::shared_ptr<PlayingSound> AudioStreamContainer::PlayingRange::Iterator::operator*() const {
-    return std::make_shared<PlayingSound>(_owner->elements[_index]);
+    return MakePooled<PlayingSound>(_owner->elements[_index]);
 }
 void AudioStreamContainer::PlayingRange::Iterator::Skip() {
     while (_index < _owner->elements.size() && !_owner->elements[_index]->busy)

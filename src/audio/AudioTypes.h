@@ -9,11 +9,19 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Coroutine.h"
 
 namespace Velvetine::Audio {
 
 using ClipPtr = std::shared_ptr<Engine::AudioClip>;
 using Action = std::function<void()>;
+
+// Handlers and handles come and go with every sound started: their blocks are kept for reuse (the
+// routine frame pool) instead of going back to the heap. Ownership stays shared, so an object is
+// only reused once nobody holds it any more.
+template <typename T, typename... Args> std::shared_ptr<T> MakePooled(Args&&... args) {
+    return std::allocate_shared<T>(Engine::FramePool::Allocator<T>(), std::forward<Args>(args)...);
+}
 
 // A multicast callback without arguments: callbacks run in the order added.
 class ActionList {

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "services/ServiceProvider.h"
@@ -110,6 +111,10 @@ void Toy::PrepareParticles(ToyType type) {
             const Engine::Template& blueprint = ParticlesTemplate(type);
             if (!blueprint) return;
             coins = GetGameObject()->GetScene().Instantiate(blueprint, GetTransform());
+            // Made past the pool's warm-up: full room now, so its first climb does not grow the buffers.
+            if (coins)
+                for (auto* particles : coins->GetComponentsInChildren<Engine::ParticleSystem>(true))
+                    particles->ReserveParticles();
         }
         if (!coins) return;
         coins->GetTransform()->SetLocalPosition({0, 0, 0});

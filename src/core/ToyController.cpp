@@ -114,6 +114,12 @@ void ToyController::AssignToys(BackgroundBlock& block) {
 void ToyController::InitNeedToCaught() {
     if (!_needToCaught) return;
     _needToCaught->SetValue(_upgrades ? _upgrades->ToyCountUpgrade().Value() : 0);
+    // A dive catches at most this many (the claw lets go of its collider then): room for them now,
+    // so a catch grows neither the caught list nor the children of what the toys hang on.
+    const auto need = static_cast<size_t>(std::max(0, _needToCaught->Value()));
+    _caughtToys.reserve(need);
+    if (Engine::Transform* holder = _claw ? _claw->GetTransform()->Parent() : nullptr)
+        holder->ReserveChildren(static_cast<size_t>(holder->ChildCount()) + need);
 }
 
 void ToyController::DecreaseCaughtToys() {

@@ -130,6 +130,25 @@ TEST_F(AudioHandlerTest, AHandleLetsGoOfItsVoiceWhenTheVoiceIsReused) {
     EXPECT_EQ(voice->Volume(), 1.f);
 }
 
+TEST_F(AudioHandlerTest, AHandleIsOnlyReusedOnceNobodyHoldsIt) {
+    // Handles come from a pool: one still held is never handed out again, over many later sounds.
+    auto held = AudioController::PlaySound("b");
+    Run(0.35f);
+    ASSERT_FALSE(held->IsPlaying());
+    for (int i = 0; i < 20; ++i) {
+        auto next = AudioController::PlaySound(i % 2 ? "b" : "long");
+        EXPECT_NE(next.get(), held.get());
+        EXPECT_TRUE(next->IsPlaying());
+        if (i % 3 == 0) Run(0.05f);
+        next->Stop();
+    }
+    auto last = AudioController::PlaySound("long");
+    held->Volume(0.1f).Stop();
+    EXPECT_FALSE(held->IsPlaying());
+    EXPECT_TRUE(last->IsPlaying()) << "the old handle reaches no sound of today";
+    EXPECT_EQ(last->Volume(), 1.f);
+}
+
 TEST_F(AudioHandlerTest, APhraseAnimatesUntilItCompletesByItself) {
     std::vector<bool> talking;
     auto phrase = AudioControllerBase::Play({"b"});

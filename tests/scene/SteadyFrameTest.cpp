@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "audio/AudioController.h"
 #include "core/BlockController.h"
 #include "economy/UpgradeController.h"
 #include "scene/SceneFixture.h"
@@ -59,7 +60,7 @@ using PlushkoTest::SceneFixture;
 
 // The whole game, idle on its main screen and then climbing through the shaft with every placed toy
 // special (each takes coins or smoke as its block comes into view and gives them back as it leaves).
-// The claw catches nothing: a catch is an event, not a steady frame.
+// The claw catches nothing here: bench/LongSessionBench.cpp's catching climb counts catches.
 TEST_F(SceneFixture, SteadyIdleAndClimbingFramesOfTheWholeGameAllocateNothing) {
     SkipTutorial();
     objects.toys->SetSpecialToySpawnChance(100);
@@ -69,6 +70,23 @@ TEST_F(SceneFixture, SteadyIdleAndClimbingFramesOfTheWholeGameAllocateNothing) {
     uint64_t before = gAllocations.load();
     RunSeconds(20); // several connection probes and ad retries
     EXPECT_EQ(gAllocations.load() - before, 0u) << "idle";
+
+    // Sounds started and finished by themselves in steady play (a catch, a click), after one round
+    // that grows the voice pool and warms the handles' blocks.
+    using Velvetine::Audio::AudioController;
+    const char* sounds[] = {"collect_common", "collect_good", "button_click"};
+    for (int round = 0; round < 2; ++round) {
+        before = gAllocations.load();
+        for (const char* name : sounds) {
+            auto handle = AudioController::PlaySound(name);
+            ASSERT_TRUE(handle->IsPlaying()) << name;
+            ASSERT_TRUE(RunUntil([&] { return !handle->IsPlaying(); }, 5.0)) << name;
+        }
+        RunSeconds(0.5);
+        if (round == 1) {
+            EXPECT_EQ(gAllocations.load() - before, 0u) << "sounds";
+        }
+    }
 
     objects.upgrades->DepthUpgrade().Level = 49; // a climb longer than the measurement
     StartDive();
