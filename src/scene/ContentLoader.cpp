@@ -318,7 +318,8 @@ void ReadDailyBonus(Reader& r, const Json& root, std::vector<DailyBonusDayConfig
 }
 
 // Optional sections: a file without them gets these defaults; what a file does give is checked.
-constexpr const char* DefaultRemoteConfigUrl = "https://config.velvetine-games.example/plushko/remote-config.json";
+constexpr const char* DefaultRemoteConfigUrl =
+    "https://config.velvetine-games.example/plushko/remote-config.json";
 constexpr const char* DefaultPromoConfigHost = "https://storage.velvetine-games.example";
 constexpr const char* DefaultAppKey = "plushko-ads-key";
 
@@ -343,7 +344,8 @@ void ReadAds(Reader& r, const Json& root, AdsContent& ads) {
         if ((*a)["bannerDisabled"].is_boolean())
             ads.bannerDisabled = (*a)["bannerDisabled"].get<bool>();
         else
-            r.Error("ads", "bannerDisabled", "expected true or false, found " + TypeName((*a)["bannerDisabled"]));
+            r.Error("ads", "bannerDisabled",
+                    "expected true or false, found " + TypeName((*a)["bannerDisabled"]));
     }
     ReadAdFormat(r, *a, "rewardedVideo", ads.network.rewardedVideo);
     ReadAdFormat(r, *a, "interstitial", ads.network.interstitial);

@@ -173,9 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadContentCase{"PlainRemoteConfig",
                        [](Json& j) { j["remoteConfig"]["url"] = "http://config.example.org/rc.json"; },
                        "remoteConfig", "url", "must start with https://"},
-        BadContentCase{"PromoHostWithPath",
-                       [](Json& j) { j["remoteConfig"]["promoConfigHost"] = "https://cdn.example.org/files"; },
-                       "remoteConfig", "promoConfigHost", "without a path"}),
+        BadContentCase{
+            "PromoHostWithPath",
+            [](Json& j) { j["remoteConfig"]["promoConfigHost"] = "https://cdn.example.org/files"; },
+            "remoteConfig", "promoConfigHost", "without a path"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentLoader, ReportsEveryProblemNotJustTheFirst) {

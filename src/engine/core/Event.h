@@ -46,7 +46,8 @@ public:
     }
     size_t SubscriberCount() const {
         size_t n = 0;
-        for (auto& entry : _listeners) n += entry.alive ? 1 : 0;
+        for (auto& entry : _listeners)
+            n += entry.alive ? 1 : 0;
         return n;
     }
 
@@ -80,7 +81,8 @@ public:
 
     void Clear() {
         if (_depth > 0) {
-            for (auto& entry : _listeners) entry.alive = false;
+            for (auto& entry : _listeners)
+                entry.alive = false;
             _dirty = true;
         } else {
             _listeners.clear();

@@ -36,7 +36,9 @@ void ConsoleSink::Write(const LogEntry& entry) {
     std::fprintf(stderr, "[%s] %s\n", std::string(Debug::LevelName(entry.level)).c_str(), entry.text.c_str());
 }
 
-FileSink::FileSink(const std::string& path) { _file = std::fopen(path.c_str(), "a"); }
+FileSink::FileSink(const std::string& path) {
+    _file = std::fopen(path.c_str(), "a");
+}
 FileSink::~FileSink() {
     if (_file) std::fclose(_file);
 }
@@ -54,7 +56,9 @@ std::vector<LogEntry> CaptureSink::Entries() const {
     std::lock_guard lock(_mutex);
     return _entries;
 }
-bool CaptureSink::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool CaptureSink::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 bool CaptureSink::Contains(LogLevel level, std::string_view fragment) const {
     std::lock_guard lock(_mutex);
     return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& e) {
@@ -68,7 +72,8 @@ size_t CaptureSink::Count(std::string_view fragment) const {
 }
 size_t CaptureSink::CountLevel(LogLevel level) const {
     std::lock_guard lock(_mutex);
-    return std::count_if(_entries.begin(), _entries.end(), [&](const LogEntry& e) { return e.level == level; });
+    return std::count_if(_entries.begin(), _entries.end(),
+                         [&](const LogEntry& e) { return e.level == level; });
 }
 void CaptureSink::Clear() {
     std::lock_guard lock(_mutex);
@@ -82,24 +87,37 @@ void Debug::Write(LogLevel level, std::string_view text, const GameObject* conte
         std::lock_guard lock(gSinkMutex);
         sinks = Sinks();
     }
-    for (auto& sink : sinks) sink->Write(entry);
+    for (auto& sink : sinks)
+        sink->Write(entry);
 }
 
-void Debug::Log(std::string_view text, const GameObject* context) { Write(LogLevel::Info, text, context); }
-void Debug::LogWarning(std::string_view text, const GameObject* context) { Write(LogLevel::Warning, text, context); }
-void Debug::LogError(std::string_view text, const GameObject* context) { Write(LogLevel::Error, text, context); }
+void Debug::Log(std::string_view text, const GameObject* context) {
+    Write(LogLevel::Info, text, context);
+}
+void Debug::LogWarning(std::string_view text, const GameObject* context) {
+    Write(LogLevel::Warning, text, context);
+}
+void Debug::LogError(std::string_view text, const GameObject* context) {
+    Write(LogLevel::Error, text, context);
+}
 void Debug::LogException(const std::exception& e, std::string_view prefix) {
     std::string text(prefix);
     if (!text.empty()) text += " ";
     text += DemangledName(e) + " - " + e.what();
     Write(LogLevel::Exception, text, nullptr);
 }
-void Debug::LogExceptionText(std::string_view text) { Write(LogLevel::Exception, text, nullptr); }
+void Debug::LogExceptionText(std::string_view text) {
+    Write(LogLevel::Exception, text, nullptr);
+}
 void Debug::DevLog(std::string_view text) {
     if (gDevelopmentBuild) Write(LogLevel::Info, text, nullptr);
 }
-void Debug::SetDevelopmentBuild(bool on) { gDevelopmentBuild = on; }
-bool Debug::IsDevelopmentBuild() { return gDevelopmentBuild; }
+void Debug::SetDevelopmentBuild(bool on) {
+    gDevelopmentBuild = on;
+}
+bool Debug::IsDevelopmentBuild() {
+    return gDevelopmentBuild;
+}
 
 void Debug::AddSink(std::shared_ptr<LogSink> sink) {
     std::lock_guard lock(gSinkMutex);
@@ -116,15 +134,23 @@ void Debug::ClearSinks() {
 }
 std::string_view Debug::LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Exception:
+        return "exception";
     }
     return "info";
 }
 
-ScopedLogCapture::ScopedLogCapture() : _sink(std::make_shared<CaptureSink>()) { Debug::AddSink(_sink); }
-ScopedLogCapture::~ScopedLogCapture() { Debug::RemoveSink(_sink); }
+ScopedLogCapture::ScopedLogCapture() : _sink(std::make_shared<CaptureSink>()) {
+    Debug::AddSink(_sink);
+}
+ScopedLogCapture::~ScopedLogCapture() {
+    Debug::RemoveSink(_sink);
+}
 
 } // namespace Engine

@@ -25,17 +25,25 @@ template <typename F> void SafeCall(Component* c, const char* what, F&& f) {
 }
 } // namespace
 
-Object::~Object() { _token->alive = false; }
-uint64_t Object::NextInstanceId() { return gNextInstanceId++; }
+Object::~Object() {
+    _token->alive = false;
+}
+uint64_t Object::NextInstanceId() {
+    return gNextInstanceId++;
+}
 
 // ---- Component ----------------------------------------------------------------------------------
 
-Transform* Component::GetTransform() const { return _gameObject ? _gameObject->GetTransform() : nullptr; }
+Transform* Component::GetTransform() const {
+    return _gameObject ? _gameObject->GetTransform() : nullptr;
+}
 const std::string& Component::Name() const {
     static const std::string empty;
     return _gameObject ? _gameObject->Name() : empty;
 }
-bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _gameObject && _gameObject->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -57,7 +65,8 @@ void Component::SetEnabled(bool enabled) {
 
 CoroutineHandle Component::StartCoroutine(Coroutine routine) {
     if (!_gameObject || !_gameObject->ActiveInHierarchy() || _pendingDestroy || !IsAlive()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + Name() + "' is inactive!");
+        Debug::LogError("Coroutine couldn't be started because the game object '" + Name() +
+                        "' is inactive!");
         return {};
     }
     Runtime* runtime = Runtime::Current();
@@ -96,14 +105,17 @@ Vector3 InverseLocal(const Transform& t, Vector3 p) {
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = local;
-    for (const Transform* t = this; t; t = t->_parent) p = ApplyLocal(*t, p);
+    for (const Transform* t = this; t; t = t->_parent)
+        p = ApplyLocal(*t, p);
     return p;
 }
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     // Undo ancestors from the root down (recursing rather than collecting the chain on the heap).
     return InverseLocal(*this, _parent ? _parent->InverseTransformPoint(world) : world);
 }
-Vector3 Transform::TransformVector(Vector3 local) const { return TransformPoint(local) - TransformPoint({}); }
+Vector3 Transform::TransformVector(Vector3 local) const {
+    return TransformPoint(local) - TransformPoint({});
+}
 Vector3 Transform::InverseTransformVector(Vector3 world) const {
     return InverseTransformPoint(world) - InverseTransformPoint({});
 }
@@ -113,14 +125,17 @@ Vector3 Transform::TransformDirection(Vector3 local) const {
     return {c * local.x - s * local.y, s * local.x + c * local.y, local.z};
 }
 
-Vector3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+Vector3 Transform::Position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
 void Transform::SetPosition(Vector3 p) {
     _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
     Touch();
 }
 Vector3 Transform::EulerAngles() const {
     Vector3 e = _localEuler;
-    for (const Transform* t = _parent; t; t = t->_parent) e += t->_localEuler;
+    for (const Transform* t = _parent; t; t = t->_parent)
+        e += t->_localEuler;
     return e;
 }
 void Transform::SetEulerAngles(Vector3 e) {
@@ -130,7 +145,8 @@ void Transform::SetEulerAngles(Vector3 e) {
 }
 Vector3 Transform::LossyScale() const {
     Vector3 s = _localScale;
-    for (const Transform* t = _parent; t; t = t->_parent) s = Vector3::Scale(s, t->_localScale);
+    for (const Transform* t = _parent; t; t = t->_parent)
+        s = Vector3::Scale(s, t->_localScale);
     return s;
 }
 
@@ -155,7 +171,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     Touch();
     GameObject* go = GetGameObject();
-    if (go && !go->IsPendingDestroy()) go->PropagateActive(_parent ? _parent->GetGameObject()->ActiveInHierarchy() : true);
+    if (go && !go->IsPendingDestroy())
+        go->PropagateActive(_parent ? _parent->GetGameObject()->ActiveInHierarchy() : true);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -203,13 +220,17 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 Transform* Transform::Root() {
     Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_parent)
+        t = t->_parent;
     return t;
 }
-void Transform::Touch() { _version = gTransformVersion++; }
+void Transform::Touch() {
+    _version = gTransformVersion++;
+}
 uint64_t Transform::Version() const {
     uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->_parent) v = std::max(v, t->_version);
+    for (const Transform* t = this; t; t = t->_parent)
+        v = std::max(v, t->_version);
     return v;
 }
 

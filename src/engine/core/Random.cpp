@@ -32,14 +32,22 @@ void Random::InitState(uint64_t seed) {
     S().seeded = true;
     S().engine.seed(seed);
 }
-bool Random::IsSeeded() { return S().seeded; }
-uint64_t Random::Seed() { return S().seed; }
-uint64_t Random::NextU64() { return S().engine(); }
+bool Random::IsSeeded() {
+    return S().seeded;
+}
+uint64_t Random::Seed() {
+    return S().seed;
+}
+uint64_t Random::NextU64() {
+    return S().engine();
+}
 float Random::Value() {
     // 24 random bits over 2^24 - 1: both ends of [0, 1] are reachable.
     return static_cast<float>(NextU64() >> 40) / 16777215.f;
 }
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);

@@ -38,9 +38,13 @@ Runtime::~Runtime() {
     gCurrent = gLive.empty() ? nullptr : gLive.back();
 }
 
-Runtime* Runtime::Current() { return gCurrent; }
+Runtime* Runtime::Current() {
+    return gCurrent;
+}
 
-void Runtime::AddSystem(std::shared_ptr<EngineSystem> system) { _systems.push_back(std::move(system)); }
+void Runtime::AddSystem(std::shared_ptr<EngineSystem> system) {
+    _systems.push_back(std::move(system));
+}
 
 void Runtime::Frame(float realDeltaSeconds) {
     if (realDeltaSeconds < 0) realDeltaSeconds = 0;
@@ -51,7 +55,8 @@ void Runtime::Frame(float realDeltaSeconds) {
     _time.time += _time.deltaTime;
 
     Input::BeginFrame();
-    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("frame start", [&] { _systems[i]->OnFrameStart(); });
+    for (size_t i = 0; i < _systems.size(); ++i)
+        GuardedSystem("frame start", [&] { _systems[i]->OnFrameStart(); });
 
     // Fixed steps catch up with scaled time; none run while the time scale is 0.
     int steps = 0;
@@ -72,17 +77,20 @@ void Runtime::Frame(float realDeltaSeconds) {
     for (size_t i = 0; i < _systems.size(); ++i)
         GuardedSystem("animate", [&] { _systems[i]->OnAnimate(_time.deltaTime, _time.unscaledDeltaTime); });
     _scene->RunLateUpdates();
-    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("render", [&] { _systems[i]->OnRender(); });
+    for (size_t i = 0; i < _systems.size(); ++i)
+        GuardedSystem("render", [&] { _systems[i]->OnRender(); });
     for (size_t i = 0; i < _systems.size(); ++i)
         GuardedSystem("real time", [&] { _systems[i]->OnRealTime(_time.unscaledDeltaTime); });
     _coroutines->TickEndOfFrame();
     _scene->FlushDestroys();
-    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("end of frame", [&] { _systems[i]->OnEndOfFrame(); });
+    for (size_t i = 0; i < _systems.size(); ++i)
+        GuardedSystem("end of frame", [&] { _systems[i]->OnEndOfFrame(); });
 }
 
 void Runtime::NotifyPause(bool paused) {
     _scene->BroadcastPause(paused);
-    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("pause", [&] { _systems[i]->OnApplicationPause(paused); });
+    for (size_t i = 0; i < _systems.size(); ++i)
+        GuardedSystem("pause", [&] { _systems[i]->OnApplicationPause(paused); });
     _paused.Invoke(paused);
 }
 void Runtime::NotifyFocus(bool focused) {
@@ -97,7 +105,8 @@ void Runtime::NotifyQuit() {
 }
 
 void Runtime::UnloadScene() {
-    for (size_t i = 0; i < _systems.size(); ++i) GuardedSystem("scene unload", [&] { _systems[i]->OnSceneUnload(); });
+    for (size_t i = 0; i < _systems.size(); ++i)
+        GuardedSystem("scene unload", [&] { _systems[i]->OnSceneUnload(); });
     _scene->Unload();
 }
 
@@ -105,22 +114,44 @@ void Runtime::UnloadScene() {
 
 namespace {
 TimeState gNoTime;
-TimeState& T() { return gCurrent ? gCurrent->TimeData() : gNoTime; }
+TimeState& T() {
+    return gCurrent ? gCurrent->TimeData() : gNoTime;
+}
 } // namespace
 
-float Time::DeltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
-float Time::UnscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::FixedDeltaTime() { return T().fixedDeltaTime; }
+float Time::DeltaTime() {
+    return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+float Time::FixedDeltaTime() {
+    return T().fixedDeltaTime;
+}
 void Time::SetFixedDeltaTime(float dt) {
     if (dt > 0) T().fixedDeltaTime = dt;
 }
-double Time::TimeSinceStart() { return T().inFixedStep ? T().fixedTime : T().time; }
-double Time::UnscaledTimeSinceStart() { return T().unscaledTime; }
-double Time::FixedTime() { return T().fixedTime; }
-float Time::TimeScale() { return T().timeScale; }
-void Time::SetTimeScale(float scale) { T().timeScale = scale < 0 ? 0 : scale; }
-uint64_t Time::FrameCount() { return T().frameCount; }
-bool Time::InFixedStep() { return T().inFixedStep; }
+double Time::TimeSinceStart() {
+    return T().inFixedStep ? T().fixedTime : T().time;
+}
+double Time::UnscaledTimeSinceStart() {
+    return T().unscaledTime;
+}
+double Time::FixedTime() {
+    return T().fixedTime;
+}
+float Time::TimeScale() {
+    return T().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    T().timeScale = scale < 0 ? 0 : scale;
+}
+uint64_t Time::FrameCount() {
+    return T().frameCount;
+}
+bool Time::InFixedStep() {
+    return T().inFixedStep;
+}
 
 // ---- Screen -------------------------------------------------------------------------------------
 
@@ -128,8 +159,12 @@ namespace {
 int gScreenWidth = 1080;
 int gScreenHeight = 1920;
 } // namespace
-int Screen::Width() { return gScreenWidth; }
-int Screen::Height() { return gScreenHeight; }
+int Screen::Width() {
+    return gScreenWidth;
+}
+int Screen::Height() {
+    return gScreenHeight;
+}
 void Screen::SetSize(int width, int height) {
     gScreenWidth = std::max(1, width);
     gScreenHeight = std::max(1, height);
@@ -148,8 +183,12 @@ Vector2 gPendingPosition;
 bool gHasPendingMove = false;
 } // namespace
 
-const Input::Pointer& Input::GetPointer() { return gPointer; }
-void Input::SetPointer(bool down, Vector2 position) { gPointerEvents.push_back({down, position}); }
+const Input::Pointer& Input::GetPointer() {
+    return gPointer;
+}
+void Input::SetPointer(bool down, Vector2 position) {
+    gPointerEvents.push_back({down, position});
+}
 void Input::MovePointer(Vector2 position) {
     gPendingPosition = position;
     gHasPendingMove = true;

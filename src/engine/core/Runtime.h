@@ -29,8 +29,8 @@ public:
 };
 
 struct TimeState {
-    double time = 0;             // scaled seconds since start
-    double unscaledTime = 0;     // real seconds since start (simulated when headless)
+    double time = 0;         // scaled seconds since start
+    double unscaledTime = 0; // real seconds since start (simulated when headless)
     double fixedTime = 0;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
@@ -104,8 +104,8 @@ public:
     static float UnscaledDeltaTime();
     static float FixedDeltaTime();
     static void SetFixedDeltaTime(float dt);
-    static double TimeSinceStart();           // scaled
-    static double UnscaledTimeSinceStart();   // real
+    static double TimeSinceStart();         // scaled
+    static double UnscaledTimeSinceStart(); // real
     static double RealtimeSinceStartup() { return UnscaledTimeSinceStart(); }
     static double FixedTime();
     static float TimeScale();

@@ -8,7 +8,11 @@ bool enabled = true;
 ProcessReset reset([] { enabled = true; });
 } // namespace
 
-bool Enabled() { return enabled; }
-void SetEnabled(bool value) { enabled = value; }
+bool Enabled() {
+    return enabled;
+}
+void SetEnabled(bool value) {
+    enabled = value;
+}
 
 } // namespace Engine::Network

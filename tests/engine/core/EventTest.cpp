@@ -29,7 +29,10 @@ TEST(Event, ListenersMayUnsubscribeThemselvesAndOthersWhileRunning) {
         event.Unsubscribe(b);
     });
     b = event.Subscribe([&] { calls.push_back('b'); });
-    event.Subscribe([&] { calls.push_back('c'); event.Subscribe([&] { calls.push_back('d'); }); });
+    event.Subscribe([&] {
+        calls.push_back('c');
+        event.Subscribe([&] { calls.push_back('d'); });
+    });
     event.Invoke();
     EXPECT_EQ(calls, (std::vector<char>{'a', 'c'})); // b removed before its turn; d waits for the next invoke
     calls.clear();
