@@ -4,11 +4,13 @@
 #ifndef __EMSCRIPTEN__
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace {
 constexpr const char* LibraryName = "libcurl.so.4";
@@ -36,21 +38,17 @@ struct Library {
     bool ok = false;
 };
 
-template <typename F> bool Bind(void* handle, F& slot, const char* name) {
-    slot = reinterpret_cast<F>(dlsym(handle, name));
-    return slot != nullptr;
-}
+using Engine::SharedLibrary::Bind;
 
 // Every entry point or none: a library lacking one is treated as missing.
 const Library& Get() {
     static std::once_flag once;
     static Library library;
     std::call_once(once, [] {
-        void* handle = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
+        std::string error;
+        void* handle = Engine::SharedLibrary::Open(LibraryName, "network", error);
         if (!handle) {
-            const char* why = dlerror();
-            std::fprintf(stderr, "plushko: the network library cannot be loaded: %s\n",
-                         why ? why : LibraryName);
+            std::fprintf(stderr, "plushko: %s\n", error.c_str());
             return;
         }
         Library found;

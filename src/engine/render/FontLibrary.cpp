@@ -5,10 +5,11 @@
 #ifndef __EMSCRIPTEN__
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <dlfcn.h>
 
 #include <mutex>
 #include <string>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace {
 constexpr const char* LibraryName = "libSDL2_ttf-2.0.so.0";
@@ -26,22 +27,15 @@ struct Library {
     bool ok = false;
 };
 
-template <typename F> bool Bind(void* handle, F& slot, const char* name) {
-    slot = reinterpret_cast<F>(dlsym(handle, name));
-    return slot != nullptr;
-}
+using Engine::SharedLibrary::Bind;
 
 // Every entry point or none: a library lacking one is treated as missing.
 const Library& Get() {
     static std::once_flag once;
     static Library library;
     std::call_once(once, [] {
-        void* handle = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            library.error = std::string("the font library cannot be loaded: ") + (why ? why : LibraryName);
-            return;
-        }
+        void* handle = Engine::SharedLibrary::Open(LibraryName, "font", library.error);
+        if (!handle) return;
         Library found;
         found.ok = Bind(handle, found.init, "TTF_Init") && Bind(handle, found.wasInit, "TTF_WasInit") &&
                    Bind(handle, found.openFont, "TTF_OpenFont") &&

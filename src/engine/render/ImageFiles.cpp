@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <dlfcn.h>
 
 #include <mutex>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace Engine::ImageFiles {
 namespace {
@@ -22,15 +23,11 @@ const Library& Get() {
     static std::once_flag once;
     static Library library;
     std::call_once(once, [] {
-        void* handle = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            library.error = std::string("the image library cannot be loaded: ") + (why ? why : LibraryName);
-            return;
-        }
-        library.load = reinterpret_cast<decltype(&IMG_Load)>(dlsym(handle, "IMG_Load"));
-        library.savePng = reinterpret_cast<decltype(&IMG_SavePNG)>(dlsym(handle, "IMG_SavePNG"));
-        if (!library.load || !library.savePng)
+        void* handle = SharedLibrary::Open(LibraryName, "image", library.error);
+        if (!handle) return;
+        const bool bound = SharedLibrary::Bind(handle, library.load, "IMG_Load") &&
+                           SharedLibrary::Bind(handle, library.savePng, "IMG_SavePNG");
+        if (!bound)
             library.error =
                 std::string("the image library ") + LibraryName + " lacks IMG_Load or IMG_SavePNG";
     });
