@@ -143,6 +143,20 @@ template <bool kAdditive> inline void Put(uint32_t* dst, uint32_t src) {
         *dst = Over(src, *dst);
 }
 
+// As Put, but an opaque colour replaces and a clear one leaves the pixel as it is (a brightening
+// tint can leave colour at alpha 0, which Over would add).
+template <bool kAdditive> inline void PutFiltered(uint32_t* dst, uint32_t c) {
+    if constexpr (kAdditive) {
+        *dst = AddSaturate(c, *dst);
+    } else {
+        const uint32_t alpha = c >> 24;
+        if (alpha == 255)
+            *dst = c;
+        else if (alpha)
+            *dst = Over(c, *dst);
+    }
+}
+
 template <bool kAdditive> void FillSpan(uint32_t* row, int begin, int end, uint32_t color) {
     if (!kAdditive && (color >> 24) == 255) {
         std::fill(row + begin, row + end, color);
@@ -455,15 +469,7 @@ void LerpSpan(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const C
 #endif
     for (; i < end; ++i) {
         const uint32_t c = TintPixel(Lerp(a, b, taps[i - begin].weight), tint);
-        if constexpr (kAdditive) {
-            row[i] = AddSaturate(c, row[i]);
-        } else {
-            const uint32_t alpha = c >> 24;
-            if (alpha == 255)
-                row[i] = c;
-            else if (alpha)
-                row[i] = Over(c, row[i]);
-        }
+        PutFiltered<kAdditive>(row + i, c);
     }
 }
 
@@ -505,15 +511,7 @@ void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const Column
         if ((a | b) == 0) continue;
         uint32_t c = tap.weight ? Lerp(a, b, tap.weight) : a;
         if (!tint.identity) c = tint.uniform ? Scale(c, tint.a) : ApplyTint(c, tint);
-        if constexpr (kAdditive) {
-            row[i] = AddSaturate(c, row[i]);
-        } else {
-            uint32_t alpha = c >> 24;
-            if (alpha == 255)
-                row[i] = c;
-            else if (alpha)
-                row[i] = Over(c, row[i]);
-        }
+        PutFiltered<kAdditive>(row + i, c);
     }
 }
 
@@ -552,15 +550,7 @@ void UnitStepSpan(uint32_t* row, int begin, int end, const uint32_t* line, uint3
         const uint32_t* p = line + (i - begin);
         if ((p[0] | p[1]) == 0) continue;
         const uint32_t c = TintPixel(Lerp(p[0], p[1], weight), tint);
-        if constexpr (kAdditive) {
-            row[i] = AddSaturate(c, row[i]);
-        } else {
-            const uint32_t alpha = c >> 24;
-            if (alpha == 255)
-                row[i] = c;
-            else if (alpha)
-                row[i] = Over(c, row[i]);
-        }
+        PutFiltered<kAdditive>(row + i, c);
     }
 }
 
