@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/ExternalOpener.h"
 #include "engine/core/Log.h"
@@ -9,7 +10,7 @@ namespace Engine {
 namespace {
 struct AppState {
     std::string dataPath;
-    std::string assetsPath = PLUSHKO_ASSETS_DIR;
+    std::string assetsPath; // found on first use
     bool headless = false;
     int targetFrameRate = -1;
     std::string languageOverride;
@@ -30,6 +31,26 @@ std::string DefaultDataPath() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/plushko";
     return "./plushko-data";
+}
+
+// The data sits beside the program in a build tree, else where an installed layout puts it:
+// <prefix>/games/<name> reads <prefix>/share/games/<name>, <prefix>/bin/<name> <prefix>/share/<name>.
+// Nothing of the build's own paths is compiled in, so the same binary runs from either tree.
+std::string FindAssets() {
+#ifdef __EMSCRIPTEN__
+    return PLUSHKO_ASSETS_DIR; // the page's packed files sit at the build's path
+#else
+    namespace fs = std::filesystem;
+    const std::string& dir = Application::ProgramDirectory();
+    if (dir.empty()) return "assets";
+    const std::string name = fs::path(Application::ProgramPath()).filename().string();
+    const fs::path candidates[] = {fs::path(dir) / "assets", fs::path(dir) / ".." / "share" / "games" / name,
+                                   fs::path(dir) / ".." / "share" / name};
+    std::error_code ec;
+    for (const fs::path& candidate : candidates)
+        if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    return candidates[0].string();
+#endif
 }
 
 std::string LanguageFromLocale(std::string locale) {
@@ -61,7 +82,20 @@ void Application::SetPersistentDataPath(std::string path) {
     State().dataPath = std::move(path);
 }
 const std::string& Application::AssetsPath() {
+    if (State().assetsPath.empty()) State().assetsPath = FindAssets();
     return State().assetsPath;
+}
+const std::string& Application::ProgramPath() {
+    static const std::string path = [] {
+        std::error_code ec;
+        auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : self.string();
+    }();
+    return path;
+}
+const std::string& Application::ProgramDirectory() {
+    static const std::string dir = std::filesystem::path(ProgramPath()).parent_path().string();
+    return dir;
 }
 void Application::SetAssetsPath(std::string path) {
     State().assetsPath = std::move(path);

@@ -11,9 +11,13 @@ public:
     // The folder that keeps the save file and downloads (XDG data home, or --data-dir).
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
-    // Where run-time assets live (Sounds/, fonts, content tables).
+    // Where run-time assets live (Sounds/, fonts, content tables): found from the program's own
+    // place (beside it, or the installed tree's share folder) unless set.
     static const std::string& AssetsPath();
     static void SetAssetsPath(std::string path);
+    // The running program's file and folder ("" where the system does not tell).
+    static const std::string& ProgramPath();
+    static const std::string& ProgramDirectory();
 
     static bool IsHeadless();
     static void SetHeadless(bool headless);

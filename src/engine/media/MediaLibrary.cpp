@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/core/Application.h"
 #include "engine/media/MediaBackend.h"
 
 #ifdef PLUSHKO_MEDIA_STATIC
@@ -27,13 +28,15 @@ struct Loaded {
 Loaded LoadModule() {
     namespace fs = std::filesystem;
     std::vector<fs::path> candidates;
-    // Beside the program first (an installed copy), then where the build put it.
+    // Beside the program (a build tree), else <prefix>/lib/<name>/ of an installed <prefix>/games/<name>
+    // or <prefix>/bin/<name>.
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) candidates.push_back(self.parent_path() / ModuleName);
-#ifdef PLUSHKO_MEDIA_MODULE
-    candidates.emplace_back(PLUSHKO_MEDIA_MODULE);
-#endif
+    const fs::path self = Application::ProgramPath();
+    if (!self.empty()) {
+        candidates.push_back(self.parent_path() / ModuleName);
+        candidates.push_back(
+            (self.parent_path() / ".." / "lib" / self.filename() / ModuleName).lexically_normal());
+    }
     std::string reasons;
     for (const fs::path& path : candidates) {
         if (!fs::exists(path, ec)) continue;
