@@ -95,24 +95,29 @@ CounterScreen* CounterScreen::Build(Engine::Scene& scene, Engine::Transform* can
         AudioController::PlaySound("click", StreamGroup::FX);
         weak.Get()->Add(1);
     });
+    // [show a video]
     screen->_video->OnClick().Subscribe([] {
         AudioController::PlaySound("click", StreamGroup::FX);
         if (auto* ads = VelvetineCore::ServiceProvider::Ads()) ads->ShowRV(Placement);
     });
+    // [show a video]
     return screen;
 }
 
 void CounterScreen::Start() {
     // The locator has opened storage and started the providers in its creation step.
     _count = VelvetineCore::StorageModule::GetValue<int>(CounterKey, 0);
-    AudioController::Initialize();
+    // [play a sound]
+    AudioController::Initialize(); // once: loads every clip of assets/Sounds (and its language folder)
     AudioController::PlaySound("tune", StreamGroup::MUSIC, 0.5f, true);
+    // [play a sound]
     ReadBonus();
     Engine::Weak<CounterScreen> weak(this);
     if (auto* remote = VelvetineCore::ServiceProvider::RemoteConfig())
         remote->FetchComplete.Subscribe([weak] {
             if (weak) weak.Get()->ReadBonus();
         });
+    // [pay the video]
     if (auto* ads = VelvetineCore::ServiceProvider::Ads())
         ads->RVRewardReceived.Subscribe([weak](const std::string& placement) {
             CounterScreen* self = weak.Get();
@@ -123,6 +128,7 @@ void CounterScreen::Start() {
             if (auto* analytics = VelvetineCore::ServiceProvider::Analytics())
                 analytics->SendEvent("counter_bonus_paid", "bonus", self->_bonus);
         });
+    // [pay the video]
     Refresh();
 }
 
@@ -130,13 +136,15 @@ void CounterScreen::Update() {
     Refresh();
 }
 
+// [store a value]
 void CounterScreen::Add(int amount) {
     _count += amount;
-    VelvetineCore::StorageModule::SetValue<int>(CounterKey, _count);
+    VelvetineCore::StorageModule::SetValue<int>(CounterKey, _count); // written at pause, focus and quit
     AudioController::PlaySound("coin", StreamGroup::FX);
     if (auto* analytics = VelvetineCore::ServiceProvider::Analytics())
         analytics->SendEvent("counter_added", "count", _count);
 }
+// [store a value]
 
 void CounterScreen::ReadBonus() {
     auto* remote = VelvetineCore::ServiceProvider::RemoteConfig();

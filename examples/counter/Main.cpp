@@ -70,6 +70,7 @@ bool Parse(int argc, char** argv, Options& options) {
 }
 
 // The platform's providers, then the locator, whose creation step opens storage and starts them.
+// [start the locator]
 void BuildServices(Engine::Scene& scene, const Options& options) {
     auto* internet =
         scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
@@ -93,6 +94,7 @@ void BuildServices(Engine::Scene& scene, const Options& options) {
     scene.CreateGameObject("ServiceProvider")
         ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, games);
 }
+// [start the locator]
 
 // Taps like a person: "+1" three times, then the video once it is ready, closing it when it may close.
 class Demo : public Engine::Component {
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
     Engine::Debug::AddSink(std::make_shared<Engine::ConsoleSink>(false));
     if (options.headless) Engine::Screen::SetSize(540, 960);
 
+    // [run the frames]
     Engine::Runtime runtime;
     Engine::Scene& scene = runtime.GetScene();
     BuildServices(scene, options);
@@ -158,6 +161,7 @@ int main(int argc, char** argv) {
         runtime.Frame(1.f / 60);
         if (!options.headless) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    // [run the frames]
     int status = 0;
     if (!options.screenshot.empty() && !Engine::Screenshot::WritePng(options.screenshot)) status = 1;
     std::printf("count %d, bonus %d, videos paid %d\n", screen->Count(), screen->Bonus(),
