@@ -1,7 +1,10 @@
 #include "engine/core/Application.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/core/ExternalOpener.h"
 #include "engine/core/Log.h"
@@ -40,16 +43,21 @@ std::string FindAssets() {
 #ifdef __EMSCRIPTEN__
     return PLUSHKO_ASSETS_DIR; // the page's packed files sit at the build's path
 #else
-    namespace fs = std::filesystem;
-    const std::string& dir = Application::ProgramDirectory();
-    if (dir.empty()) return "assets";
-    const std::string name = fs::path(Application::ProgramPath()).filename().string();
-    const fs::path candidates[] = {fs::path(dir) / "assets", fs::path(dir) / ".." / "share" / "games" / name,
-                                   fs::path(dir) / ".." / "share" / name};
-    std::error_code ec;
-    for (const fs::path& candidate : candidates)
-        if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
-    return candidates[0].string();
+    const std::string& program = Application::ProgramPath();
+    const size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return "assets";
+    const int dir = static_cast<int>(slash);
+    const int prefix = static_cast<int>(program.rfind('/', slash ? slash - 1 : 0));
+    const char* name = program.c_str() + slash + 1;
+    char paths[3][4096];
+    std::snprintf(paths[0], sizeof paths[0], "%.*s/assets", dir, program.c_str());
+    std::snprintf(paths[1], sizeof paths[1], "%.*s/share/games/%s", prefix, program.c_str(), name);
+    std::snprintf(paths[2], sizeof paths[2], "%.*s/share/%s", prefix, program.c_str(), name);
+    for (const char* path : paths) {
+        struct stat info {};
+        if (::stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return path;
+    }
+    return paths[0];
 #endif
 }
 
@@ -87,14 +95,16 @@ const std::string& Application::AssetsPath() {
 }
 const std::string& Application::ProgramPath() {
     static const std::string path = [] {
-        std::error_code ec;
-        auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return ec ? std::string() : self.string();
+        char buffer[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+        return length > 0 && static_cast<size_t>(length) < sizeof buffer ? std::string(buffer, length)
+                                                                         : std::string();
     }();
     return path;
 }
 const std::string& Application::ProgramDirectory() {
-    static const std::string dir = std::filesystem::path(ProgramPath()).parent_path().string();
+    static const std::string dir =
+        ProgramPath().substr(0, ProgramPath().empty() ? 0 : ProgramPath().rfind('/'));
     return dir;
 }
 void Application::SetAssetsPath(std::string path) {

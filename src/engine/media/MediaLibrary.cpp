@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 
@@ -31,11 +32,15 @@ Loaded LoadModule() {
     // Beside the program (a build tree), else <prefix>/lib/<name>/ of an installed <prefix>/games/<name>
     // or <prefix>/bin/<name>.
     std::error_code ec;
-    const fs::path self = Application::ProgramPath();
-    if (!self.empty()) {
-        candidates.push_back(self.parent_path() / ModuleName);
-        candidates.push_back(
-            (self.parent_path() / ".." / "lib" / self.filename() / ModuleName).lexically_normal());
+    const std::string& self = Application::ProgramPath();
+    if (const size_t slash = self.rfind('/'); slash != std::string::npos && slash > 0) {
+        const size_t prefix = self.rfind('/', slash - 1);
+        char path[4096];
+        std::snprintf(path, sizeof path, "%.*s/%s", static_cast<int>(slash), self.c_str(), ModuleName);
+        candidates.emplace_back(path);
+        std::snprintf(path, sizeof path, "%.*s/lib/%s/%s", static_cast<int>(prefix), self.c_str(),
+                      self.c_str() + slash + 1, ModuleName);
+        candidates.emplace_back(path);
     }
     std::string reasons;
     for (const fs::path& path : candidates) {
