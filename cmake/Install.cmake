@@ -34,7 +34,12 @@ unset(ENV{SOURCE_DATE_EPOCH})
 configure_file(${PLUSHKO_PACKAGING}/${PLUSHKO_APP_ID}.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/packaging/${PLUSHKO_APP_ID}.metainfo.xml @ONLY)
 configure_file(${PLUSHKO_PACKAGING}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
-install(FILES ${PLUSHKO_PACKAGING}/${PLUSHKO_APP_ID}.desktop DESTINATION share/applications COMPONENT game)
+# The entry names the program by its installed path, so it is written when the prefix is known.
+install(CODE "
+  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/${PLUSHKO_APP_ID}.desktop\")
+  message(STATUS \"Installing: \${entry}\")
+  configure_file(\"${PLUSHKO_PACKAGING}/${PLUSHKO_APP_ID}.desktop.in\" \"\${entry}\" @ONLY)
+" COMPONENT game)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${PLUSHKO_APP_ID}.metainfo.xml DESTINATION share/metainfo
   COMPONENT game)
 # Drawn and written by the build's plushko_desktop_files target (tools/package builds it first).
@@ -100,6 +105,9 @@ set(VelvetineEngine_PC_REQUIRES "sdl2 box2d nlohmann_json")
 set(VelvetineCore_PC_REQUIRES "velvetine-engine = ${PROJECT_VERSION}")
 set(VelvetineAudio_PC_REQUIRES "velvetine-core = ${PROJECT_VERSION}")
 set(VelvetineEngine_PC_LIBS "-lvelvetine_engine -lpthread -ldl")
+if(PLUSHKO_SANITIZE)
+  string(APPEND VelvetineEngine_PC_LIBS " -fsanitize=address,undefined")
+endif()
 set(VelvetineCore_PC_LIBS "-lvelvetine_promo -lvelvetine_services -lvelvetine_sdk")
 set(VelvetineAudio_PC_LIBS "-lvelvetine_audio")
 set(VelvetineEngine_SUMMARY "the engine layer of the Velvetine frameworks (objects, frame loop, physics, rendering, audio out)")

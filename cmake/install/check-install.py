@@ -87,9 +87,24 @@ def check_example(source, build, work, prefix):
             sys.exit("the count was not kept in storage: " + again.stdout)
     finally:
         server.shutdown()
+    check_pkg_config(source, build, work, prefix)
     events = (data / "analytics_service.jsonl").read_text() if (data / "analytics_service.jsonl").exists() else ""
     if "counter_bonus_paid" not in events:
         sys.exit("the paid bonus did not reach analytics")
+
+
+def check_pkg_config(source, build, work, prefix):
+    env = dict(os.environ, PKG_CONFIG_PATH=str(next(prefix.rglob("pkgconfig"))))
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "velvetine-audio"], env=env, check=True,
+                           capture_output=True, text=True).stdout.split()
+    program = work / "pkg-config-consumer"
+    cache = (build / "CMakeCache.txt").read_text()
+    compiler = re.search(r"^CMAKE_CXX_COMPILER:[A-Z]+=(.*)$", cache, re.M).group(1)
+    run([compiler, source / "cmake" / "install" / "PkgConfigConsumer.cpp", "-o", program] + flags)
+    for runs in (1, 2):  # the second run reads what the first stored
+        out = run([program, work / "pkg-config-data"], capture_output=True, text=True, timeout=60).stdout
+        if not out.startswith(f"runs {runs},"):
+            sys.exit("the pkg-config consumer did not keep its value: " + out)
 
 
 def check_headers(source, build, work, prefix):
