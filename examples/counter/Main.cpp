@@ -3,7 +3,9 @@
 //                 [--demo] [--screenshot FILE.png]
 // --demo plays the screen by itself (three taps, then a rewarded video watched to its end) and
 // prints the count; with --headless it runs without a window or sound device.
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,6 +34,12 @@
 #include "CounterScreen.h"
 
 namespace {
+// SIGINT and SIGTERM end the run like closing the window: the quit handlers write the save.
+std::atomic<bool> gStop{false};
+extern "C" void OnSignal(int) {
+    gStop = true;
+}
+
 struct Options {
     bool headless = false;
     bool demo = false;
@@ -129,6 +137,8 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetHeadless(options.headless);
     Engine::Network::SetEnabled(true);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     Engine::Debug::AddSink(std::make_shared<Engine::ConsoleSink>(false));
     if (options.headless) Engine::Screen::SetSize(540, 960);
 
@@ -154,7 +164,7 @@ int main(int argc, char** argv) {
     const long limit = options.frames ? options.frames : (options.demo ? 3600 : 0);
     Engine::Window window;
     if (!options.headless && !window.Open("Plush Counter")) return 1;
-    for (long frame = 0; !Engine::Application::QuitRequested(); ++frame) {
+    for (long frame = 0; !Engine::Application::QuitRequested() && !gStop; ++frame) {
         if (limit && frame >= limit) break;
         if (demo && demo->Done()) break;
         if (!options.headless) window.PumpEvents(runtime);
