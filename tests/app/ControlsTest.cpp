@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/Claw.h"
@@ -146,6 +147,21 @@ TEST_F(ControlsTest, EscapeClosesEachPanelAndOpensTheSettingsOnTheMainScreen) {
     EXPECT_EQ(TheClaw()->State(), Claw::ClawState::idle);
     EXPECT_TRUE(Focus().Visible());
     EXPECT_TRUE(Focus().Focused()->GetTransform()->IsChildOf(ui->SettingsUi()->GetTransform()));
+    // Every switch and button of the panel is a Tab or an arrow away.
+    std::set<std::string> reached;
+    for (int i = 0; i < 6; ++i) {
+        reached.insert(FocusedName());
+        Key(Key::Tab);
+    }
+    EXPECT_EQ(reached, (std::set<std::string>{"Close", "Sound", "Vibration", "Instagram", "Facebook"}));
+    while (FocusedName() != "Close")
+        Key(Key::Tab);
+    Key(Key::Down);
+    EXPECT_EQ(FocusedName(), "Vibration");
+    Key(Key::Left);
+    EXPECT_EQ(FocusedName(), "Sound");
+    Key(Key::Down);
+    EXPECT_EQ(FocusedName(), "Instagram");
     Key(Key::Escape);
     Run(0.3);
     EXPECT_FALSE(SettingsOpen());

@@ -74,6 +74,13 @@ void Window::RememberWindowedPlace() {
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
     SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
     SDL_GetWindowSize(_window, &_windowed.width, &_windowed.height);
+    // The position reads as the inside's, while a new window is placed by its frame's corner: kept
+    // by the frame, the window opens where it was left instead of creeping by a title bar a run.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) == 0) {
+        _windowed.x -= left;
+        _windowed.y -= top;
+    }
 }
 
 WindowPlacement Window::Placement() const {

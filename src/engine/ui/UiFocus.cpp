@@ -57,6 +57,19 @@ ScrollRect* ScrollViewAbove(Selectable* s) {
             return scroll;
     return nullptr;
 }
+
+// A scroll view a tap in the middle of would reach (nothing lies over it), for lists of pictures
+// that hold no button to focus.
+ScrollRect* ReachableScrollView() {
+    Runtime* runtime = Runtime::Current();
+    if (!runtime) return nullptr;
+    for (ScrollRect* scroll : runtime->GetScene().FindObjectsOfType<ScrollRect>()) {
+        if (!scroll->IsActiveAndEnabled() || !scroll->Viewport()) continue;
+        Graphic* hit = UiSystem::Raycast(scroll->Viewport()->ScreenRect().Center());
+        if (hit && hit->GetTransform()->IsChildOf(scroll->GetTransform())) return scroll;
+    }
+    return nullptr;
+}
 } // namespace
 
 void UiFocus::SetRingStyle(const FocusRingStyle& style) {
@@ -173,6 +186,7 @@ void FocusNavigator::Move(Vector2 direction) {
 
 bool FocusNavigator::ScrollTowards(Vector2 direction) {
     ScrollRect* scroll = ScrollViewAbove(_focused.Get());
+    if (!scroll) scroll = ReachableScrollView();
     if (!scroll || !scroll->Content() || std::fabs(direction.y) < 0.5f || !scroll->Vertical()) return false;
     const float content = scroll->Content()->Size().y, view = scroll->Viewport()->Size().y;
     if (content <= view) return false;

@@ -262,6 +262,20 @@ TEST_F(KeyFocusTest, DownIntoAScrolledListScrollsIt) {
         Key(Key::Down);
     EXPECT_EQ(Focused(), rows[5]) << "the list scrolled to its end";
     EXPECT_LT(scroll->VerticalNormalizedPosition(), 0.01f);
+
+    // A list with nothing to focus in it (pictures only) still scrolls from a button beside it.
+    for (Button* b : rows)
+        b->SetInteractable(false);
+    Button* back = MakeButton("Back", canvas, {0, 700}, {150, 150}, nullptr);
+    scroll->SetVerticalNormalizedPosition(1);
+    Frame();
+    Key(Key::Tab);
+    ASSERT_EQ(Focused(), back);
+    Key(Key::Down);
+    EXPECT_EQ(Focused(), back);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.75f, 1e-3);
+    Key(Key::Up);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1.f, 1e-3);
 }
 
 TEST_F(KeyFocusTest, WithNoRingTheConfirmKeysAreAFingerOnTheField) {
