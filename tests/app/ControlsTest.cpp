@@ -174,6 +174,23 @@ TEST_F(ControlsTest, EscapeClosesEachPanelAndOpensTheSettingsOnTheMainScreen) {
     EXPECT_TRUE(ui->IsCurrent(GameScreens::Screen::Main));
 }
 
+TEST_F(ControlsTest, EveryPanelAndScreenWithAWayBackGivesItToEscape) {
+    const auto hasRole = [&](const char* path, Engine::KeyRole role) {
+        Engine::GameObject* root = harness->Scene().Find(std::string("Canvas/") + path);
+        if (!root) return false;
+        for (Engine::Button* b : harness->Scene().FindObjectsOfType<Engine::Button>(true))
+            if (b->Role() == role && b->GetTransform()->IsChildOf(root->GetTransform())) return true;
+        return false;
+    };
+    EXPECT_TRUE(hasRole("MainUI/TopBar", Engine::KeyRole::Settings));
+    for (const char* path :
+         {"SettingsUI", "TrophyUI", "ReviveUI", "TutorialUI", "DailyBonusUI", "MainUI/RatePanel"})
+        EXPECT_TRUE(hasRole(path, Engine::KeyRole::Back)) << path;
+    // Screens that only pay out have none: Escape never takes money for the player.
+    for (const char* path : {"FinishUI", "OfflineUI", "ScoreUI"})
+        EXPECT_FALSE(hasRole(path, Engine::KeyRole::Back)) << path;
+}
+
 TEST_F(ControlsTest, TabAndEnterReachAndPressTheButtonsAndNeverDive) {
     ToMain();
     std::vector<std::string> order;

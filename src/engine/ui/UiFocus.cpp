@@ -36,6 +36,20 @@ bool TapReaches(const Selectable* s, const Rect& screen) {
     return hit && UiSystem::PressHandlerOf(hit) == static_cast<const Component*>(s);
 }
 
+// A role's button may lie under a card that lets taps through to it (a backdrop that declines): a
+// tap anywhere on it that would press it will do.
+bool TapReachesSomewhere(const Selectable* s, const Rect& r) {
+    if (TapReaches(s, r)) return true;
+    static constexpr float Spots[][2] = {{0.05f, 0.05f}, {0.95f, 0.05f}, {0.05f, 0.95f}, {0.95f, 0.95f},
+                                         {0.5f, 0.05f},  {0.5f, 0.95f},  {0.05f, 0.5f},  {0.95f, 0.5f}};
+    for (const auto& spot : Spots) {
+        const Vector2 p{r.x + r.width * spot[0], r.y + r.height * spot[1]};
+        Graphic* hit = UiSystem::Raycast(p);
+        if (hit && UiSystem::PressHandlerOf(hit) == static_cast<const Component*>(s)) return true;
+    }
+    return false;
+}
+
 // Rows top to bottom (centres within half the smaller height share a row), then left to right.
 bool ReadsBefore(const UiFocus::Target& a, const UiFocus::Target& b) {
     const Vector2 ca = a.screen.Center(), cb = b.screen.Center();
@@ -113,7 +127,7 @@ Button* UiFocus::FindRole(KeyRole role) {
         if (!it->raycastable || !it->blocksRaycasts || !it->graphic->RaycastTarget()) continue;
         auto* button = dynamic_cast<Button*>(UiSystem::PressHandlerOf(it->graphic));
         if (!button || button->Role() != role || !button->IsInteractable()) continue;
-        if (TapReaches(button, ScreenRectOf(button))) return button;
+        if (TapReachesSomewhere(button, ScreenRectOf(button))) return button;
     }
     return nullptr;
 }
@@ -130,11 +144,18 @@ void FocusNavigator::Show() {
 
 void FocusNavigator::Hide() {
     _visible = false;
-    PressUp();
+    CancelPress();
+}
+
+void FocusNavigator::CancelPress() {
+    Selectable* s = _pressed.Get();
+    _pressed = nullptr;
+    if (s) s->OnPointerUp(DataAt(ScreenRectOf(s)));
 }
 
 void FocusNavigator::Focus(Selectable* selectable) {
-    if (_focused.Get() != selectable) PressUp();
+    // A key still holding the old button down lets go of it without a click.
+    if (_focused.Get() != selectable) CancelPress();
     _focused = selectable;
     _visible = true;
 }
@@ -202,14 +223,14 @@ bool FocusNavigator::ScrollTowards(Vector2 direction) {
 }
 
 void FocusNavigator::Validate() {
-    if (Selectable* pressed = _pressed.Get(); pressed && !UiFocus::CanTakeFocus(pressed)) PressUp();
+    if (Selectable* pressed = _pressed.Get(); pressed && !UiFocus::CanTakeFocus(pressed)) CancelPress();
     if (!_visible || UiFocus::CanTakeFocus(_focused.Get())) return;
     _focused = nullptr;
     Show();
 }
 
 void FocusNavigator::PressDown() {
-    PressUp();
+    CancelPress();
     Selectable* s = _focused.Get();
     if (!s || !UiFocus::CanTakeFocus(s)) return;
     _pressed = s;

@@ -76,6 +76,7 @@ public:
 
 private:
     bool ScrollTowards(Vector2 direction);
+    void CancelPress();
 
     bool _visible = false;
     Weak<Selectable> _focused;

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "engine/input/Gestures.h"
 #include "engine/input/Keyboard.h"
 #include "engine/ui/CanvasGroup.h"
@@ -136,6 +138,15 @@ TEST_F(KeyFocusTest, EnterPressesWhileHeldAndClicksOnReleaseLikeATap) {
     grid[1]->SetInteractable(true);
     Let(Key::Return);
     EXPECT_EQ(clicks[1], 3);
+    // Nor does one the focus moves away from while the key holds it.
+    Key(Key::Right);
+    ASSERT_EQ(Focused(), grid[1]);
+    Hold(Key::Return);
+    Key(Key::Tab);
+    Let(Key::Return);
+    EXPECT_EQ(clicks[1], 3);
+    EXPECT_EQ(clicks[2], 0);
+    EXPECT_FALSE(grid[1]->IsPressed());
 
     // Where the field takes a finger, Space is that finger even with the ring up, and the ring goes.
     KeyControls::SetFieldTakesFinger({});
@@ -178,6 +189,25 @@ TEST_F(KeyFocusTest, OnlyWhatATapCouldPressTakesTheFocus) {
     Frame();
     Key(Key::Escape);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(KeyFocusTest, EscapeReachesABackdropUnderACardThatLetsTapsThrough) {
+    GameObject* top = MakeCanvas("Top", 5);
+    int declined = 0, taken = 0;
+    Button* backdrop = MakeButton("Backdrop", top, {0, 0}, {1080, 1920}, &declined);
+    backdrop->SetKeyRole(KeyRole::Back);
+    auto* card = MakeRect("Card", top, {0, 0}, {800, 1000})->GetGameObject();
+    card->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+    MakeImage("CardPicture", card, {0, 0}, {800, 1000});
+    MakeButton("Take", top, {0, 0}, {300, 300}, &taken);
+    Frame();
+    Key(Key::Escape);
+    EXPECT_EQ(declined, 1);
+    EXPECT_EQ(taken, 0);
+    // Tab finds the card's button only.
+    Key(Key::Tab);
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->GetGameObject()->Name(), "Take");
 }
 
 TEST_F(KeyFocusTest, EscapePressesTheTopMostBackThenTheSettings) {
@@ -288,28 +318,60 @@ TEST_F(KeyFocusTest, WithNoRingTheConfirmKeysAreAFingerOnTheField) {
     Frame();
     const Vector2 home{540, 960};
 
-    Hold(Key::Space);
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0], home);
-    Keyboard::Press(Key::Right);
-    Frame(0.1f);
-    Frame(0.1f);
-    EXPECT_GT(downs.back().x, home.x) << "Right steers while the finger is held";
-    Keyboard::Release(Key::Right);
-    Keyboard::Press(Key::A);
-    for (int i = 0; i < 30; ++i)
+    // Each finger key with each way to steer: the finger goes down at home, moves right, stops at
+    // the screen's edge going left, and lifts with the key.
+    struct Way {
+        Engine::Key finger;
+        std::function<void(float)> steer; // -1 left, 1 right, 0 let go
+    };
+    const auto keys = [](Engine::Key left, Engine::Key right) {
+        return [=](float d) {
+            Keyboard::Release(left);
+            Keyboard::Release(right);
+            if (d != 0) Keyboard::Press(d > 0 ? right : left);
+        };
+    };
+    const Way ways[] = {
+        {Key::Space, keys(Key::Left, Key::Right)},
+        {Key::Return, keys(Key::A, Key::D)},
+        {Key::Down, keys(Key::Left, Key::Right)},
+        {Key::PadA, keys(Key::PadLeft, Key::PadRight)},
+        {Key::PadA, [](float d) { Keyboard::SetStick(d, 0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(static_cast<int>(way.finger));
+        starts.clear();
+        ups.clear();
+        Hold(way.finger);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0], home);
+        way.steer(1);
         Frame(0.1f);
-    EXPECT_EQ(downs.back().x, 0.f) << "the finger stays on the screen";
-    Keyboard::Release(Key::A);
-    Let(Key::Space);
-    EXPECT_EQ(ups.size(), 1u);
-    EXPECT_FALSE(Gestures::IsTouching());
+        Frame(0.1f);
+        EXPECT_GT(downs.back().x, home.x + 50);
+        way.steer(-1);
+        for (int i = 0; i < 30; ++i)
+            Frame(0.1f);
+        EXPECT_EQ(downs.back().x, 0.f) << "the finger stays on the screen";
+        way.steer(0);
+        Let(way.finger);
+        EXPECT_EQ(ups.size(), 1u);
+        EXPECT_FALSE(Gestures::IsTouching());
+    }
+    // A stick resting in its dead zone does not steer.
+    Hold(Key::PadA);
+    Keyboard::SetStick(0.15f, 0);
+    Frame(0.5f);
+    EXPECT_EQ(downs.back().x, home.x);
+    Keyboard::SetStick(0, 0);
+    Let(Key::PadA);
+    starts.clear();
 
     // Where the game says the field takes no finger, Enter shows the ring instead (none to show
     // here), and nothing touches the field.
     KeyControls::SetFieldTakesFinger([] { return false; });
     Key(Key::Return);
-    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(starts.empty());
     EXPECT_TRUE(Controls().Focus().Visible());
     KeyControls::SetFieldTakesFinger({});
 
@@ -318,7 +380,7 @@ TEST_F(KeyFocusTest, WithNoRingTheConfirmKeysAreAFingerOnTheField) {
     MakeImage("Cover", canvas, {0, 0}, {1080, 1920});
     Frame();
     Key(Key::Down);
-    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(starts.empty());
 }
 
 TEST_F(KeyFocusTest, ThePointerOwnsTheGestureItStartedAndTheKeysWait) {
