@@ -2,6 +2,8 @@
 // strange or hostile file ignored without a hang.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 
 #include "app/WindowState.h"
 #include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Window.h"
 
 namespace fs = std::filesystem;
 using Plushko::App::LoadWindowPlacement;
@@ -101,6 +105,44 @@ TEST_F(WindowStateTest, AFifoOrAFolderInItsPlaceNeitherHangsNorBreaksTheNextSave
     EXPECT_FALSE(LoadWindowPlacement(dir));
     EXPECT_FALSE(SaveWindowPlacement(dir, {0, 0, 400, 700, false, false}, error));
     EXPECT_FALSE(error.empty());
+}
+
+// The window itself, on SDL's display-less driver (one 1024x768 display): a kept placement that
+// still shows is used as it is, one that does not comes back centred and no larger than the display.
+TEST_F(WindowStateTest, TheWindowOpensWhereItWasLeftWhenThatStillShows) {
+    // SDL reads its hints from the environment too; this program opens no other window.
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    Engine::Runtime runtime;
+    struct Case {
+        Engine::WindowPlacement kept;
+        int x, y, width, height; // what it opens as; x/y -1: centred
+    };
+    const Case cases[] = {
+        {{40, 30, 400, 700, false, false}, 40, 30, 400, 700},
+        {{900, 500, 500, 600, false, false}, 900, 500, 500, 600},  // mostly off, but grabbable
+        {{5000, -4000, 400, 700, false, false}, -1, -1, 400, 700}, // on no display any more
+        {{10, 10, 3000, 2000, false, false}, 10, 10, 1024, 768},   // larger than the display
+        {{10, 10, 50, 50, false, false}, 10, 10, Engine::Window::MinWidth, Engine::Window::MinHeight},
+    };
+    for (const Case& c : cases) {
+        Engine::Window window;
+        if (!window.Open("Plushko", c.kept)) GTEST_SKIP() << "no dummy video driver";
+        const Engine::WindowPlacement now = window.Placement();
+        EXPECT_EQ(now.width, c.width) << c.kept.x;
+        EXPECT_EQ(now.height, c.height) << c.kept.x;
+        if (c.x >= 0) {
+            EXPECT_EQ(now.x, c.x);
+            EXPECT_EQ(now.y, c.y);
+        } else {
+            EXPECT_EQ(now.x, (1024 - c.width) / 2);
+            EXPECT_EQ(now.y, (768 - c.height) / 2);
+        }
+        EXPECT_FALSE(now.fullscreen);
+        window.Close();
+    }
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("SDL_RENDER_DRIVER");
 }
 
 } // namespace
