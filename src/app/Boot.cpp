@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/DesktopControls.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -55,6 +56,7 @@ bool BuildGame(Engine::Scene& scene) {
     std::optional<ContentConfig> config = LoadContent();
     if (!config) return false;
     BuildGameScene(scene, *config);
+    InstallGameControls();
     return true;
 }
 

@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/WindowIcon.h"
+#include "app/WindowState.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/render/Window.h"
 
 namespace Plushko::App {
@@ -34,6 +37,9 @@ void StampFirstFrame() {
         std::fclose(file);
     }
 }
+
+constexpr const char* WindowTitle = "Plushko";
+constexpr int WindowIconSize = 128;
 
 bool ShouldEnd(const StopCondition& stop) {
     return gSignal || Engine::Application::QuitRequested() || (stop && stop());
@@ -62,7 +68,9 @@ void RunHeadless(Engine::Runtime& runtime, const Options& options, const StopCon
 
 bool RunWindowed(Engine::Runtime& runtime, const Options& /*options*/, const StopCondition& stop) {
     Engine::Window window;
-    if (!window.Open("Plushko")) return false;
+    const std::string dataDir = Engine::Application::PersistentDataPath();
+    if (!window.Open(WindowTitle, LoadWindowPlacement(dataDir))) return false;
+    window.SetIcon(WindowIconSize, WindowIconSize, PaintWindowIcon(WindowIconSize));
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!ShouldEnd(stop)) {
@@ -79,6 +87,9 @@ bool RunWindowed(Engine::Runtime& runtime, const Options& /*options*/, const Sto
         if (window.Minimized()) budget = std::chrono::duration<double>(0.1);
         if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
+    std::string error;
+    if (!SaveWindowPlacement(dataDir, window.Placement(), error))
+        Engine::Debug::LogWarning(std::string(WindowStateLog) + error);
     window.Close();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "ui/ScreensBuilder.h"
 
+#include <utility>
+
 #include "economy/PlayedDaysCounter.h"
 #include "economy/UpgradeController.h"
 #include "engine/ui/Button.h"
@@ -43,6 +45,20 @@ BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot, c
     if (auto* gear = main->GetTransform()->Find("TopBar/Settings"))
         if (auto* button = gear->GetGameObject()->GetComponent<Engine::Button>())
             button->OnClick().Subscribe([settings] { settings->Show(); });
+
+    // What Escape (and a pad's B or Start) presses: the top-most of these that a tap could reach.
+    static constexpr std::pair<const char*, Engine::KeyRole> KeyRoles[] = {
+        {"MainUI/TopBar/Settings", Engine::KeyRole::Settings},
+        {"SettingsUI/Panel/Close", Engine::KeyRole::Back},
+        {"TrophyUI/Header/Back", Engine::KeyRole::Back},
+        {"ReviveUI/ReviveGroup/Background", Engine::KeyRole::Back},
+        {"TutorialUI/Panel/Exit", Engine::KeyRole::Back},
+        {"MainUI/RatePanel/NotNow", Engine::KeyRole::Back},
+        {"DailyBonusUI/Continue", Engine::KeyRole::Back},
+    };
+    for (const auto& [path, role] : KeyRoles)
+        if (auto* t = canvasRoot->Find(path))
+            if (auto* button = t->GetGameObject()->GetComponent<Engine::Button>()) button->SetKeyRole(role);
 
     auto* splash = Widgets::Fill(scene, "FakeSplash", canvasRoot);
     auto* splashImage = Widgets::Picture(splash, nullptr, Palette::Ink, true);

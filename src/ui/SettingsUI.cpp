@@ -50,6 +50,11 @@ void SettingsUI::Mute() {
     PaintSound();
 }
 
+void SettingsUI::ToggleSound() {
+    _isMute = !GameServices::IsEnabledSounds();
+    Mute();
+}
+
 void SettingsUI::MuteVibro() {
     _isVibro = !_isVibro;
     Engine::Haptics::SetEnabled(_isVibro);

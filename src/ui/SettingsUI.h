@@ -37,6 +37,9 @@ public:
     void Show();
     void Hide();
     void Mute();
+    // The sound switch from anywhere (a key), open or not: flips what the audio framework holds now,
+    // stored and mirrored exactly as the panel's own switch does.
+    void ToggleSound();
     void MuteVibro();
     void OpenInstagram();
     void OpenFacebook();

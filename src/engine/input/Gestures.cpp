@@ -8,6 +8,8 @@ namespace Engine {
 namespace {
 Gestures::UiBlocker gUiBlocker;
 bool gReportedNoCamera = false;
+bool gKeyFingerDown = false;
+Vector2 gKeyFingerPosition;
 
 // Without a runtime there is nothing to raise events; listeners land here and never hear anything.
 Event<Vector2>& Detached() {
@@ -17,6 +19,7 @@ Event<Vector2>& Detached() {
 
 ProcessReset gResetGestures([] {
     gReportedNoCamera = false;
+    gKeyFingerDown = false;
     Detached().Clear();
 });
 } // namespace
@@ -28,17 +31,29 @@ InputSystem* InputSystem::Current() {
 
 void InputSystem::OnFrameStart() {
     const Input::Pointer& pointer = Input::GetPointer();
-    if (!pointer.down) {
+    // The pointer keeps the gesture it owns, and takes any other turn first: a mouse or finger
+    // behaves exactly as it does with no keyboard about.
+    if (_source != Source::Key && (pointer.down || _source == Source::Pointer)) {
+        Follow(pointer.down, pointer.position, Source::Pointer);
+        return;
+    }
+    Follow(gKeyFingerDown, gKeyFingerPosition, Source::Key);
+}
+
+void InputSystem::Follow(bool down, Vector2 position, Source source) {
+    if (!down) {
         _blocked = false;
+        _source = Source::None;
         if (_touching) {
             _touching = false;
-            _position = pointer.position;
+            _position = position;
             _touchUp.Invoke(_position);
         }
         return;
     }
+    _source = source;
     if (_blocked) return;
-    _position = pointer.position;
+    _position = position;
     if (!_touching) {
         if (gUiBlocker && gUiBlocker(_position)) {
             _blocked = true;
@@ -85,6 +100,19 @@ Vector3 Gestures::TouchToWorld(Vector2 screen, float depth) {
 
 void Gestures::SetUiBlocker(UiBlocker blocker) {
     gUiBlocker = std::move(blocker);
+}
+
+bool Gestures::WouldTakeFinger(Vector2 screen) {
+    return !gUiBlocker || !gUiBlocker(screen);
+}
+
+void Gestures::SetKeyFinger(bool down, Vector2 screen) {
+    gKeyFingerDown = down;
+    gKeyFingerPosition = screen;
+}
+
+bool Gestures::KeyFingerDown() {
+    return gKeyFingerDown;
 }
 
 } // namespace Engine

@@ -31,6 +31,14 @@ public:
     // The UI answers whether a screen point is over one of its raycast targets. It stays installed
     // across in-process restarts; pass an empty function to remove it.
     static void SetUiBlocker(UiBlocker blocker);
+    // Whether a finger put down at this point now would be a gesture (not the UI's).
+    static bool WouldTakeFinger(Vector2 screen);
+
+    // A second finger held by the keyboard or a pad, at a screen point. It is a finger like the
+    // pointer in every way (the UI check included) and takes turns with it: whichever went down
+    // first owns the gesture until it lifts.
+    static void SetKeyFinger(bool down, Vector2 screen);
+    static bool KeyFingerDown();
 };
 
 class InputSystem final : public EngineSystem {
@@ -47,11 +55,15 @@ public:
     Vector2 Position() const { return _position; }
 
 private:
+    enum class Source { None, Pointer, Key };
+    void Follow(bool down, Vector2 position, Source source);
+
     Event<Vector2> _touchStart;
     Event<Vector2> _touchDown;
     Event<Vector2> _touchUp;
     bool _touching = false;
-    bool _blocked = false; // the finger went down on the UI; ignored until it lifts
+    Source _source = Source::None; // the finger that owns the gesture or the blocked touch
+    bool _blocked = false;         // the finger went down on the UI; ignored until it lifts
     Vector2 _position;
 };
 

@@ -6,13 +6,30 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/input/Keyboard.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiInput.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Engine {
 
+namespace {
+bool TypingIntoField() {
+    UiSystem* ui = UiSystem::Find();
+    return ui && ui->FocusedField();
+}
+
+bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return false;
+    if (key.keysym.sym == SDLK_F11) return true;
+    return (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
+}
+} // namespace
+
 void Window::Close() {
     if (!_window) return;
+    Keyboard::ClosePads();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     RenderSystem::Get().DetachWindow();
     SDL_DestroyWindow(_window);
     _window = nullptr;
@@ -26,6 +43,53 @@ Vector2 Window::ToScreen(int x, int y) const {
     const int dw = Screen::Width(), dh = Screen::Height();
     const float sx = static_cast<float>(dw) / std::max(1, ww), sy = static_cast<float>(dh) / std::max(1, wh);
     return {x * sx, Screen::Height() - y * sy};
+}
+
+void Window::SetIcon(int width, int height, const std::vector<uint8_t>& rgba) {
+    if (!_window || width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width,
+                                                              height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool Window::Fullscreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (!_window || fullscreen == Fullscreen()) return;
+    if (fullscreen) RememberWindowedPlace();
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Debug::LogWarning(std::string("The window could not change to or from full screen: ") +
+                          SDL_GetError());
+    RenderSystem::Get().SyncWindowSize();
+}
+
+void Window::RememberWindowedPlace() {
+    if (!_window) return;
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+    SDL_GetWindowSize(_window, &_windowed.width, &_windowed.height);
+    // The position reads as the inside's, while a new window is placed by its frame's corner: kept
+    // by the frame, the window opens where it was left instead of creeping by a title bar a run.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) == 0) {
+        _windowed.x -= left;
+        _windowed.y -= top;
+    }
+}
+
+WindowPlacement Window::Placement() const {
+    WindowPlacement p = _windowed;
+    if (!_window) return p;
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    p.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    p.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    return p;
 }
 
 void Window::PumpEvents(Runtime& runtime) {
@@ -42,7 +106,13 @@ void Window::PumpEvents(Runtime& runtime) {
                 runtime.NotifyFocus(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Keys let go elsewhere are never reported here.
+                Keyboard::ReleaseAll();
                 runtime.NotifyFocus(false);
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_RESIZED:
+                RememberWindowedPlace();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 if (!_minimized) runtime.NotifyPause(true);
@@ -55,6 +125,7 @@ void Window::PumpEvents(Runtime& runtime) {
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 RenderSystem::Get().SyncWindowSize();
+                RememberWindowedPlace();
                 break;
             default:
                 break;
@@ -73,20 +144,37 @@ void Window::PumpEvents(Runtime& runtime) {
             UiInput::TypeText(e.text.text);
             break;
         case SDL_KEYDOWN:
-            switch (e.key.keysym.sym) {
-            case SDLK_BACKSPACE:
-                UiInput::PressKey(UiKey::Backspace);
-                break;
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-                UiInput::PressKey(UiKey::Return);
-                break;
-            case SDLK_ESCAPE:
-                UiInput::PressKey(UiKey::Escape);
-                break;
-            default:
+            if (IsFullscreenKey(e.key)) {
+                SetFullscreen(!Fullscreen());
                 break;
             }
+            // An input field being edited takes the keys it knows; everything else plays.
+            if (TypingIntoField()) {
+                switch (e.key.keysym.sym) {
+                case SDLK_BACKSPACE:
+                    UiInput::PressKey(UiKey::Backspace);
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    UiInput::PressKey(UiKey::Return);
+                    break;
+                case SDLK_ESCAPE:
+                    UiInput::PressKey(UiKey::Escape);
+                    break;
+                default:
+                    break;
+                }
+                break;
+            }
+            Keyboard::HandleSdlEvent(e);
+            break;
+        case SDL_KEYUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            Keyboard::HandleSdlEvent(e);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:

@@ -1,22 +1,40 @@
 #pragma once
 // The game's desktop window: opens it with the renderer attached, and turns the window system's
-// events into the runtime's pause and focus calls, pointer, touch and key input.
+// events into the runtime's pause and focus calls, pointer, touch, key and game-pad input.
+// F11 and Alt+Enter switch it between a window and the whole screen.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "engine/core/Runtime.h"
 
 struct SDL_Window;
 
 namespace Engine {
 
+// Where the window stood and how large it was when not filling the screen, in window points.
+struct WindowPlacement {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    bool maximized = false;
+    bool fullscreen = false;
+};
+
 class Window {
 public:
+    // The smallest window a placement may ask for: below this the screens are unreadable.
+    static constexpr int MinWidth = 240;
+    static constexpr int MinHeight = 320;
+
     Window() = default;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
     ~Window() { Close(); }
 
-    // A portrait window of at most 85% of the desktop's height (1280 at most). Answers false, with a
-    // warning in the log, when no window or renderer can be had.
-    bool Open(const char* title);
+    // A portrait window of at most 85% of the desktop's height (1280 at most), or where `placement`
+    // says when it fits on a display (else its size, centred, shrunk to the display). Answers false,
+    // with a warning in the log, when no window or renderer can be had.
+    bool Open(const char* title, const std::optional<WindowPlacement>& placement = std::nullopt);
     void Close();
     bool IsOpen() const { return _window != nullptr; }
 
@@ -25,11 +43,20 @@ public:
     // Minimised windows pause the game and are drawn seldom.
     bool Minimized() const { return _minimized; }
 
+    // The window's icon from straight-alpha RGBA bytes, rows top first.
+    void SetIcon(int width, int height, const std::vector<uint8_t>& rgba);
+    void SetFullscreen(bool fullscreen);
+    bool Fullscreen() const;
+    // Where it stands now; the size and place it had before filling the screen or being maximised.
+    WindowPlacement Placement() const;
+
 private:
     Vector2 ToScreen(int x, int y) const;
+    void RememberWindowedPlace();
 
     SDL_Window* _window = nullptr;
     bool _minimized = false;
+    WindowPlacement _windowed; // the last place and size as a plain window
 };
 
 } // namespace Engine

@@ -9,7 +9,49 @@
 
 namespace Engine {
 
-bool Window::Open(const char* title) {
+namespace {
+// The display whose usable area the rectangle overlaps most, with that overlap's area (0: none).
+int BestDisplay(const SDL_Rect& r, long& overlap) {
+    int best = -1;
+    overlap = 0;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds{}, common{};
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0 && SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        if (!SDL_IntersectRect(&r, &bounds, &common)) continue;
+        const long area = static_cast<long>(common.w) * common.h;
+        if (area > overlap) {
+            overlap = area;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// A kept placement as it may be used on today's displays: kept where enough of it shows to be
+// grabbed, otherwise centred; never larger than the display it lands on.
+SDL_Rect Fit(const WindowPlacement& p, int defaultWidth, int defaultHeight) {
+    SDL_Rect r{p.x, p.y, std::max(p.width, Window::MinWidth), std::max(p.height, Window::MinHeight)};
+    if (p.width <= 0 || p.height <= 0) r = {p.x, p.y, defaultWidth, defaultHeight};
+    long overlap = 0;
+    int display = BestDisplay(r, overlap);
+    const bool visible = display >= 0 && overlap >= 100L * 60L;
+    if (!visible) display = 0;
+    SDL_Rect bounds{0, 0, r.w, r.h};
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0) SDL_GetDisplayBounds(display, &bounds);
+    if (bounds.w > 0 && bounds.h > 0) {
+        r.w = std::min(r.w, bounds.w);
+        r.h = std::min(r.h, bounds.h);
+    }
+    if (!visible) {
+        r.x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        r.y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    return r;
+}
+} // namespace
+
+bool Window::Open(const char* title, const std::optional<WindowPlacement>& placement) {
     if (_window) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogWarning(std::string("No window could be opened: ") + SDL_GetError());
@@ -20,8 +62,14 @@ bool Window::Open(const char* title) {
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0)
         height = std::min(1280, static_cast<int>(mode.h * 0.85));
     const int width = height * 9 / 16;
-    _window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), width,
+                   height};
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (placement) {
+        place = Fit(*placement, width, height);
+        if (placement->maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    }
+    _window = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
     if (!_window) {
         Debug::LogWarning(std::string("No window could be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -35,8 +83,15 @@ bool Window::Open(const char* title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    SDL_SetWindowMinimumSize(_window, MinWidth, MinHeight);
+    _windowed = {};
+    RememberWindowedPlace();
+    if (placement && placement->fullscreen) SetFullscreen(true);
     render.SyncWindowSize();
     _minimized = false;
+    // Game pads are welcome but not needed: without the subsystem the keyboard still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Debug::LogWarning(std::string("Game controllers are not available: ") + SDL_GetError());
     return true;
 }
 

@@ -8,8 +8,15 @@
 
 namespace Engine {
 
+// What a key presses without the focus: Escape (and a pad's B) the screen's back or close, a pad's
+// Start the settings.
+enum class KeyRole { None, Back, Settings };
+
 class Button : public Selectable {
 public:
+    KeyRole Role() const { return _role; }
+    void SetKeyRole(KeyRole role) { _role = role; }
+
     Event<>& OnClick() { return _onClick; }
     // Raises the click as a tap would (for tools and tests); refused when not interactable.
     bool Click();
@@ -18,6 +25,7 @@ public:
 
 private:
     Event<> _onClick;
+    KeyRole _role = KeyRole::None;
 };
 
 } // namespace Engine

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/KeyControls.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -278,6 +279,8 @@ void UiSystem::HookUp() {
     _hooked = true;
     // A touch that starts over the UI is the UI's, never a gesture.
     Gestures::SetUiBlocker([](Vector2 screen) { return UiInput::IsPointerOverRaycastTarget(screen); });
+    // Keys and pads reach the UI and the field through their own system, after the pointer's.
+    KeyControls::Install();
     std::weak_ptr<UiSystem> self = weak_from_this();
     RenderSystem::Get().AddOverlayProvider([self](DrawList& list) {
         if (self.lock()) BuildDrawList(list);
@@ -356,6 +359,18 @@ void UiSystem::BuildDrawList(DrawList& list) {
         ctx.clip = e.clipped;
         ctx.clipScreen = Canvas::CanvasToScreen(e.clip);
         e.graphic->Populate(ctx);
+    }
+}
+
+Component* UiSystem::PressHandlerOf(Graphic* graphic) {
+    return FindHandler(graphic, false);
+}
+
+void UiSystem::DeliverClick(Component* pressed, const PointerEventData& data) {
+    Weak<Component> press(pressed);
+    if (PointerHandler* h = AsHandler(press)) {
+        h->OnPointerClick(data);
+        NotifyClickListeners(press, data);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace Engine {
 
@@ -46,6 +47,10 @@ public:
     static Graphic* Raycast(Vector2 screen);
     // Appends the UI's draw commands, overlay layer, painter's order.
     static void BuildDrawList(DrawList& list);
+    // The first enabled component from `graphic`'s object upwards that takes presses, as a tap finds it.
+    static Component* PressHandlerOf(Graphic* graphic);
+    // A click on `pressed` as a tap delivers it: to it, then to the other click listeners of its object.
+    static void DeliverClick(Component* pressed, const PointerEventData& data);
 
     // The input field that takes typed text.
     InputField* FocusedField() const;
