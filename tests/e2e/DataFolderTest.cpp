@@ -50,6 +50,8 @@ TEST(DataFolder, ASecondCopyOnTheSameFolderSaysWhoHoldsItAndWritesNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(ReadAll(data + "/plushko.lock"), pid + "\n");
 
+    // The holder is frozen meanwhile (its lock stays), so any change to the folder is the second's.
+    ASSERT_EQ(::kill(holder, SIGSTOP), 0);
     const auto before = Listing(data);
     E2e::Run second =
         E2e::RunGame({"--headless", "--autoplay", "2", "--data-dir", data}, t / "second.txt", 120);
@@ -61,6 +63,7 @@ TEST(DataFolder, ASecondCopyOnTheSameFolderSaysWhoHoldsItAndWritesNothing) {
         << second.output;
     EXPECT_EQ(Listing(data), before) << "the second copy wrote nothing";
 
+    ::kill(holder, SIGCONT);
     ::kill(holder, SIGTERM);
     int status = 0;
     ::waitpid(holder, &status, 0);

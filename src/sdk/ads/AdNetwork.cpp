@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
+#include "engine/net/WebSystem.h"
 #include "sdk/ads/AdOverlayView.h"
 
 namespace Sdk {
@@ -123,7 +125,14 @@ void AdNetwork::Advance(Load& load, AdFormat format, double now) {
         LoadFailed(format, refused);
         return;
     }
-    if (!load.request || !load.request->IsDone()) return;
+    if (!load.request) return;
+    if (Engine::Application::IsHeadless()) {
+        // Simulated time outruns the network: the answer is read when the load time is up, so the
+        // same run sees the same ads whatever the machine's load.
+        if (now < load.startedAt + FormatSettings(format).loadSeconds) return;
+        Engine::WebSystem::SettleInHeadless(load.request);
+    }
+    if (!load.request->IsDone()) return;
     // A failed connection is known at once; an answer still takes the network's load time.
     if (!load.request->Succeeded()) {
         std::string why = load.request->Error();
