@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/net/Network.h"
 #include "engine/net/UrlPolicy.h"
 #include "engine/net/WebRequest.h"
 #include "engine/save/SaveRecords.h"
@@ -67,6 +68,12 @@ Engine::Coroutine CrossPromoDownloader::DownloadConfig() {
         url = remote->GetParameter(GlobalConstants::RemoteConfigPromoURL).value_or("");
     if (url.empty()) {
         Engine::Debug::LogError(DownloadConfigError);
+        co_return;
+    }
+    if (!Engine::Network::Enabled()) {
+        // Known to fail, so not asked for: an offline run is not a failure of the server.
+        Engine::Debug::Log(std::string(LogPrefix) +
+                           "the network is off; no promotion is downloaded this run");
         co_return;
     }
     std::string refused;

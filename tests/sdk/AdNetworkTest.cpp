@@ -149,10 +149,17 @@ TEST_F(AdNetworkTest, WithoutAKeyOrAConnectionNothingLoads) {
     EXPECT_EQ(why.rfind("No connection: ", 0), 0u) << why;
     EXPECT_FALSE(network->IsInterstitialReady());
 
+    // A load the network switch would refuse is not started, so it does not fail either; it starts
+    // once the network is on.
     Engine::Network::SetEnabled(false);
+    why.clear();
+    const int failedBefore = network->Count().loadsFailed;
     network->LoadInterstitial();
-    Run(1);
+    Run(3);
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(network->Count().loadsFailed, failedBefore);
     Engine::Network::SetEnabled(true);
-    EXPECT_EQ(why, Engine::WebRequest::NetworkOffError); // said once, not "No connection: No connection: ..."
+    Run(6);
+    EXPECT_EQ(why.rfind("No connection: ", 0), 0u) << why; // the server is still down
     EXPECT_FALSE(network->IsRewardedVideoAvailable());
 }

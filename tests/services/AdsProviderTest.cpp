@@ -164,14 +164,22 @@ TEST_F(AdsProviderTest, WithoutTheInternetNoRewardedVideoIsAvailableOrShown) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(AdsProviderTest, WithTheNetworkOffEveryLoadFailsWithADescriptionAndTheKeyIsNeverLogged) {
+TEST_F(AdsProviderTest, WithTheNetworkOffNoLoadStartsOrFailsAndRealFailuresStillSaySo) {
     Engine::Network::SetEnabled(false);
     Start(false);
+    Run(3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Request());
     Run(3);
     EXPECT_FALSE(network->IsRewardedVideoAvailable());
     EXPECT_FALSE(network->IsInterstitialReady());
     EXPECT_FALSE(network->IsBannerShowing());
-    EXPECT_FALSE(Request());
+    EXPECT_EQ(network->Count().loadsFailed, 0);
+    EXPECT_FALSE(log->Contains(Engine::LogLevel::Error, "Banner Failed to load"));
+    EXPECT_FALSE(log->Contains(Engine::LogLevel::Error, "Interstitial: Load Fail"));
+    // Switched on with no server there, the loads start and their failures are logged.
+    Engine::Network::SetEnabled(true);
+    Run(8);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Banner Failed to load: No connection"));
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Interstitial: Load Fail: No connection"));
     for (const auto& entry : log->Entries())
