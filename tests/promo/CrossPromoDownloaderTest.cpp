@@ -64,6 +64,15 @@ TEST_F(Downloader, KeepsExactlyThePromotedSetAndFetchesOnlyWhatIsNewChangedOrMis
     EXPECT_EQ(Stored()["B"].Version, 2);
 }
 
+TEST_F(Downloader, OnlyTheFirstSeparatorEndsThePattern) {
+    // An "@" inside the records belongs to the JSON document.
+    ServeVideos({"A"});
+    ServeConfig("A@" + Items({Record(server, "A", 1, "Write to us @ home")}));
+    Start();
+    ASSERT_TRUE(RunDownloads());
+    EXPECT_EQ(Stored()["A"].Name, "Write to us @ home");
+}
+
 TEST_F(Downloader, NothingDueCompletesInTheFrameTheConfigurationArrives) {
     ServeVideos({"A"});
     ServeConfig("A@" + Items({Record(server, "A", 3)}));

@@ -140,11 +140,41 @@ TEST_F(AdsProviderTest, ARewardedVideoPaysOnlyWhenWatchedToTheEndThenCloses) {
     WatchToTheEndAndClose();
     EXPECT_EQ(events, (std::vector<std::string>{"AdsOpened", "reward RV_Revive", "RVClosed", "AdsClosed"}));
     EXPECT_EQ(Engine::Time::TimeScale(), 1.f);
-    // A video closing while skips remain restarts the count.
+    // Not restarted yet: nothing was refused.
     EXPECT_EQ(ads->InterSkipsLeft(), 2);
     EXPECT_EQ(ads->Count().rewardedShown, 1);
     EXPECT_EQ(ads->Count().rewardedRewarded, 1);
     EXPECT_TRUE(RunUntil([&] { return ads->RVAvailable(); })); // the next one loads by itself
+}
+
+TEST_F(AdsProviderTest, ARewardedVideoClosingWhileSkipsRemainRestartsTheCountAndTheDelay) {
+    Start();
+    ASSERT_TRUE(RunUntil([&] { return ads->RVAvailable() && network->IsInterstitialReady(); }));
+    EXPECT_FALSE(Request());
+    ASSERT_EQ(ads->InterSkipsLeft(), 1);
+    const float before = ads->LastShowTime();
+    ads->ShowRV(GlobalConstants::RVFreeDepth);
+    WatchToTheEndAndClose();
+    EXPECT_EQ(ads->InterSkipsLeft(), 2) << "the count of the current value starts again";
+    EXPECT_EQ(ads->LastShowTime(), static_cast<float>(Engine::Time::TimeSinceStart()));
+    EXPECT_GT(ads->LastShowTime(), before);
+    EXPECT_EQ(ads->FrequenciesIndex(), 0);
+}
+
+TEST_F(AdsProviderTest, TheDelayMustBePassedNotJustReached) {
+    // With no skips and no delay, an interstitial asked for in the very instant a video closes is
+    // exactly at the delay: not yet.
+    Start();
+    remote->values = {{"InterstitialPattern", "0;0"}, {"_minInterDelay", "0"}};
+    remote->Complete();
+    ASSERT_TRUE(RunUntil([&] { return ads->RVAvailable() && network->IsInterstitialReady(); }));
+    ads->ShowRV(GlobalConstants::RVFreeDepth);
+    WatchToTheEndAndClose();
+    ASSERT_EQ(ads->InterSkipsLeft(), 0);
+    ASSERT_TRUE(network->IsInterstitialReady());
+    EXPECT_FALSE(Request());
+    runtime->Frame(0.05f);
+    EXPECT_TRUE(Request());
 }
 
 TEST_F(AdsProviderTest, WithoutTheInternetNoRewardedVideoIsAvailableOrShown) {
