@@ -261,9 +261,10 @@ TEST_F(Downloader, EveryAddressMeetsTheOneRuleAlsoAfterARedirect) {
 }
 
 TEST_F(Downloader, ATricklingServerNeverHoldsAHeadlessFrame) {
-    // The configuration needs minutes at this pace; simulated time runs far past the request's
-    // 30 s deadline meanwhile, and the request is still simply in flight.
-    server.Set("/config.json", {200, "A@" + Items({Record(server, "A", 1)}), "", 0, true});
+    // The configuration needs some 100 s at this pace; simulated time runs far past the request's
+    // 30 s timeout meanwhile, and the request is still simply in flight.
+    server.Set("/config.json",
+               {200, "A@" + Items({Record(server, "A", 1)}) + std::string(2000, ' '), "", 0, true});
     Start();
     auto& web = runtime->GetOrAddSystem<Engine::WebSystem>();
     for (int frame = 0; frame < 60 * 45; ++frame)

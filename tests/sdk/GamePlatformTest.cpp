@@ -88,7 +88,9 @@ TEST_F(GamePlatform, ADamagedLeaderboardFileIsKeptAsideAndTheBoardsStartEmpty) {
                               R"("player_name":"n","time":"2026-01-01T00:00:00Z","score":)";
     for (const std::string& damaged :
          {std::string("{\"format\":1,\"boards\":{\"Editor\":{\"title\":1}}}"), std::string("[[[["),
-          std::string("\x01\x02"), entry + "18446744073709551615}]}}}", entry + "1e300}]}}}"}) {
+          std::string("\x01\x02"), entry + "18446744073709551615}]}}}", entry + "1e300}]}}}",
+          std::string(R"({"format":4294967297,"boards":{}})"),
+          std::string(R"({"format":1.5,"boards":{}})")}) {
         Engine::ProcessState::ResetAll();
         Engine::Application::SetPersistentDataPath(dir.string());
         Platform::InitializeInstance({true});

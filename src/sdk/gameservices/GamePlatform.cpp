@@ -60,7 +60,7 @@ void Rank(Board& board) {
 
 // Throws on anything that is not the shape we write; the caller keeps such a file aside.
 std::map<std::string, Board> ParseBoards(const Json& root) {
-    if (!root.is_object() || root.value("format", 0) != 1 || !root.contains("boards") ||
+    if (!root.is_object() || !root.contains("format") || root["format"] != 1 || !root.contains("boards") ||
         !root["boards"].is_object())
         throw std::runtime_error("not a leaderboards file");
     std::map<std::string, Board> boards;
