@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/net/Network.h"
+#include "engine/save/DataFolderLock.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameScene.h"
 #include "sdk/attribution/Attribution.h"
@@ -101,7 +102,17 @@ bool PrepareDataFolder(const std::string& dir, std::string& error) {
 
 bool ApplyOptions(const Options& options, std::string& error) {
     std::string dir = options.dataDir.empty() ? Engine::Application::PersistentDataPath() : options.dataDir;
+    // A folder another copy of the game holds is left before anything in it is written; a failure
+    // to lock for other reasons is reported once the folder is known to be writable.
+    std::error_code ec;
+    const bool existed = std::filesystem::is_directory(dir, ec);
+    if (existed && Engine::DataFolderLock::Acquire(dir, error) == Engine::DataFolderLock::Result::InUse)
+        return false;
+    error.clear();
     if (!PrepareDataFolder(dir, error)) return false;
+    if (Engine::DataFolderLock::HeldFolder() != dir &&
+        Engine::DataFolderLock::Acquire(dir, error) != Engine::DataFolderLock::Result::Held)
+        return false;
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
     Engine::Network::SetEnabled(NetworkEnabled(options));

@@ -7,6 +7,7 @@
 #include "core/GameSounds.h"
 #include "core/ToyController.h"
 #include "economy/MoneyController.h"
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/input/Haptics.h"
 #include "engine/physics/Collider2D.h"
@@ -266,7 +267,8 @@ Engine::Coroutine Toy::CollectToyCr() {
 void Toy::OpenNewToy() {
     if (_toyType != ToyType::common) return;
     const std::string id = std::to_string(_id);
-    StorageModule::SetValue<int>(ToyCountKey + id, StorageModule::GetValue<int>(ToyCountKey + id, 0) + 1);
+    StorageModule::SetValue<int>(
+        ToyCountKey + id, Engine::Mathf::AddSaturated(StorageModule::GetValue<int>(ToyCountKey + id, 0), 1));
     if (StorageModule::GetValue<int>(ToyStatusKey + id, 0) == 0) {
         if (_screens) _screens->EnableNewToyAlert(true);
         StorageModule::SetValue<int>(ToyStatusKey + id, 1);
@@ -275,7 +277,7 @@ void Toy::OpenNewToy() {
 }
 
 void Toy::LogToyOpen() {
-    const int opened = StorageModule::GetValue<int>(OpenedToysKey, 0) + 1;
+    const int opened = Engine::Mathf::AddSaturated(StorageModule::GetValue<int>(OpenedToysKey, 0), 1);
     StorageModule::SetValue<int>(OpenedToysKey, opened);
     if (auto* analytics = VelvetineCore::ServiceProvider::Analytics())
         analytics->SendEvent(UniqueCollectedToysEvent, UniqueCollectedToysParameter, opened, false);

@@ -4,6 +4,7 @@
 
 #include "economy/Times.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "services/GlobalConstants.h"
 #include "services/StorageModule.h"
 
@@ -31,8 +32,10 @@ int64_t DayRollover::Apply() {
     if (days <= 0) return days;
     StorageModule::SetValue<int64_t>(GlobalConstants::LastDailyTime, todayTicks);
     if (days == 1)
-        StorageModule::SetValue<int>(GlobalConstants::ConsecutiveDays,
-                                     StorageModule::GetValue<int>(GlobalConstants::ConsecutiveDays, 0) + 1);
+        StorageModule::SetValue<int>(
+            GlobalConstants::ConsecutiveDays,
+            Engine::Mathf::AddSaturated(StorageModule::GetValue<int>(GlobalConstants::ConsecutiveDays, 0),
+                                        1));
     else
         StorageModule::SetValue<int>(GlobalConstants::ConsecutiveDays, 1);
     return days;

@@ -7,6 +7,7 @@
 #include "core/SessionController.h"
 #include "economy/GameServices.h"
 #include "economy/MoneyController.h"
+#include "engine/core/Math.h"
 #include "services/StorageModule.h"
 
 namespace Plushko {
@@ -46,7 +47,7 @@ void ToyBox::TakeReward() {
     StorageModule::SetValue<int>(StatusKey(_id), static_cast<int>(ToyBoxStatus::opened));
     const int64_t reward = 2LL * _price;
     MoneyController::AddMoney(reward);
-    const int collected = StorageModule::GetValue<int>(CoinCollectedKey, 0) + 1;
+    const int collected = Engine::Mathf::AddSaturated(StorageModule::GetValue<int>(CoinCollectedKey, 0), 1);
     StorageModule::SetValue<int>(CoinCollectedKey, collected);
     if (IsRewardMilestone(collected))
         GameServices::SendEvent(UniqueCollectedPrefix + std::to_string(collected));

@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/net/UrlPolicy.h"
 #include "engine/net/WebRequest.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -40,16 +41,6 @@ bool SplitAddress(const std::string& url, std::string& scheme, std::string& auth
     return !authority.empty() && authority.find('@') == std::string::npos;
 }
 
-bool IsLoopbackAuthority(std::string authority) {
-    std::transform(authority.begin(), authority.end(), authority.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    std::string host = authority;
-    if (host.rfind("[::1]", 0) == 0)
-        host = "[::1]";
-    else if (size_t port = host.rfind(':'); port != std::string::npos)
-        host = host.substr(0, port);
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
-}
 } // namespace
 
 void CrossPromo::ResetPromotedAppIndex() {
@@ -58,8 +49,8 @@ void CrossPromo::ResetPromotedAppIndex() {
 
 bool CrossPromo::IsTrackingLinkAllowed(const std::string& url) {
     std::string scheme, authority;
-    if (!SplitAddress(url, scheme, authority)) return false;
-    return scheme == "https" || (scheme == "http" && IsLoopbackAuthority(authority));
+    // The one address rule of every request (redirects are held to it by the web system).
+    return SplitAddress(url, scheme, authority) && Engine::UrlPolicy::IsAllowed(url);
 }
 
 bool CrossPromo::IsStorePageAllowed(const std::string& url) {

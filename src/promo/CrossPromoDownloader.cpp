@@ -6,6 +6,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/net/Network.h"
+#include "engine/net/UrlPolicy.h"
 #include "engine/net/WebRequest.h"
 #include "engine/save/SaveRecords.h"
 #include "promo/JsonHelper.h"
@@ -66,6 +68,19 @@ Engine::Coroutine CrossPromoDownloader::DownloadConfig() {
         url = remote->GetParameter(GlobalConstants::RemoteConfigPromoURL).value_or("");
     if (url.empty()) {
         Engine::Debug::LogError(DownloadConfigError);
+        co_return;
+    }
+    if (!Engine::Network::Enabled()) {
+        // Known to fail, so not asked for: an offline run is not a failure of the server.
+        Engine::Debug::Log(std::string(LogPrefix) +
+                           "the network is off; no promotion is downloaded this run");
+        co_return;
+    }
+    std::string refused;
+    if (!Engine::UrlPolicy::IsAllowed(url, &refused)) {
+        Engine::Debug::LogError(DownloadConfigError);
+        Engine::Debug::Log(std::string(LogPrefix) + "the configuration address " + url +
+                           " is refused: " + refused);
         co_return;
     }
     auto request = Engine::WebRequest::Get(url, ConfigTimeoutSeconds, MaxConfigBytes);
@@ -223,11 +238,17 @@ Engine::Coroutine CrossPromoDownloader::DownloadVideo() {
         const PromoVideo video = _videoDownloadList[i];
         const std::string staging = VideoPath(video.Id) + DownloadSuffix;
         RemoveQuietly(staging);
-        // Received beside the cached file, so an empty answer cannot replace a good video either.
-        auto request =
-            Engine::WebRequest::Download(video.VideoURL, staging, VideoTimeoutSeconds, MaxVideoBytes);
-        co_await request->Wait();
-        if (ReceiveVideo(video, *request)) continue;
+        std::string refused;
+        if (Engine::UrlPolicy::IsAllowed(video.VideoURL, &refused)) {
+            // Received beside the cached file, so an empty answer cannot replace a good video either.
+            auto request =
+                Engine::WebRequest::Download(video.VideoURL, staging, VideoTimeoutSeconds, MaxVideoBytes);
+            co_await request->Wait();
+            if (ReceiveVideo(video, *request)) continue;
+        } else {
+            Engine::Debug::LogError(std::string(LogPrefix) + "the video of \"" + video.Id +
+                                    "\" was not downloaded (refused address: " + refused + ")");
+        }
         RemoveQuietly(staging);
         if (auto replaced = _replacedRecords.find(video.Id); replaced != _replacedRecords.end()) {
             _localConfig[video.Id] = replaced->second;

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
+#include "engine/net/WebSystem.h"
 
 namespace VelvetineCore {
 namespace {
@@ -43,6 +44,9 @@ Engine::Coroutine InternetChecker::CheckConnection() {
                        ? Engine::WebRequest::Get(_url, timeout, Engine::WebRequest::StatusOnly, false)
                        : nullptr;
     co_await Engine::WaitForSeconds(MaxResponseTime);
+    // A headless run reads the answer the server gave within the timeout, however fast the
+    // simulation got here: the same run every time.
+    Engine::WebSystem::SettleInHeadless(request);
     gInternetAvailable = request && request->IsDone() && request->Error().empty();
     CheckExStatus();
     co_await Engine::WaitForSeconds(CheckDelay);

@@ -2,6 +2,7 @@
 #include "ui/ScreenTools.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -40,7 +41,8 @@ void RateMe::ShowOffer(bool show) {
         if (_blockerImg) _dim = Engine::Tweens::Fade(_blockerImg, 0.8f, _showDelay).SetLink(_blocker);
         return;
     }
-    StorageModule::SetValue<int>(RateLaterKey, StorageModule::GetValue<int>(RateLaterKey, 0) + 1);
+    StorageModule::SetValue<int>(
+        RateLaterKey, Engine::Mathf::AddSaturated(StorageModule::GetValue<int>(RateLaterKey, 0), 1));
     if (_ratePanel)
         _slide = Engine::Tweens::AnchorPosY(_ratePanel, _startYpos, _showDelay).SetLink(GetGameObject());
     if (_blockerImg) {

@@ -98,6 +98,19 @@ TEST_F(Checker, AnAnswerSlowerThanTwoSecondsIsNoInternet) {
     EXPECT_TRUE(announced.empty());
 }
 
+TEST_F(Checker, AHeadlessRunReadsTheServersAnswerAtTheCheckWhateverTheClocksDid) {
+    // The check waits on game time, the request's timeout is real time: however far apart the two
+    // clocks run (here game time runs twice as fast), a headless run reads the answer the server
+    // gives within the timeout, so the same run reads the same answer on a busy machine.
+    PlushkoTest::LocalHttpServer server(0.3);
+    Make(server.Url());
+    Engine::Time::SetTimeScale(2);
+    Run(1.1);
+    Engine::Time::SetTimeScale(1);
+    EXPECT_TRUE(InternetChecker::InternetAvailable());
+    EXPECT_EQ(announced, std::vector<bool>{true});
+}
+
 TEST_F(Checker, ProbingPausesWhileTimeIsStopped) {
     PlushkoTest::LocalHttpServer server;
     Make(server.Url());

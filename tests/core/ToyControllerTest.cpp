@@ -2,11 +2,29 @@
 
 #include "core/ToyController.h"
 #include "economy/BindingValue.h"
+#include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
+#include "services/BaseRemoteConfigProvider.h"
+#include "services/ServiceProvider.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 
 using namespace Plushko;
 
 namespace {
+class FakeRemoteConfig : public VelvetineCore::BaseRemoteConfigProvider {
+public:
+    std::map<std::string, std::string> values;
+    std::optional<std::string> GetParameter(const std::string& key) override {
+        if (auto it = values.find(key); it != values.end()) return it->second;
+        return BaseRemoteConfigProvider::GetParameter(key);
+    }
+    void Init() override {} // the fetch completes when the test says so
+    void Complete() { InvokeFetchComplete(); }
+};
+
 ToyPrefabRef Prefab(int id, int min, int max) {
     auto p = std::make_shared<ToyPrefab>();
     p->Id = id;
@@ -58,4 +76,30 @@ TEST(ToyController, SpawnChancesDefaultToTheRemoteDefaults) {
     toys->Init(); // no remote provider: the built-in defaults stand
     EXPECT_FLOAT_EQ(toys->SpecialToySpawnChance(), 20);
     EXPECT_FLOAT_EQ(toys->BadToySpawnChance(), 30);
+}
+
+TEST(ToyController, SpawnChancesAreTheRemoteValuesAtStartAndAgainWhenTheFetchCompletes) {
+    Engine::ProcessState::ResetAll();
+    std::string pattern = (std::filesystem::temp_directory_path() / "plushko-toys-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    Engine::Application::SetPersistentDataPath(dir.string());
+    {
+        Engine::Runtime runtime;
+        auto& scene = runtime.GetScene();
+        auto* remote = scene.CreateGameObject("RemoteConfigProvider")->AddComponent<FakeRemoteConfig>();
+        remote->values = {{"SpecialToySpawnChance", "55"}, {"BadToySpawnChance", "100"}};
+        scene.CreateGameObject("ServiceProvider")
+            ->AddComponent<VelvetineCore::ServiceProvider>(nullptr, nullptr, remote, nullptr);
+        auto* toys = scene.CreateGameObject("Toys")->AddComponent<ToyController>();
+        toys->Init();
+        EXPECT_FLOAT_EQ(toys->SpecialToySpawnChance(), 55);
+        EXPECT_FLOAT_EQ(toys->BadToySpawnChance(), 100);
+        remote->values = {{"SpecialToySpawnChance", "7"}, {"BadToySpawnChance", "0"}};
+        remote->Complete();
+        EXPECT_FLOAT_EQ(toys->SpecialToySpawnChance(), 7);
+        EXPECT_FLOAT_EQ(toys->BadToySpawnChance(), 0);
+    }
+    Engine::ProcessState::ResetAll();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }

@@ -97,3 +97,20 @@ TEST(Ads, TheRemotePatternPacesInterstitialsAndALaterOfflineRunKeepsTheValues) {
     EXPECT_EQ(second["bannersShown"], 0);
     EXPECT_EQ(second["screensShown"].value("ReviveUI", 0), 0);
 }
+
+TEST(Ads, AnOfflineRunPrintsNoFailureItKnewWouldHappen) {
+    // Headless runs are offline unless asked; a window with --network off likewise. Loads that the
+    // switch would refuse are not started, so there is nothing to report as failed.
+    E2e::TempFolder t("offline-ads");
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{},
+          std::vector<std::string>{"--network", "off", "--probe", "https://x.test/"}}) {
+        std::vector<std::string> args{"--headless", "--autoplay", "4",       "--seed",
+                                      "5",          "--data-dir", t / "data"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        E2e::Run run = E2e::RunGame(args, t / "out.txt");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(CountLines(run.output, "[error]"), 0u) << run.output;
+        E2e::fs::remove_all(t / "data");
+    }
+}

@@ -64,6 +64,15 @@ TEST_F(Downloader, KeepsExactlyThePromotedSetAndFetchesOnlyWhatIsNewChangedOrMis
     EXPECT_EQ(Stored()["B"].Version, 2);
 }
 
+TEST_F(Downloader, OnlyTheFirstSeparatorEndsThePattern) {
+    // An "@" inside the records belongs to the JSON document.
+    ServeVideos({"A"});
+    ServeConfig("A@" + Items({Record(server, "A", 1, "Write to us @ home")}));
+    Start();
+    ASSERT_TRUE(RunDownloads());
+    EXPECT_EQ(Stored()["A"].Name, "Write to us @ home");
+}
+
 TEST_F(Downloader, NothingDueCompletesInTheFrameTheConfigurationArrives) {
     ServeVideos({"A"});
     ServeConfig("A@" + Items({Record(server, "A", 3)}));
@@ -210,6 +219,59 @@ TEST_F(Downloader, ConfigurationThatDoesNotArriveWhole) {
     values["ConfigPromoURL"] = "";
     Start();
     EXPECT_TRUE(Log().Contains(Engine::LogLevel::Error, CrossPromoDownloader::DownloadConfigError));
+}
+
+TEST_F(Downloader, EveryAddressMeetsTheOneRuleAlsoAfterARedirect) {
+    // 0.0.0.0 reaches this machine's server, but plain http to a host that is not the loopback one
+    // is refused: the request is never sent, whether asked for or redirected to.
+    auto elsewhere = [&](const std::string& path) {
+        std::string url = server.Url(path);
+        return url.replace(url.find("127.0.0.1"), 9, "0.0.0.0");
+    };
+    ServeVideos({"A"});
+    server.Set("/elsewhere/config.json", {200, "A@" + Items({Record(server, "A", 1)})});
+    server.Set("/elsewhere/A.mp4", {200, "video of A"});
+
+    values["ConfigPromoURL"] = elsewhere("/elsewhere/config.json");
+    Start();
+    RunDownloads();
+    EXPECT_TRUE(Log().Contains(Engine::LogLevel::Error, CrossPromoDownloader::DownloadConfigError));
+
+    values["ConfigPromoURL"] = server.Url("/config.json");
+    server.Set("/config.json", {302, "", "Location: " + elsewhere("/elsewhere/config.json") + "\r\n"});
+    Start();
+    RunDownloads();
+    EXPECT_TRUE(Log().Contains(Engine::LogLevel::Error, CrossPromoDownloader::DownloadConfigError));
+    EXPECT_EQ(server.Count("/elsewhere/config.json"), 0u);
+
+    // The videos: one named elsewhere, one redirected there.
+    nlohmann::json a = nlohmann::json::parse(Record(server, "A", 1));
+    a["VideoURL"] = elsewhere("/elsewhere/A.mp4");
+    nlohmann::json b = nlohmann::json::parse(Record(server, "B", 1));
+    server.Set("/v/B.mp4", {302, "", "Location: " + elsewhere("/elsewhere/A.mp4") + "\r\n"});
+    ServeConfig("A;B@" + Items({a.dump(), b.dump()}));
+    Start();
+    ASSERT_TRUE(RunDownloads());
+    EXPECT_EQ(server.Count("/elsewhere/A.mp4"), 0u);
+    EXPECT_TRUE(CachedFiles().empty());
+    EXPECT_TRUE(
+        Log().Contains(Engine::LogLevel::Error, "the video of \"A\" was not downloaded (refused address"));
+    EXPECT_TRUE(
+        Log().Contains(Engine::LogLevel::Error, "the video of \"B\" was not downloaded (refused address"));
+}
+
+TEST_F(Downloader, ATricklingServerNeverHoldsAHeadlessFrame) {
+    // The configuration needs some 100 s at this pace; simulated time runs far past the request's
+    // 30 s timeout meanwhile, and the request is still simply in flight.
+    server.Set("/config.json",
+               {200, "A@" + Items({Record(server, "A", 1)}) + std::string(2000, ' '), "", 0, true});
+    Start();
+    auto& web = runtime->GetOrAddSystem<Engine::WebSystem>();
+    for (int frame = 0; frame < 60 * 45; ++frame)
+        runtime->Frame(1.f / 60);
+    EXPECT_EQ(web.PendingCount(), 1u) << "a frame waited for the download";
+    EXPECT_FALSE(Log().Contains(Engine::LogLevel::Error, CrossPromoDownloader::DownloadConfigError));
+    EXPECT_FALSE(downloader->DownloadCompleted());
 }
 
 TEST_F(Downloader, FailedVideoWritesNothingKeepsTheEarlierFileAndStaysDue) {

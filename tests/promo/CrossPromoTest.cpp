@@ -109,6 +109,18 @@ TEST_F(Panel, ChangesAppOnlyOnAShowingMoreThanTheTimerAfterTheLastChange) {
     EXPECT_EQ(CrossPromo::PromotedAppIndex(), 0);
 }
 
+TEST_F(Panel, AShowingExactlyTheTimerAfterTheChangeKeepsTheApp) {
+    // A timer of 0 and a second showing in the same instant: exactly the timer, not more.
+    values["PromoChangeTimer"] = "0";
+    StartWithPanel();
+    promo->Show();
+    ASSERT_EQ(promo->PromotedApp().Id, Apps[0]);
+    promo->Hide();
+    promo->Show();
+    EXPECT_EQ(promo->PromotedApp().Id, Apps[0]);
+    EXPECT_EQ(ShowAfter(0.01), Apps[1]);
+}
+
 TEST_F(Panel, TheRotationIsSharedByEveryPanelAndStartsAgainNextRun) {
     StartWithPanel();
     promo->Show();

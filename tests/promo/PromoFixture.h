@@ -39,13 +39,15 @@ namespace PromoTest {
 namespace fs = std::filesystem;
 
 struct Reply {
-    Reply(int status = 200, std::string body = {}, std::string headers = {}, uint64_t generatedBytes = 0)
-        : status(status), body(std::move(body)), headers(std::move(headers)), generatedBytes(generatedBytes) {
-    }
+    Reply(int status = 200, std::string body = {}, std::string headers = {}, uint64_t generatedBytes = 0,
+          bool trickle = false)
+        : status(status), body(std::move(body)), headers(std::move(headers)), generatedBytes(generatedBytes),
+          trickle(trickle) {}
     int status;
     std::string body;
     std::string headers;     // extra header lines, each ending in "\r\n"
     uint64_t generatedBytes; // when set: a body of this many bytes, streamed without being held
+    bool trickle;            // the body goes out one byte every 50 ms (a server on a bad line)
 };
 
 // HTTP/1.0 on 127.0.0.1, one connection at a time; unknown paths answer 404.
@@ -133,6 +135,13 @@ private:
                            " Answer\r\nContent-Length: " + std::to_string(length) + "\r\n" + reply.headers +
                            "Connection: close\r\n\r\n";
         if (!Send(client, head.data(), head.size())) return;
+        if (reply.trickle) {
+            for (size_t i = 0; i < reply.body.size() && !_stop; ++i) {
+                if (!Send(client, reply.body.data() + i, 1)) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return;
+        }
         if (!reply.generatedBytes) {
             Send(client, reply.body.data(), reply.body.size());
             return;

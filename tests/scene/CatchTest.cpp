@@ -60,6 +60,19 @@ TEST_F(CatchFixture, CaughtToysPaySessionMoneyAndAreCollectedIntoTheirEntries) {
     EXPECT_EQ(MoneyController::SessionMoney(), first->Price() + second->Price());
 }
 
+TEST_F(CatchFixture, CountersReadAtTheTopOfTheirTypeStayThere) {
+    objects.upgrades->ToyCountUpgrade().Level = 0;
+    DiveAndClimb();
+    Toy* toy = PlaceToyAboveClaw(ToyType::common, 2);
+    const std::string id = std::to_string(toy->Id());
+    StorageModule::SetValue<int>("toy_count" + id, INT32_MAX);
+    StorageModule::SetValue<int>("opened_toys", INT32_MAX);
+    ASSERT_TRUE(HoldInPathUntilCaught(toy, 3));
+    ASSERT_TRUE(RunUntil([&] { return State() == State::Finished; }, 40));
+    EXPECT_EQ(StorageModule::GetValue<int>("toy_count" + id, 0), INT32_MAX);
+    EXPECT_EQ(StorageModule::GetValue<int>("opened_toys", 0), INT32_MAX);
+}
+
 TEST_F(CatchFixture, TheLastRequiredToySendsTheClawBackFast) {
     objects.upgrades->ToyCountUpgrade().Level = 0; // one toy
     DiveAndClimb();

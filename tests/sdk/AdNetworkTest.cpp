@@ -149,10 +149,34 @@ TEST_F(AdNetworkTest, WithoutAKeyOrAConnectionNothingLoads) {
     EXPECT_EQ(why.rfind("No connection: ", 0), 0u) << why;
     EXPECT_FALSE(network->IsInterstitialReady());
 
+    // A load the network switch would refuse is not started, so it does not fail either; it starts
+    // once the network is on.
     Engine::Network::SetEnabled(false);
+    why.clear();
+    const int failedBefore = network->Count().loadsFailed;
     network->LoadInterstitial();
-    Run(1);
+    Run(3);
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(network->Count().loadsFailed, failedBefore);
     Engine::Network::SetEnabled(true);
-    EXPECT_EQ(why, Engine::WebRequest::NetworkOffError); // said once, not "No connection: No connection: ..."
+    Run(6);
+    EXPECT_EQ(why.rfind("No connection: ", 0), 0u) << why; // the server is still down
     EXPECT_FALSE(network->IsRewardedVideoAvailable());
+}
+
+TEST_F(AdNetworkTest, AHeadlessRunReadsALoadWhenItsLoadTimeIsUp) {
+    // A refused connection is known at once; a headless run still reads it when the load time is up,
+    // as it reads an answer, so a busy machine cannot move what happens when.
+    Sdk::AdNetworkSettings settings;
+    settings.interstitial = {1, 1, 5};
+    Make(settings);
+    server.Stop();
+    std::vector<std::string> failures;
+    network->InterstitialLoadFailed.Subscribe([&](const std::string& why) { failures.push_back(why); });
+    network->LoadInterstitial();
+    Run(0.9);
+    EXPECT_TRUE(failures.empty());
+    Run(0.2);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("No connection: ", 0), 0u) << failures[0];
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 #include "SdkTestSupport.h"
 #include "engine/core/Clock.h"
 #include "sdk/analytics/AnalyticsService.h"
@@ -79,6 +82,43 @@ TEST_F(AnalyticsBackends, AnUnwritableFolderGivesOneErrorAndTheLinesFollowLater)
     auto lines = SdkTest::ReadLines(gone / "a.jsonl");
     ASSERT_EQ(lines.size(), 4u) << "nothing queued is lost";
     EXPECT_EQ(lines.front()["n"], 0);
+}
+
+TEST_F(AnalyticsBackends, AFifoOrALinkAtALogIsNeitherWaitedOnNorWrittenThrough) {
+    // A FIFO without a reader blocked the writer's open for good, and the flush at quit with it.
+    const fs::path victim = dir / "outside.txt";
+    std::ofstream(victim) << "kept\n";
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const std::pair<std::string, std::function<void(const fs::path&)>> cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a file", [&](const fs::path& p) { fs::create_symlink(victim, p); }},
+        {"a link to a FIFO", [&](const fs::path& p) { fs::create_symlink(dir / "fifo", p); }},
+        {"a dangling link", [&](const fs::path& p) { fs::create_symlink(dir / "nowhere", p); }},
+    };
+    int n = 0;
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path path = dir / ("log" + std::to_string(n++) + ".jsonl");
+        make(path);
+        log->Clear();
+        {
+            Sdk::JsonLinesLog writer(path.string(), "AnalyticsService");
+            writer.Append("{\"n\":1}");
+            writer.Flush();
+            writer.ReportErrors();
+        }
+        EXPECT_EQ(Errors(), 1);
+        ASSERT_FALSE(log->Entries().empty());
+        const std::string line = log->Entries().back().text;
+        EXPECT_NE(line.find("AnalyticsService: cannot write " + path.string()), std::string::npos) << line;
+        EXPECT_TRUE(line.find("not a regular file") != std::string::npos ||
+                    line.find("symbolic link") != std::string::npos)
+            << line;
+    }
+    std::ifstream in(victim);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "kept\n") << "nothing was appended through the link";
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
 }
 
 TEST_F(AnalyticsBackends, AttributionWritesSessionsAndEventsButNeverTheKey) {

@@ -84,7 +84,13 @@ TEST_F(GamePlatform, SignInNeedsTheNetworkAndAnswersOnALaterFrame) {
 }
 
 TEST_F(GamePlatform, ADamagedLeaderboardFileIsKeptAsideAndTheBoardsStartEmpty) {
-    for (const char* damaged : {"{\"format\":1,\"boards\":{\"Editor\":{\"title\":1}}}", "[[[[", "\x01\x02"}) {
+    const std::string entry = R"({"format":1,"boards":{"Editor":{"title":"t","entries":[{"player_id":"p",)"
+                              R"("player_name":"n","time":"2026-01-01T00:00:00Z","score":)";
+    for (const std::string& damaged :
+         {std::string("{\"format\":1,\"boards\":{\"Editor\":{\"title\":1}}}"), std::string("[[[["),
+          std::string("\x01\x02"), entry + "18446744073709551615}]}}}", entry + "1e300}]}}}",
+          std::string(R"({"format":4294967297,"boards":{}})"),
+          std::string(R"({"format":1.5,"boards":{}})")}) {
         Engine::ProcessState::ResetAll();
         Engine::Application::SetPersistentDataPath(dir.string());
         Platform::InitializeInstance({true});
@@ -139,6 +145,8 @@ TEST_F(GamePlatform, ASlotFileReadsBackOrSaysWhatIsWrong) {
         {edited("data", "AQI"), "not base64"},
         {edited("data", "A=QI"), "not base64"},
         {edited("version", 0), "version"},
+        {edited("version", INT64_MAX), "version is out of range"},
+        {edited("version", UINT64_MAX), "version is out of range"},
         {edited("format", 2), "not a saved game"},
         {edited("data", 7), "\"data\" is missing or not a string"},
         {edited("length", "5"), "\"length\" is missing or not a whole number"},

@@ -140,11 +140,41 @@ TEST_F(AdsProviderTest, ARewardedVideoPaysOnlyWhenWatchedToTheEndThenCloses) {
     WatchToTheEndAndClose();
     EXPECT_EQ(events, (std::vector<std::string>{"AdsOpened", "reward RV_Revive", "RVClosed", "AdsClosed"}));
     EXPECT_EQ(Engine::Time::TimeScale(), 1.f);
-    // A video closing while skips remain restarts the count.
+    // Not restarted yet: nothing was refused.
     EXPECT_EQ(ads->InterSkipsLeft(), 2);
     EXPECT_EQ(ads->Count().rewardedShown, 1);
     EXPECT_EQ(ads->Count().rewardedRewarded, 1);
     EXPECT_TRUE(RunUntil([&] { return ads->RVAvailable(); })); // the next one loads by itself
+}
+
+TEST_F(AdsProviderTest, ARewardedVideoClosingWhileSkipsRemainRestartsTheCountAndTheDelay) {
+    Start();
+    ASSERT_TRUE(RunUntil([&] { return ads->RVAvailable() && network->IsInterstitialReady(); }));
+    EXPECT_FALSE(Request());
+    ASSERT_EQ(ads->InterSkipsLeft(), 1);
+    const float before = ads->LastShowTime();
+    ads->ShowRV(GlobalConstants::RVFreeDepth);
+    WatchToTheEndAndClose();
+    EXPECT_EQ(ads->InterSkipsLeft(), 2) << "the count of the current value starts again";
+    EXPECT_EQ(ads->LastShowTime(), static_cast<float>(Engine::Time::TimeSinceStart()));
+    EXPECT_GT(ads->LastShowTime(), before);
+    EXPECT_EQ(ads->FrequenciesIndex(), 0);
+}
+
+TEST_F(AdsProviderTest, TheDelayMustBePassedNotJustReached) {
+    // With no skips and no delay, an interstitial asked for in the very instant a video closes is
+    // exactly at the delay: not yet.
+    Start();
+    remote->values = {{"InterstitialPattern", "0;0"}, {"_minInterDelay", "0"}};
+    remote->Complete();
+    ASSERT_TRUE(RunUntil([&] { return ads->RVAvailable() && network->IsInterstitialReady(); }));
+    ads->ShowRV(GlobalConstants::RVFreeDepth);
+    WatchToTheEndAndClose();
+    ASSERT_EQ(ads->InterSkipsLeft(), 0);
+    ASSERT_TRUE(network->IsInterstitialReady());
+    EXPECT_FALSE(Request());
+    runtime->Frame(0.05f);
+    EXPECT_TRUE(Request());
 }
 
 TEST_F(AdsProviderTest, WithoutTheInternetNoRewardedVideoIsAvailableOrShown) {
@@ -164,14 +194,22 @@ TEST_F(AdsProviderTest, WithoutTheInternetNoRewardedVideoIsAvailableOrShown) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(AdsProviderTest, WithTheNetworkOffEveryLoadFailsWithADescriptionAndTheKeyIsNeverLogged) {
+TEST_F(AdsProviderTest, WithTheNetworkOffNoLoadStartsOrFailsAndRealFailuresStillSaySo) {
     Engine::Network::SetEnabled(false);
     Start(false);
+    Run(3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Request());
     Run(3);
     EXPECT_FALSE(network->IsRewardedVideoAvailable());
     EXPECT_FALSE(network->IsInterstitialReady());
     EXPECT_FALSE(network->IsBannerShowing());
-    EXPECT_FALSE(Request());
+    EXPECT_EQ(network->Count().loadsFailed, 0);
+    EXPECT_FALSE(log->Contains(Engine::LogLevel::Error, "Banner Failed to load"));
+    EXPECT_FALSE(log->Contains(Engine::LogLevel::Error, "Interstitial: Load Fail"));
+    // Switched on with no server there, the loads start and their failures are logged.
+    Engine::Network::SetEnabled(true);
+    Run(8);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Banner Failed to load: No connection"));
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Interstitial: Load Fail: No connection"));
     for (const auto& entry : log->Entries())

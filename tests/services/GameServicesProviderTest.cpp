@@ -9,6 +9,7 @@
 #include "services/DataHelper.h"
 #include "services/GameServicesProvider.h"
 #include "services/GlobalConstants.h"
+#include "services/InternetChecker.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
 #include "support/LocalHttpServer.h"
@@ -237,6 +238,25 @@ TEST_F(GameServicesProviderTest, PlatformErrorsAreLoggedAndTheNextTriggerTriesAg
     Frames();
     EXPECT_TRUE(StorageModule::SyncedToCloud()) << "the resume wrote";
     EXPECT_EQ(ReadCloud(), (Strings{"k0", "k1", "k2"}));
+}
+
+TEST_F(GameServicesProviderTest, OnlyAWriteMarksTheDeviceSyncedAndTheInternetComingBackWritesAgain) {
+    SignIn();
+    WriteCloud(DataHelper::ObjectToByteArray(Strings{"x"}));
+    SavedGameClient::SetFailure(SavedGameClient::Operation::Write, "no signal");
+    StorageModule::SetSynchronizableKey("a");
+    Frames();
+    ASSERT_FALSE(StorageModule::SyncedToCloud());
+    // A read merges the cloud's names in; the local name still waits for its write.
+    games->SyncFromCloud();
+    Frames();
+    EXPECT_EQ(*StorageModule::GetSynchronizableHashSet(), (Strings{"a", "x"}));
+    EXPECT_FALSE(StorageModule::SyncedToCloud());
+    SavedGameClient::SetFailure(SavedGameClient::Operation::Write, std::nullopt);
+    InternetChecker::InternetAvailabilityChanged().Invoke(true);
+    Frames();
+    EXPECT_TRUE(StorageModule::SyncedToCloud());
+    EXPECT_EQ(ReadCloud(), (Strings{"x", "a"}));
 }
 
 TEST_F(GameServicesProviderTest, HostileSlotBytesFailCleanly) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/media/MediaBackend.h"
 
 namespace Engine {
@@ -19,11 +20,32 @@ void ReportSilentRun(const std::string& reason) {
     gSilentRunReported = true;
     Debug::LogWarning("Audio: no audio device (" + reason + "); running silent");
 }
+
+#ifndef __EMSCRIPTEN__
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL tries ALSA through the system's libasound, which prints every step of a failed search for a
+// sound card to stderr (eight lines on a machine without one). The one line that matters is ours,
+// from SDL's error; libasound is the same library SDL opens, so its handler is set here first.
+void SilenceAlsaErrors() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::string error;
+    void* alsa = SharedLibrary::Open("libasound.so.2", "sound", error);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    int (*setHandler)(Handler) = nullptr;
+    if (alsa && SharedLibrary::Bind(alsa, setHandler, "snd_lib_error_set_handler")) setHandler(&QuietAlsa);
+}
+#endif
 } // namespace
 
 AudioSystem::AudioSystem() {
     _scratch.resize(static_cast<size_t>(kVirtualBlockFrames) * kMixerChannels);
     if (Application::IsHeadless()) return;
+#ifndef __EMSCRIPTEN__
+    SilenceAlsaErrors();
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ReportSilentRun(SDL_GetError());
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Engine {
 
@@ -140,6 +141,12 @@ inline float Clamp(float v, float lo, float hi) {
 }
 inline int Clamp(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
+}
+// A counter read from a file may already stand at its type's top; one more keeps it there.
+template <typename I> constexpr I AddSaturated(I a, I b) {
+    I sum{};
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<I>::max() : std::numeric_limits<I>::min();
 }
 inline float Clamp01(float v) {
     return Clamp(v, 0.f, 1.f);

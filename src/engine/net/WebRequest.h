@@ -6,9 +6,10 @@
 //     co_await request->Wait();
 //     if (request->Succeeded()) Use(request->Body());
 //
-// Timeouts are real time. In headless runs simulated time can race ahead of the network, so a frame
-// that passes a pending request's deadline first waits for the request (at most its real timeout):
-// the outcome is the server's, not the simulation speed's.
+// Timeouts are real time. In headless runs simulated time races ahead of the network and no frame
+// waits for a request by itself; a caller that reads an answer at a fixed moment of simulated time
+// settles it there (WebSystem::SettleInHeadless), so the outcome is the server's, not the
+// simulation speed's.
 #include <cstdint>
 #include <cstdio>
 #include <functional>

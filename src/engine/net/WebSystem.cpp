@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/net/UrlPolicy.h"
 #include "engine/net/WebRequest.h"
 
 namespace Engine {
@@ -41,8 +43,23 @@ WebSystem::~WebSystem() {
     if (_multi) curl_multi_cleanup(static_cast<CURLM*>(_multi));
 }
 
+int WebSystem::CheckAddress(void* self, char*, char*, int, int) {
+    auto* request = static_cast<WebRequest*>(self);
+    char* url = nullptr;
+    curl_easy_getinfo(static_cast<CURL*>(request->_transfer), CURLINFO_EFFECTIVE_URL, &url);
+    std::string why;
+    if (url && UrlPolicy::IsAllowed(url, &why)) return CURL_PREREQFUNC_OK;
+    if (request->_system)
+        request->_system->_refused.emplace_back(request, "refused address " + std::string(url ? url : "?") +
+                                                             ": " + why);
+    return CURL_PREREQFUNC_ABORT;
+}
+
 bool WebSystem::Add(const std::shared_ptr<WebRequest>& request) {
     if (!_multi || !request->_transfer) return false;
+    auto* easy = static_cast<CURL*>(request->_transfer);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &WebSystem::CheckAddress);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, request.get());
     if (curl_multi_add_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request->_transfer)) !=
         CURLM_OK)
         return false;
@@ -56,6 +73,12 @@ void WebSystem::Remove(WebRequest& request) {
         curl_multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request._transfer));
     request._system = nullptr;
     std::erase_if(_pending, [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });
+    std::erase_if(_refused, [&](const auto& refusal) { return refusal.first == &request; });
+}
+
+void WebSystem::SettleInHeadless(const std::shared_ptr<WebRequest>& request) {
+    if (!request || request->IsDone() || !request->_system || !Application::IsHeadless()) return;
+    request->_system->Settle(request);
 }
 
 void WebSystem::Poll() {
@@ -77,6 +100,10 @@ void WebSystem::Poll() {
         if (it == _pending.end()) continue;
         // Kept alive through its callback even if the caller dropped it.
         std::shared_ptr<WebRequest> request = *it;
+        if (result == CURLE_ABORTED_BY_CALLBACK)
+            for (const auto& [refused, why] : _refused)
+                if (refused == raw)
+                    std::snprintf(request->_errorBuffer, sizeof request->_errorBuffer, "%s", why.c_str());
         Remove(*request);
         request->Complete(result, status);
     }
@@ -97,20 +124,7 @@ void WebSystem::Settle(const std::shared_ptr<WebRequest>& request) {
 }
 
 void WebSystem::OnFrameStart() {
-    if (_pending.empty()) return;
-    Poll();
-    if (!Application::IsHeadless() || _pending.empty()) return;
-    const double now = Time::UnscaledTimeSinceStart();
-    // Settling one may finish (and drop) others, so the scan starts over after each.
-    for (size_t i = 0; i < _pending.size();) {
-        std::shared_ptr<WebRequest> request = _pending[i];
-        if (request->_deadline > 0 && now >= request->_deadline) {
-            Settle(request);
-            i = 0; // the list changed under us
-            continue;
-        }
-        ++i;
-    }
+    if (!_pending.empty()) Poll();
 }
 
 } // namespace Engine

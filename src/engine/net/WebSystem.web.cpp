@@ -73,6 +73,8 @@ void WebSystem::Settle(const std::shared_ptr<WebRequest>& request) {
     (void)request; // the browser never blocks on the network
 }
 
+void WebSystem::SettleInHeadless(const std::shared_ptr<WebRequest>&) {}
+
 void WebSystem::OnFrameStart() {
     if (!_pending.empty()) Poll();
 }

@@ -137,8 +137,14 @@ bool Parse(std::string_view text, json& out, std::string& error, const Limits& l
     ParseFailure stop;
     json root;
     bool ok = false;
+    const size_t nul = text.find('\0');
     if (text.size() > limits.maxBytes) {
         stop.reason = "the text is larger than " + std::to_string(limits.maxBytes) + " bytes";
+    } else if (nul != std::string_view::npos) {
+        // The library reads a NUL byte as the end of the text, so "123\0..." would pass as 123. No
+        // JSON text holds one (inside a string it must be escaped).
+        stop.byte = nul + 1;
+        stop.reason = "a NUL byte";
     } else {
         try {
             TreeBuilder builder(root, limits.maxDepth, stop);

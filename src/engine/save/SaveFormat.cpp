@@ -232,7 +232,15 @@ std::optional<Value> Decode(const json& entry, std::string& error) {
 
 ParsedImage Parse(std::string_view text) {
     ImageReader reader;
-    bool ok = json::sax_parse(text.begin(), text.end(), &reader, json::input_format_t::json, true);
+    // The library would read a NUL byte as the end of the text; what precedes it is salvaged like any
+    // text that stops early.
+    const size_t nul = text.find('\0');
+    const std::string_view head = text.substr(0, nul);
+    bool ok = json::sax_parse(head.begin(), head.end(), &reader, json::input_format_t::json, true);
+    if (nul != std::string_view::npos && reader.result.error.empty()) {
+        ok = false;
+        reader.result.error = "parse error at byte " + std::to_string(nul + 1) + ": a NUL byte";
+    }
     reader.result.complete = ok && !reader.result.wrongShape;
     if (!ok && reader.result.error.empty()) reader.result.error = "the text is not a JSON object";
     return std::move(reader.result);

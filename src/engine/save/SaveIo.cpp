@@ -1,6 +1,8 @@
 #include "engine/save/SaveIo.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -125,13 +127,47 @@ ReadStatus ReadAll(const fs::path& path, std::string& out, std::string& error, s
     return ReadStatus::Ok;
 }
 
+namespace {
+// Temporary files of `target` that no writer is still busy with: the fixed name of older builds,
+// and names of this scheme untouched for a minute (a write holds its file for milliseconds).
+void RemoveStaleTemporaries(const fs::path& target) {
+    const std::string prefix = target.filename().native() + SaveFile::TempSuffix;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().native();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const bool legacy = name.size() == prefix.size();
+        if (!legacy && name[prefix.size()] != '-') continue;
+        std::error_code timeError;
+        const auto modified = fs::symlink_status(it->path(), timeError).type() == fs::file_type::symlink
+                                  ? fs::file_time_type::min()
+                                  : fs::last_write_time(it->path(), timeError);
+        if (legacy || timeError || now - modified > std::chrono::minutes(1)) ::unlink(it->path().c_str());
+    }
+}
+
+// A name no other writer uses: two games or two devices may write the same file at once.
+bool CreateTemporary(const fs::path& target, std::string_view data, fs::path& temp, std::string& error) {
+    static std::atomic<uint64_t> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = target;
+        temp += std::string(SaveFile::TempSuffix) + "-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter.fetch_add(1));
+        bool taken = false;
+        if (CreateDurable(temp, data, error, &taken)) return true;
+        if (!taken) return false;
+    }
+    return false;
+}
+} // namespace
+
 bool WriteAtomically(const fs::path& target, std::string_view data, const fs::path& backup,
                      std::string& error) {
-    fs::path temp = target;
-    temp += SaveFile::TempSuffix;
-    // A temporary file left by a killed run is stale by definition.
-    ::unlink(temp.c_str());
-    if (!CreateDurable(temp, data, error)) return false;
+    RemoveStaleTemporaries(target);
+    fs::path temp;
+    if (!CreateTemporary(target, data, temp, error)) return false;
 
     struct stat st {};
     if (!backup.empty() && ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
+#include "engine/net/WebSystem.h"
 #include "sdk/ads/AdOverlayView.h"
 
 namespace Sdk {
@@ -17,7 +19,7 @@ struct AdNetwork::Load {
     State state = State::Idle;
     double startedAt = 0;
     std::shared_ptr<Engine::WebRequest> request;
-    bool offline = false; // refused by the network switch: fails on the next update, as a request would
+    bool offline = false; // wanted while the network is switched off: starts once it is on
 };
 
 namespace {
@@ -106,24 +108,28 @@ void AdNetwork::StartLoad(Load& load, AdFormat format) {
         LoadFailed(format, NoServerError);
         return;
     }
-    load.state = Load::State::Loading;
-    load.startedAt = Now();
-    // The retries of a game with the network off make no request, so they allocate nothing.
+    // With the network switched off a load is known to fail: it is not started (nothing to report,
+    // nothing allocated) and waits for the switch instead.
     load.offline = !Engine::Network::Enabled() && Engine::WebRequest::IsWebAddress(url);
     if (load.offline) return;
+    load.state = Load::State::Loading;
+    load.startedAt = Now();
     load.request =
         Engine::WebRequest::Get(url, std::max(FormatSettings(format).loadSeconds, MinServerWaitSeconds));
 }
 
 void AdNetwork::Advance(Load& load, AdFormat format, double now) {
+    if (load.offline && load.state == Load::State::Idle && Engine::Network::Enabled())
+        StartLoad(load, format);
     if (load.state != Load::State::Loading) return;
-    if (load.offline) {
-        static const std::string refused = Engine::WebRequest::NetworkOffError;
-        load = Load{};
-        LoadFailed(format, refused);
-        return;
+    if (!load.request) return;
+    if (Engine::Application::IsHeadless()) {
+        // Simulated time outruns the network: the answer is read when the load time is up, so the
+        // same run sees the same ads whatever the machine's load.
+        if (now < load.startedAt + FormatSettings(format).loadSeconds) return;
+        Engine::WebSystem::SettleInHeadless(load.request);
     }
-    if (!load.request || !load.request->IsDone()) return;
+    if (!load.request->IsDone()) return;
     // A failed connection is known at once; an answer still takes the network's load time.
     if (!load.request->Succeeded()) {
         std::string why = load.request->Error();

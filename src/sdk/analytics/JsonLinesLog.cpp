@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -145,6 +147,37 @@ void JsonLinesLog::Run() {
     }
 }
 
+namespace {
+// Opens the log for appending without ever blocking (a FIFO in its place) or following a link out
+// of the data folder; `size` is what it holds already.
+std::FILE* OpenForAppend(const std::string& path, size_t& size, std::string& error) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            error = "it is a symbolic link, which is not written through";
+        else if (errno == ENXIO)
+            error = "it is not a regular file";
+        else
+            error = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "it is not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    size = static_cast<size_t>(st.st_size);
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (!file) {
+        error = std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+} // namespace
+
 bool JsonLinesLog::WriteBatch(std::vector<std::string>& batch, std::string& error) {
     size_t cap;
     {
@@ -153,13 +186,8 @@ bool JsonLinesLog::WriteBatch(std::vector<std::string>& batch, std::string& erro
     }
     const std::string& path = _path;
     size_t size = 0;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) size = static_cast<size_t>(st.st_size);
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
+    std::FILE* file = OpenForAppend(path, size, error);
+    if (!file) return false;
     size_t written = 0;
     for (; written < batch.size(); ++written) {
         const std::string& line = batch[written];
@@ -172,9 +200,8 @@ bool JsonLinesLog::WriteBatch(std::vector<std::string>& batch, std::string& erro
                 batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(written));
                 return false;
             }
-            file = std::fopen(path.c_str(), "ab");
+            file = OpenForAppend(path, size, error);
             if (!file) {
-                error = std::strerror(errno);
                 batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(written));
                 return false;
             }

@@ -60,7 +60,7 @@ void Rank(Board& board) {
 
 // Throws on anything that is not the shape we write; the caller keeps such a file aside.
 std::map<std::string, Board> ParseBoards(const Json& root) {
-    if (!root.is_object() || root.value("format", 0) != 1 || !root.contains("boards") ||
+    if (!root.is_object() || !root.contains("format") || root["format"] != 1 || !root.contains("boards") ||
         !root["boards"].is_object())
         throw std::runtime_error("not a leaderboards file");
     std::map<std::string, Board> boards;
@@ -71,7 +71,12 @@ std::map<std::string, Board> ParseBoards(const Json& root) {
             ScoreEntry entry;
             entry.playerId = e.at("player_id").get<std::string>();
             entry.playerName = e.at("player_name").get<std::string>();
-            entry.score = e.at("score").get<int64_t>();
+            const Json& score = e.at("score");
+            // The library would narrow a float or wrap an unsigned number beyond the type.
+            if (!score.is_number_integer() ||
+                (score.is_number_unsigned() && score.get<uint64_t>() > uint64_t{INT64_MAX}))
+                throw std::runtime_error("a score is not a 64-bit whole number");
+            entry.score = score.get<int64_t>();
             entry.time = e.at("time").get<std::string>();
             board.entries.push_back(std::move(entry));
         }

@@ -104,6 +104,9 @@ bool Decode(std::string_view text, Content& out, std::string& error) {
     for (const char* field : {"modified", "data", "checksum"})
         if (!j.contains(field) || !j[field].is_string())
             return fail(std::string("the field \"") + field + "\" is missing or not a string");
+    // The next write stores version + 1, so the top value has no successor.
+    if (j["version"].is_number_unsigned() && j["version"].get<uint64_t>() >= uint64_t{INT64_MAX})
+        return fail("the version is out of range");
     out.version = j["version"].get<int64_t>();
     out.modified = j["modified"].get<std::string>();
     if (out.version < 1) return fail("the version is not positive");

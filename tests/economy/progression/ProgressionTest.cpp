@@ -306,18 +306,24 @@ TEST_F(DailyTest, AStoredDayOutOfRangeStartsAfreshInsteadOfEndingTheBonusForGood
 }
 
 TEST_F(DailyTest, AStreakPastTheRowPaysTheLastDay) {
-    Start();
-    Set<int>(GlobalConstants::ConsecutiveDays, 8);
-    Set<int64_t>(GlobalConstants::LastDailyTime,
-                 Engine::Clock::ToTicks(std::chrono::floor<std::chrono::days>(Engine::Clock::UtcNow())));
-    Restart("2024-06-11T12:00:00Z");
-    ASSERT_TRUE(Active("DailyBonusUI"));
-    EXPECT_EQ(Get<int>(GlobalConstants::ConsecutiveDays, 0), 9);
-    ASSERT_NE(Daily()->CurrentBonus(), nullptr);
-    EXPECT_EQ(Daily()->CurrentBonus()->Day(), 7);
-    const int64_t before = Balance();
-    Click("DailyBonusUI/Panel/Collect");
-    EXPECT_EQ(Balance(), before + 2500);
+    // A streak read from the file at the top of its type stays there instead of wrapping.
+    const std::pair<int, int> streaks[] = {{8, 9}, {INT32_MAX, INT32_MAX}};
+    for (const auto& [stored, next] : streaks) {
+        SCOPED_TRACE(stored);
+        Start();
+        Set<int>(GlobalConstants::ConsecutiveDays, stored);
+        Set<int64_t>(GlobalConstants::LastDailyTime,
+                     Engine::Clock::ToTicks(std::chrono::floor<std::chrono::days>(Engine::Clock::UtcNow())));
+        Restart("2024-06-11T12:00:00Z");
+        ASSERT_TRUE(Active("DailyBonusUI"));
+        EXPECT_EQ(Get<int>(GlobalConstants::ConsecutiveDays, 0), next);
+        ASSERT_NE(Daily()->CurrentBonus(), nullptr);
+        EXPECT_EQ(Daily()->CurrentBonus()->Day(), 7);
+        const int64_t before = Balance();
+        Click("DailyBonusUI/Panel/Collect");
+        EXPECT_EQ(Balance(), before + 2500);
+        Stop();
+    }
 }
 
 TEST_F(DailyTest, UpgradeLevelsStopAtTheTop) {

@@ -21,6 +21,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/WebRequest.h"
+#include "engine/net/WebSystem.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -310,22 +311,25 @@ TEST_F(WebRequestTest, AbortEndsTheWaitAndTheTransfer) {
     EXPECT_EQ(request->StatusCode(), 0);
 }
 
-TEST_F(WebRequestTest, HeadlessFramePastTheDeadlineWaitsForTheServer) {
+TEST_F(WebRequestTest, AHeadlessRunWaitsOnlyWhereItReadsAnAnswer) {
     Application::SetHeadless(true);
-    // One simulated second passes in a moment of real time: the answer must still count.
+    // One simulated second passes in a moment of real time: no frame waits for a request by itself.
     auto quick = WebRequest::Get(server.Url("/hello"), 0.5f);
     auto silent = WebRequest::Get(server.Url("/slow"), 0.3f);
-    auto later = WebRequest::Get(server.Url("/slow"), 20.f);
+    auto download = WebRequest::Get(server.Url("/slow"), 20.f);
     runtime.Frame(1.f);
+    EXPECT_FALSE(download->IsDone());
+    // Where the game reads an answer at this moment of simulated time, it gets the server's.
+    WebSystem::SettleInHeadless(quick);
     ASSERT_TRUE(quick->IsDone());
     EXPECT_TRUE(quick->Succeeded());
     EXPECT_EQ(quick->Body(), "hello world");
+    WebSystem::SettleInHeadless(silent);
     ASSERT_TRUE(silent->IsDone());
     EXPECT_FALSE(silent->Succeeded());
     EXPECT_NE(silent->Error().find("timed out"), std::string::npos) << silent->Error();
-    // Not yet due: a headless frame does not wait for it.
-    EXPECT_FALSE(later->IsDone());
-    later->Abort();
+    EXPECT_FALSE(download->IsDone());
+    download->Abort();
 }
 
 TEST_F(WebRequestTest, RealTimeoutEndsAWindowedRequest) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/save/JsonReader.h"
@@ -33,6 +36,10 @@ TEST(JsonReader, RefusesDamagedTextWithOneLineReason) {
         {"", "not valid JSON"},
         {"{\"a\":\"\xff\"}", "not valid JSON"},
         {R"({"a":1} x)", "not valid JSON"},
+        // The parser stops at a NUL as if the text ended there.
+        {std::string("123\0", 4), "at byte 4: a NUL byte"},
+        {std::string("{\"a\":1}\0{\"b\":2}", 15), "at byte 8: a NUL byte"},
+        {std::string("[\"a\0\"]", 6), "a NUL byte"},
         {std::string(100000, '[') + std::string(100000, ']'), "nested more than 64 deep"},
         {std::string(1000000, '[') + "1", "nested more than 64 deep"},
         {[] {
@@ -135,6 +142,47 @@ TEST(JsonReader, WriteReplacesALinkedTemporaryFileInsteadOfWritingThroughIt) {
     ASSERT_TRUE(Engine::JsonReader::WriteFile(dir / "other.json", "{}", error)) << error;
     EXPECT_EQ(SaveTest::ReadText(victim), "precious");
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "other.json"));
+}
+
+TEST(JsonReader, TwoWritersOfOneFileNeverTakeEachOthersTemporaryFile) {
+    // Two games, or two devices sharing a cloud folder, writing the same file at once.
+    SaveTest::TempDir dir;
+    const auto file = dir / "slot.json";
+    std::atomic<int> failures{0};
+    std::string lastError;
+    auto writer = [&](char name) {
+        const std::string text = std::string("{\"writer\":\"") + name + "\"}";
+        for (int i = 0; i < 200; ++i) {
+            std::string error;
+            if (!Engine::JsonReader::WriteFile(file, text, error) && failures.fetch_add(1) == 0)
+                lastError = error;
+        }
+    };
+    std::thread a(writer, 'a'), b(writer, 'b');
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0) << lastError;
+    const std::string text = SaveTest::ReadText(file);
+    EXPECT_TRUE(text == "{\"writer\":\"a\"}" || text == "{\"writer\":\"b\"}") << text;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        EXPECT_EQ(entry.path().filename(), "slot.json");
+}
+
+TEST(JsonReader, AWriteClearsTemporaryFilesThatNoWriterIsBusyWith) {
+    SaveTest::TempDir dir;
+    const auto file = dir / "side.json";
+    SaveTest::WriteText(dir / "side.json.tmp", "{\"half\": ");       // an older build's name
+    SaveTest::WriteText(dir / "side.json.tmp-1-0", "{\"killed\": "); // a run killed long ago
+    std::filesystem::last_write_time(dir / "side.json.tmp-1-0",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    SaveTest::WriteText(dir / "side.json.tmp-2-0", "{\"busy\": "); // another writer, now
+    SaveTest::WriteText(dir / "side.json.tmpfile", "not ours");
+    std::string error;
+    ASSERT_TRUE(Engine::JsonReader::WriteFile(file, "{}", error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "side.json.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "side.json.tmp-1-0"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "side.json.tmp-2-0"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "side.json.tmpfile"));
 }
 
 } // namespace

@@ -66,6 +66,15 @@ TEST_F(SaveFileDamageTest, ATruncatedFileIsKeptAsideAndTheBackupUsed) {
     }
 }
 
+TEST_F(SaveFileDamageTest, BytesAfterTheTopObjectMakeTheFileDamaged) {
+    const std::string good = WriteGood(file, 100);
+    WriteGood(backup, 50);
+    WriteText(file, good + std::string("\0{}", 3));
+    auto save = SaveFile::OpenAt(file);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "a NUL byte"));
+    EXPECT_EQ(DamagedCopies(file).size(), 1u);
+}
+
 TEST_F(SaveFileDamageTest, WithoutABackupEveryEntryReadToItsEndIsKeptAndNoOtherValue) {
     const std::string good = WriteGood(file, 9'000'000'000'123);
     const auto whole = nlohmann::json::parse(good);
