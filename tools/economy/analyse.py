@@ -82,6 +82,25 @@ def minutes_to(records, depth):
     return math.inf
 
 
+def reach_quantiles(events):
+    """Play minutes by which 10, 50 and 90 % of players reach a milestone, counting a player who stopped
+    before reaching it up to their last minute of play (Kaplan-Meier): the figures are those of a player
+    who keeps playing, not of how many gave up. None where the players who played that long are too few
+    to say. `events` holds (minutes, reached) per player."""
+    at_risk = len(events)
+    reached_share = 0.0
+    out = {10: None, 50: None, 90: None}
+    # At equal minutes a reach counts before a departure, as the player was still there.
+    for minutes, reached in sorted(events, key=lambda e: (e[0], not e[1])):
+        if reached:
+            reached_share += (1 - reached_share) / at_risk
+            for q in out:
+                if out[q] is None and reached_share >= q / 100 - 1e-9:
+                    out[q] = round(minutes, 3)
+        at_risk -= 1
+    return out
+
+
 def summarise(records_by_player, rows_by_player, days):
     players = len(records_by_player)
     s = {"players": players, "days": days}
@@ -89,10 +108,14 @@ def summarise(records_by_player, rows_by_player, days):
                           for d in range(1, days + 1)]
     s["milestones"] = {}
     for depth in MILESTONES:
-        times = [minutes_to(records, depth) for records in records_by_player]
-        entry = spread(times)
-        entry["reached"] = round(sum(1 for t in times if not math.isinf(t)) / max(players, 1), 3)
-        s["milestones"][f"{depth}m"] = entry
+        events = []
+        for records in records_by_player:
+            t = minutes_to(records, depth)
+            events.append((t, True) if not math.isinf(t) else (records[-1]["play_seconds"] / 60 if records else 0, False))
+        q = reach_quantiles(events)
+        s["milestones"][f"{depth}m"] = {
+            "p10": q[10], "p50": q[50], "p90": q[90], "players": players,
+            "reached": round(sum(1 for _, r in events if r) / max(players, 1), 3)}
     s["levelsAtEndOfDay"] = {}
     for day in LEVEL_DAYS:
         if day > days:

@@ -27,9 +27,10 @@ def _with_rate(rows):
 
 def _bands(samples):
     """Percentiles per column of a players x points array; NaN marks a player without a value there.
-    Points held by fewer than 3 players are left out, so the band's ends do not follow one player."""
+    Points held by fewer than a tenth of the players (at least 3) are left out, so that the ends of the
+    curves do not follow a handful of players."""
     counts = np.sum(~np.isnan(samples), axis=0)
-    keep = counts >= min(3, samples.shape[0])
+    keep = counts >= min(max(3, samples.shape[0] // 10), samples.shape[0])
     out = np.full((3, samples.shape[1]), np.nan)
     if keep.any():
         out[:, keep] = np.nanpercentile(samples[:, keep], [10, 50, 90], axis=0)

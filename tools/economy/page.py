@@ -5,7 +5,7 @@ import json
 
 def _fmt(v, unit=""):
     if v is None:
-        return "not reached"
+        return "beyond the run"
     if isinstance(v, float):
         v = f"{v:.1f}" if abs(v) < 1000 else f"{v:,.0f}"
     return f"{v}{unit}"
@@ -25,7 +25,7 @@ def _table(head, rows):
 
 def _summary(s, title):
     parts = [f"<h3>{html.escape(title)}</h3>"]
-    parts.append(_table(["milestone", "play minutes: median (10 % – 90 %)", "players who reach it"],
+    parts.append(_table(["milestone", "play minutes to reach it: median (10 % – 90 %)", "players who reached it"],
                         [[k, _spread(v, " min"), f"{v['reached'] * 100:.0f} %"] for k, v in s["milestones"].items()]))
     rows = []
     for day, lines in s["levelsAtEndOfDay"].items():
@@ -64,7 +64,8 @@ def write(path, summary, contents, labels, model, comparison=None, b_summary=Non
     body = [f"<h1>Plushko economy: {summary['players']} players over {summary['days']} days</h1>",
             "<p>Each player is a data folder played by the game's own bot, session by session, with the game's "
             "clock set to each session's time. Curves: median line, 10–90 % band over the players who had played "
-            "that far.</p>",
+            "that far. Milestone minutes count a player who stopped before a milestone up to their last minute "
+            "(Kaplan–Meier): they are the minutes of a player who keeps playing, whatever the retention.</p>",
             '<p><img src="curves.svg" alt="curves" width="100%"></p>']
     if comparison:
         body.append("<h2>Comparison</h2>")

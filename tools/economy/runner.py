@@ -51,6 +51,11 @@ class Loopback:
             request_queue_size = 1024
             daemon_threads = True
 
+            def handle_error(self, request, client_address):
+                # The probe reads only the status and hangs up before the body: that is no error.
+                if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+                    super().handle_error(request, client_address)
+
         self._server = Server(("127.0.0.1", 0), Handler)
         port = self._server.server_address[1]
         self.base = f"http://127.0.0.1:{port}"
@@ -76,7 +81,7 @@ def clock_text(instant):
     return instant.strftime("%Y-%m-%dT%H:%M:%SZ")
 
 
-def play_player(binary, content, loopback, plan, model, folder, timeout):
+def play_player(binary, content, loopback, plan, model, folder, timeout, stopped=lambda: False):
     """Every session of one player in turn; returns one record per session."""
     data = folder / "data"
     reports = folder / "reports"
@@ -103,6 +108,8 @@ def play_player(binary, content, loopback, plan, model, folder, timeout):
                 start = start.replace(microsecond=0) + dt.timedelta(seconds=1)
                 if start > latest:
                     break
+                if stopped():
+                    raise RunError("stopped")
                 before = read_save(data / "plushko.es3")
                 report_path = reports / f"day{day_index + 1}-session{number}.json"
                 command = [
@@ -173,14 +180,17 @@ class Progress:
 
 
 def prepare_out(out):
-    out.mkdir(parents=True, exist_ok=True)
     players = out / "players"
-    if players.exists():
-        if not (players / MARKER).is_file():
+    try:
+        out.mkdir(parents=True, exist_ok=True)
+        if players.is_symlink() or (players.exists() and not (players / MARKER).is_file()):
             raise RunError(f"{players} exists and was not made by this tool; choose another --out")
-        shutil.rmtree(players)
-    players.mkdir()
-    (players / MARKER).write_text("data folders of simulated players; replaced by the next run\n")
+        if players.exists():
+            shutil.rmtree(players)
+        players.mkdir()
+        (players / MARKER).write_text("data folders of simulated players; replaced by the next run\n")
+    except OSError as e:
+        raise RunError(f"cannot prepare --out {out}: {e.strerror or e}") from None
     return players
 
 
@@ -202,20 +212,25 @@ def run_all(binary, runs, plans, model, out, jobs, timeout=600):
             return
         try:
             folder = players_dir / tag / f"p{p.index:03d}"
-            results[tag][p.index] = play_player(binary, content, loopback, p, model, folder, timeout)
+            results[tag][p.index] = play_player(binary, content, loopback, p, model, folder, timeout,
+                                                lambda: bool(failure))
         except Exception as e:  # the first failure stops the others before their next player
             failure.append(e)
             raise
         progress.step()
 
+    pool = ThreadPoolExecutor(max_workers=jobs)
     try:
-        with ThreadPoolExecutor(max_workers=jobs) as pool:
-            for f in [pool.submit(one, item) for item in work]:
-                try:
-                    f.result()
-                except Exception:
-                    pass
+        for f in [pool.submit(one, item) for item in work]:
+            try:
+                f.result()
+            except Exception:
+                pass
+    except KeyboardInterrupt:
+        # The games got the signal too and quit with their saves; no new session starts.
+        failure.insert(0, RunError("interrupted"))
     finally:
+        pool.shutdown(wait=True, cancel_futures=True)
         loopback.close()
     if failure:
         raise failure[0] if isinstance(failure[0], RunError) else RunError(str(failure[0]))
