@@ -71,7 +71,8 @@ def write(path, summary, contents, labels, model, comparison=None, b_summary=Non
         body.append("<h2>Comparison</h2>")
         body.append(_table(["milestone", f"A: {html.escape(labels['A'])} (median min)",
                             f"B: {html.escape(labels['B'])} (median min)", "B / A", "reached A", "reached B"],
-                           [[c["milestone"], _fmt(c["a"]), _fmt(c["b"]), _fmt(c["ratio"]),
+                           [[c["milestone"], _fmt(c["a"]), _fmt(c["b"]),
+                             "–" if c["ratio"] is None else f"{c['ratio']:.2f}",
                              f"{c['reachedA'] * 100:.0f} %", f"{c['reachedB'] * 100:.0f} %"] for c in comparison]))
     body.append("<h2>Summary</h2>")
     body.append(_summary(summary, f"A: {labels['A']}" if comparison else labels["A"]))
