@@ -278,8 +278,6 @@ bool Autoplay::HandleScreen() {
                                                                : nullptr;
         bool plain = _settings.videoAcceptPercent ? !Accepts(Offer::Finish, _finishesSeen)
                                                   : _finishesSeen % PlainClaimEvery == PlainClaimEvery - 1;
-        if (!plain && video && !video->IsInteractable() && WaitsForVideo(Offer::Finish, _finishesSeen))
-            return false;
         Engine::Button* choice = (!plain && video && video->IsInteractable()) ? video : finish->_claimCoins;
         if (TryTap(choice, "FinishUI")) {
             ++_finishesSeen;

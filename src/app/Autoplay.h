@@ -56,7 +56,7 @@ public:
     static constexpr float LookAhead = 9;
     // Every this many finishes the money is taken plainly, even with a video on offer.
     static constexpr int PlainClaimEvery = 3;
-    // With an accept percentage: how long a wanted video may take to become available.
+    // With an accept percentage: how long a wanted offline video may take to become available.
     static constexpr double VideoWaitSeconds = 4;
     static constexpr double CapBaseSeconds = 300;
     static constexpr double CapPerDiveSeconds = 1200;
@@ -97,7 +97,8 @@ private:
     bool Declines(Offer kind, int index) const {
         return _settings.videoAcceptPercent && !Accepts(kind, index);
     }
-    // A player who wants the video gives it a moment to load before taking the money plainly.
+    // A player who wants the offline money's video gives it a moment: the run's first video is still
+    // loading when the offer opens. (A later offer finds it loaded, or the network has no fill.)
     bool WaitsForVideo(Offer kind, int index);
 
     // Presses a button once it has stood still, uncovered and usable for the reaction time.
