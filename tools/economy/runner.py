@@ -1,5 +1,6 @@
 """Plays each simulated player's sessions with the real game, one process per session."""
 import datetime as dt
+import fcntl
 import http.server
 import json
 import math
@@ -147,8 +148,9 @@ class Progress:
     """Players done and the time left, on stderr: a bar redrawn in place on a terminal, a line per tenth
     otherwise."""
 
-    def __init__(self, total):
+    def __init__(self, total, label="players"):
         self.total = total
+        self.label = label
         self.done = 0
         self.started = time.monotonic()
         self._tty = sys.stderr.isatty()
@@ -166,7 +168,7 @@ class Progress:
         left = elapsed / self.done * (self.total - self.done) if self.done else math.nan
         width = 30
         filled = width * self.done // max(self.total, 1)
-        text = (f"[{'#' * filled}{'.' * (width - filled)}] {self.done}/{self.total} players  "
+        text = (f"[{'#' * filled}{'.' * (width - filled)}] {self.done}/{self.total} {self.label}  "
                 f"{elapsed:5.0f} s  {'~%.0f s left' % left if self.done else 'estimating'}")
         if self._tty:
             sys.stderr.write("\r" + text + ("\n" if self.done == self.total else ""))
@@ -179,10 +181,21 @@ class Progress:
                 sys.stderr.flush()
 
 
+_locks = []
+
+
 def prepare_out(out):
     players = out / "players"
     try:
         out.mkdir(parents=True, exist_ok=True)
+        # A second run into the same folder would remove the data folders the first is playing.
+        lock = open(out / ".plushko-economy.lock", "w")
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            lock.close()
+            raise RunError(f"another run is writing into {out}") from None
+        _locks.append(lock)
         if players.is_symlink() or (players.exists() and not (players / MARKER).is_file()):
             raise RunError(f"{players} exists and was not made by this tool; choose another --out")
         if players.exists():
@@ -197,12 +210,12 @@ def prepare_out(out):
 def run_all(binary, runs, plans, model, out, jobs, timeout=600):
     """`runs` maps a tag ("A", "B") to a content file; every plan is played on each. Returns the records by
     tag, in player order, and the peak memory of one game process in MiB."""
-    players_dir = prepare_out(out)
+    players_dir = out / "players"  # made by prepare_out
     loopback = Loopback()
     # The players with the most dives first, so that the last ones to finish are short.
     work = sorted([(tag, content, p) for p in plans for tag, content in runs.items()],
                   key=lambda item: -sum(s.dives for d in item[2].days if d.active for s in d.sessions))
-    progress = Progress(len(work))
+    progress = Progress(len(work), "players" if len(runs) == 1 else "players of A and B")
     results = {tag: [None] * len(plans) for tag in runs}
     failure = []
 
