@@ -82,6 +82,32 @@ def clock_text(instant):
     return instant.strftime("%Y-%m-%dT%H:%M:%SZ")
 
 
+USAGE = {"peakKiB": 0, "cpu": 0.0}
+_usage_lock = threading.Lock()
+
+
+def run_game(command, log, timeout):
+    """One game process; its own peak memory and CPU time go into USAGE. Returns (exit status, timed out)."""
+    proc = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    killed = []
+
+    def kill():
+        killed.append(True)
+        proc.kill()
+
+    timer = threading.Timer(timeout, kill)
+    timer.start()
+    try:
+        _, status, usage = os.wait4(proc.pid, 0)
+    finally:
+        timer.cancel()
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    with _usage_lock:
+        USAGE["peakKiB"] = max(USAGE["peakKiB"], usage.ru_maxrss)
+        USAGE["cpu"] += usage.ru_utime + usage.ru_stime
+    return proc.returncode, bool(killed)
+
+
 def play_player(binary, content, loopback, plan, model, folder, timeout, stopped=lambda: False):
     """Every session of one player in turn; returns one record per session."""
     data = folder / "data"
@@ -121,11 +147,9 @@ def play_player(binary, content, loopback, plan, model, folder, timeout, stopped
                 ]
                 log.write("$ " + " ".join(command) + "\n")
                 log.flush()
-                try:
-                    status = subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                            timeout=timeout).returncode
-                except subprocess.TimeoutExpired:
-                    raise RunError(f"a session took longer than {timeout} s; see {folder / 'game.log'}") from None
+                status, timed_out = run_game(command, log, timeout)
+                if timed_out:
+                    raise RunError(f"a session took longer than {timeout} s; see {folder / 'game.log'}")
                 if status != 0:
                     raise RunError(f"the game ended with status {status}; see {folder / 'game.log'}")
                 with open(report_path) as f:
@@ -247,9 +271,8 @@ def run_all(binary, runs, plans, model, out, jobs, timeout=600):
         loopback.close()
     if failure:
         raise failure[0] if isinstance(failure[0], RunError) else RunError(str(failure[0]))
-    children = resource.getrusage(resource.RUSAGE_CHILDREN)
     own = resource.getrusage(resource.RUSAGE_SELF)
-    return results, {"peakMiB": children.ru_maxrss / 1024, "gameCpu": children.ru_utime + children.ru_stime,
+    return results, {"peakMiB": USAGE["peakKiB"] / 1024, "gameCpu": USAGE["cpu"],
                      "toolCpu": own.ru_utime + own.ru_stime}
 
 
