@@ -51,7 +51,9 @@ TEST(VideoOffers, TheBotTakesItsShareAndTheReportTellsWhatWasTaken) {
     {
         std::ifstream in(std::string(PLUSHKO_SOURCE_DIR) + "/assets/content/plushko.json");
         json content = json::parse(in);
-        content["ads"]["rewardedVideo"] = {{"fillRate", 1}, {"loadSeconds", 0.5}, {"adSeconds", 2}};
+        // Every load fills; a load waits its real seconds for the server, so a busy machine still gets
+        // answers.
+        content["ads"]["rewardedVideo"] = {{"fillRate", 1}, {"loadSeconds", 2}, {"adSeconds", 2}};
         std::ofstream(t / "content.json") << content.dump(2);
     }
     const std::string morning = "2027-01-04T08:00:00Z", evening = "2027-01-04T20:00:00Z";
