@@ -14,7 +14,7 @@ TOOL = ROOT / "tools" / "economy" / "economy"
 OUTPUTS = ["sessions.csv", "summary.json", "curves.png", "curves.svg", "report.html"]
 MODEL = """
 return_chance = [100]
-sessions_per_day = [1, 1]
+sessions_per_day = [1]
 dives_per_session = [3, 3]
 video_accept = [50, 50]
 """
