@@ -63,7 +63,7 @@ std::unique_ptr<PlushkoTest::Harness> FreshGame() {
 }
 
 void PlayDives(PlushkoTest::Harness& game, int dives) {
-    App::Autoplay* bot = App::AttachAutoplay(game.Scene(), {dives, 0, ""});
+    App::Autoplay* bot = App::AttachAutoplay(game.Scene(), {dives, 0, "", {}, 0});
     game.RunUntil([] { return Engine::Application::QuitRequested(); }, 40.0 * dives + 600);
     game.Scene().DestroyImmediate(bot->GetGameObject());
     SettleAtIdle(game);

@@ -61,7 +61,7 @@ ClimbFigures PlayTwelveDives(int blocks, bool report) {
     out.build = std::chrono::duration<double>(SteadyClock::now() - built).count();
     if (!game.Started()) return out;
     if (report) App::AttachRecorder(game.Scene());
-    App::Autoplay* bot = App::AttachAutoplay(game.Scene(), {12, 0, ""});
+    App::Autoplay* bot = App::AttachAutoplay(game.Scene(), {12, 0, "", {}, 0});
     const Claw* claw = game.Scene().FindObjectOfType<Claw>(true);
     out.each.reserve(20000);
     while (!Engine::Application::QuitRequested() && !bot->SafetyCapHit()) {

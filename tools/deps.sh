@@ -8,6 +8,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   fonts-dejavu-core xvfb xauth xdotool x11-apps clang-format
   clang libclang-rt-14-dev
+  python3-matplotlib python3-numpy python3-jsonschema
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

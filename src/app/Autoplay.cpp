@@ -235,6 +235,10 @@ bool Autoplay::HandleScreen() {
     UIController* ui = Ui();
     UIGroup* current = ui->CurrentGroup();
     if (!current) return false;
+    if (_reviveOpen && current != ui->ReviveScreen()) {
+        _reviveOpen = false;
+        ++_revivesSeen;
+    }
     if (current == ui->DailyBonusUI()) {
         FingerUp();
         Plushko::DailyBonusUI* daily = ui->DailyBonusUI();
@@ -247,11 +251,20 @@ bool Autoplay::HandleScreen() {
         Engine::Button* video = Active(offline->_doubleCoins)   ? offline->_doubleCoins
                                 : Active(offline->_tripleCoins) ? offline->_tripleCoins
                                                                 : nullptr;
-        if (video && video->IsInteractable()) return TryTap(video, "OfflineUI");
-        return TryTap(offline->_claimCoins, "OfflineUI");
+        const bool accepts = !Declines(Offer::Offline, _offlineSeen);
+        if (video && accepts && !video->IsInteractable() && WaitsForVideo(Offer::Offline, _offlineSeen))
+            return false;
+        const bool tapped = video && video->IsInteractable() && accepts
+                                ? TryTap(video, "OfflineUI")
+                                : TryTap(offline->_claimCoins, "OfflineUI");
+        if (tapped) ++_offlineSeen;
+        return tapped;
     }
     if (current == ui->ReviveScreen()) {
         FingerUp();
+        _reviveOpen = true;
+        // A declined offer is left to its countdown.
+        if (Declines(Offer::Revive, _revivesSeen)) return false;
         ReviveUI* revive = ui->ReviveScreen();
         if (Active(revive->_reviveGroup) && revive->_reviveButton && revive->_reviveButton->IsInteractable())
             return TryTap(revive->_reviveButton, "ReviveUI");
@@ -263,7 +276,8 @@ bool Autoplay::HandleScreen() {
         Engine::Button* video = Active(finish->_doubleCoins)   ? finish->_doubleCoins
                                 : Active(finish->_tripleCoins) ? finish->_tripleCoins
                                                                : nullptr;
-        bool plain = _finishesSeen % PlainClaimEvery == PlainClaimEvery - 1;
+        bool plain = _settings.videoAcceptPercent ? !Accepts(Offer::Finish, _finishesSeen)
+                                                  : _finishesSeen % PlainClaimEvery == PlainClaimEvery - 1;
         Engine::Button* choice = (!plain && video && video->IsInteractable()) ? video : finish->_claimCoins;
         if (TryTap(choice, "FinishUI")) {
             ++_finishesSeen;
@@ -326,6 +340,7 @@ bool Autoplay::HandleMain() {
         for (const UpgradeButton& button : upgrades->_upgradesButtons) {
             Engine::Button* widget = CardButton(main, button.Type);
             if (!widget || !widget->IsInteractable()) continue;
+            if (button.FreeUpgrade && Declines(Offer::FreeUpgrade, _idleVisits)) continue;
             Upgrade* line = button.Type == UpgradeType::depth  ? &upgrades->DepthUpgrade()
                             : button.Type == UpgradeType::toys ? &upgrades->ToyCountUpgrade()
                                                                : &upgrades->OfflineEarningUpgrade();
@@ -426,6 +441,28 @@ void Autoplay::Quit(bool capHit) {
         Engine::Debug::LogWarning(text);
     }
     Engine::Application::Quit();
+}
+
+bool Autoplay::Accepts(Offer kind, int index) const {
+    if (!_settings.videoAcceptPercent) return true;
+    // splitmix64 of the seed, the kind and the index: the game's own random source stays untouched.
+    uint64_t z = _settings.drawSeed + 0x9E3779B97F4A7C15ull * (static_cast<uint64_t>(kind) * 0x100000001ull +
+                                                               static_cast<uint64_t>(index) + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    const double draw = static_cast<double>(z >> 11) * 0x1.0p-53;
+    return draw * 100 < *_settings.videoAcceptPercent;
+}
+
+bool Autoplay::WaitsForVideo(Offer kind, int index) {
+    if (!_settings.videoAcceptPercent) return false;
+    const std::pair<int, int> key{static_cast<int>(kind), index};
+    if (_videoWait != key) {
+        _videoWait = key;
+        _videoWaitSince = Now();
+    }
+    return Now() - _videoWaitSince < VideoWaitSeconds;
 }
 
 bool Autoplay::Ready(Engine::Button* button, Vector2& point) {
@@ -580,11 +617,13 @@ void Autoplay::Note(const std::string& action) {
 }
 
 nlohmann::json Autoplay::Summary() const {
-    return {{"dives", _settings.dives},
-            {"divesFinished", _divesFinished},
-            {"safetyCapSeconds", CapSeconds()},
-            {"safetyCapHit", _capHit},
-            {"actions", _actions}};
+    nlohmann::json j = {{"dives", _settings.dives},
+                        {"divesFinished", _divesFinished},
+                        {"safetyCapSeconds", CapSeconds()},
+                        {"safetyCapHit", _capHit},
+                        {"actions", _actions}};
+    if (_settings.videoAcceptPercent) j["videoAcceptPercent"] = *_settings.videoAcceptPercent;
+    return j;
 }
 
 Autoplay* AttachAutoplay(Engine::Scene& scene, AutoplaySettings settings) {

@@ -3,10 +3,12 @@
 // play field to dive, steers toward the next toy on the climb, answers every screen and prompt, buys
 // upgrades at idle, and quits gracefully after a number of dives. It looks at the game only through
 // the game's public accessors and draws no random numbers, so a seed and a clock give one run.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +39,11 @@ struct AutoplaySettings {
     double safetyCapSeconds = 0;
     // A PNG of each situation the bot meets for the first time goes here; empty for none.
     std::string screenshotDir;
+    // The percentage of video offers (finish, offline, revive, free upgrade) the bot accepts, each
+    // offer decided by a draw of its own from `drawSeed`; unset, it takes every offer it can but
+    // every third finish plainly.
+    std::optional<double> videoAcceptPercent;
+    uint64_t drawSeed = 0;
 };
 
 class Autoplay : public Engine::Component {
@@ -49,6 +56,8 @@ public:
     static constexpr float LookAhead = 9;
     // Every this many finishes the money is taken plainly, even with a video on offer.
     static constexpr int PlainClaimEvery = 3;
+    // With an accept percentage: how long a wanted offline video may take to become available.
+    static constexpr double VideoWaitSeconds = 4;
     static constexpr double CapBaseSeconds = 300;
     static constexpr double CapPerDiveSeconds = 1200;
 
@@ -82,6 +91,15 @@ private:
     bool HandleDive();
     bool HandleTrophy();
     void Quit(bool capHit);
+    // Whether the player takes the video of offer `index` of a kind (only with an accept percentage).
+    enum class Offer { Finish = 1, Offline, Revive, FreeUpgrade };
+    bool Accepts(Offer kind, int index) const;
+    bool Declines(Offer kind, int index) const {
+        return _settings.videoAcceptPercent && !Accepts(kind, index);
+    }
+    // A player who wants the offline money's video gives it a moment: the run's first video is still
+    // loading when the offer opens. (A later offer finds it loaded, or the network has no fill.)
+    bool WaitsForVideo(Offer kind, int index);
 
     // Presses a button once it has stood still, uncovered and usable for the reaction time.
     bool TryTap(Engine::Button* button, const std::string& action);
@@ -137,6 +155,11 @@ private:
     bool _openedCollectionThisIdle = false;
     bool _settingsVisited = false; // once per run, for the screenshot of the panel
     int _finishesSeen = 0;
+    int _offlineSeen = 0;
+    std::pair<int, int> _videoWait{0, -1};
+    double _videoWaitSince = 0;
+    int _revivesSeen = 0;
+    bool _reviveOpen = false;
     bool _spedUpThisDive = false;
     double _idleSince = -1;
 

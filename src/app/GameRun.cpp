@@ -36,7 +36,8 @@ std::optional<int> GameRun::Start(int argc, const char* const* argv) {
     if (!build(_runtime->GetScene())) return 2;
     if (!_options.report.empty()) _recorder = AttachRecorder(_runtime->GetScene());
     if (_options.autoplay)
-        _bot = AttachAutoplay(_runtime->GetScene(), {*_options.autoplay, 0, _options.screenshotDir});
+        _bot = AttachAutoplay(_runtime->GetScene(), {*_options.autoplay, 0, _options.screenshotDir,
+                                                     _options.videoAccept, _options.seed.value_or(0)});
 
     _startFrame = Engine::Time::FrameCount();
     _stop = [this] {

@@ -88,6 +88,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     auto* autoplayOption =
         cli.add_option("--autoplay", autoplay,
                        "Let a bot play this many dives, then quit (headless: runs until they are done)");
+    std::string videoAccept;
+    auto* videoAcceptOption = cli.add_option(
+        "--video-accept", videoAccept,
+        "With --autoplay, the percentage (0 to 100) of video offers the bot accepts, each decided by a "
+        "draw from --seed (default: every offer it can, but every third finish plainly)");
     cli.add_option("--report", o.report, "At exit, write the run's figures to this JSON file");
     cli.add_option(
         "--screenshot-dir", o.screenshotDir,
@@ -164,6 +169,21 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             return 2;
         }
         o.autoplay = std::stoi(autoplay);
+    }
+    if (videoAcceptOption->count() > 0) {
+        char* end = nullptr;
+        const double value = std::strtod(videoAccept.c_str(), &end);
+        if (videoAccept.empty() || !end || *end != '\0' || !std::isfinite(value) || value < 0 ||
+            value > 100) {
+            std::fprintf(stderr, "plushko: --video-accept must be a percentage from 0 to 100, not '%s'\n",
+                         videoAccept.c_str());
+            return 2;
+        }
+        if (!o.autoplay) {
+            std::fprintf(stderr, "plushko: --video-accept needs --autoplay\n");
+            return 2;
+        }
+        o.videoAccept = value;
     }
     if (networkOption->count() > 0) {
         if (network != "on" && network != "off") {

@@ -25,6 +25,7 @@ struct Options {
     std::string report;
     std::string screenshotDir; // with --autoplay: a PNG of each screen the bot meets
     std::optional<int> autoplay;
+    std::optional<double> videoAccept; // --video-accept: the bot's share of video offers taken, percent
     bool verbose = false;
     std::optional<bool> network; // --network on|off; unset: NetworkEnabled decides
     // Addresses named on the command line (--probe, --remote-config): naming one turns the network on.

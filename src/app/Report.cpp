@@ -1,12 +1,14 @@
 #include "app/Report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "core/Core.h"
+#include "core/EnumExtension.h"
 #include "core/SessionController.h"
 #include "core/Toy.h"
 #include "core/ToyController.h"
@@ -16,6 +18,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/save/JsonReader.h"
+#include "engine/ui/Button.h"
 #include "promo/CrossPromoDownloader.h"
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/analytics/AnalyticsService.h"
@@ -108,10 +111,15 @@ void RunRecorder::Hook() {
     if (!_session) {
         if (auto* session = Registered<SessionController>(scene)) {
             _session = session;
-            _unhook.push_back(
-                Listen(session, &SessionController::SessionStarted, [this] { ++_count.dives; }));
-            _unhook.push_back(
-                Listen(session, &SessionController::SessionFinished, [this] { ++_count.divesFinished; }));
+            _unhook.push_back(Listen(session, &SessionController::SessionStarted, [this] {
+                ++_count.dives;
+                _diveDepth = 0;
+            }));
+            _unhook.push_back(Listen(session, &SessionController::SessionFinished, [this] {
+                ++_count.divesFinished;
+                _diveDepths.emplace_back(Engine::Time::UnscaledTimeSinceStart(),
+                                         static_cast<int>(std::lround(_diveDepth)));
+            }));
             _unhook.push_back(
                 Listen(session, &SessionController::SessionRevived, [this] { ++_count.revives; }));
             _unhook.push_back(
@@ -126,6 +134,7 @@ void RunRecorder::Hook() {
                                      [this](const std::string& placement) {
                                          ++_count.rewardedVideos;
                                          ++_videos[placement];
+                                         OfflineRewarded(placement);
                                      }));
         }
     }
@@ -177,6 +186,37 @@ void RunRecorder::HookScreens() {
             if (UIGroup* live = weak.Get()) live->ShowGroup().Unsubscribe(token);
         });
     }
+    auto onClick = [this](Engine::Button* button, std::function<void()> listener) {
+        if (!button) return;
+        Engine::EventToken token = button->OnClick().Subscribe(std::move(listener));
+        Engine::Weak<Engine::Button> weak(button);
+        _unhook.push_back([weak, token] {
+            if (Engine::Button* live = weak.Get()) live->OnClick().Unsubscribe(token);
+        });
+    };
+    // Taken plainly: the amount the screen offered.
+    if (OfflineUI* offline = ui->OfflineScreen())
+        onClick(offline->_claimCoins, [this] {
+            if (!_offlineOffers.empty()) _offlineTaken += _offlineOffers.back();
+        });
+    if (Plushko::DailyBonusUI* daily = ui->DailyBonusUI())
+        onClick(daily->_collectButton, [this, daily] {
+            const DailyBonusButton* entry = daily->CurrentBonus();
+            if (!entry) return;
+            const bool money = entry->BonusType() == DailyBonusType::money;
+            _dailyTaken.push_back({{"day", entry->Day()},
+                                   {"type", EnumExtension::ToTypeString(entry->BonusType())},
+                                   {"amount", money ? entry->_moneyBonus : entry->_upgradeBonus}});
+        });
+}
+
+void RunRecorder::OfflineRewarded(const std::string& placement) {
+    if (placement != VelvetineCore::GlobalConstants::RVDoubleOfflineCoins &&
+        placement != VelvetineCore::GlobalConstants::RVTripleOfflineCoins)
+        return;
+    UIController* ui = _ui.Get();
+    if (ui && ui->OfflineScreen() && !_offlineOffers.empty())
+        _offlineTaken += static_cast<int64_t>(ui->OfflineScreen()->Multiplier()) * _offlineOffers.back();
 }
 
 void RunRecorder::LateUpdate() {
@@ -188,6 +228,13 @@ void RunRecorder::LateUpdate() {
         if (UIController* ui = _ui.Get())
             if (DailyBonusButton* entry = ui->DailyBonusUI()->CurrentBonus()) day = entry->Day();
         _dailyOffers.push_back(day);
+    }
+    if (Core* core = _core.Get()) {
+        if (SessionController* session = _session.Get();
+            session && session->CurrentSessionState() != SessionController::SessionState::Idle) {
+            _diveDepth = std::max(_diveDepth, core->Depth());
+            _deepest = std::max(_deepest, core->Depth());
+        }
     }
     WatchToys();
 }
@@ -288,6 +335,13 @@ nlohmann::json RunRecorder::Figures() const {
     j["timeScale"] = Engine::Time::TimeScale();
     AdsFigures(j);
     j["offlineOffers"] = _offlineOffers;
+    j["offlineTaken"] = _offlineTaken;
+    j["dailyBonusTaken"] = _dailyTaken;
+    j["deepestDive"] = static_cast<int>(std::lround(_deepest));
+    nlohmann::json depths = nlohmann::json::array();
+    for (const auto& [seconds, depth] : _diveDepths)
+        depths.push_back({{"seconds", seconds}, {"depth", depth}});
+    j["diveDepths"] = depths;
     j["dailyBonusOffers"] = _dailyOffers;
     j["screensShown"] = _screens;
     j["services"] = ServicesFigures();

@@ -63,6 +63,7 @@ private:
     void Hook();
     void HookScreens();
     void WatchToys();
+    void OfflineRewarded(const std::string& placement);
     std::string ScreenName(const void* group) const;
     // Interstitials, rewarded videos and banners, and the remote values in force.
     void AdsFigures(nlohmann::json& j) const;
@@ -75,6 +76,13 @@ private:
     std::vector<int64_t> _offlineOffers;
     std::vector<int> _dailyOffers;
     bool _dailyPending = false;
+    // What the player took: offline money (after any video's multiplier) and daily bonus entries.
+    int64_t _offlineTaken = 0;
+    nlohmann::json _dailyTaken = nlohmann::json::array();
+    // Each finished dive's deepest point (metres) and the run time at its finish.
+    float _diveDepth = 0;
+    float _deepest = 0;
+    std::vector<std::pair<double, int>> _diveDepths;
 
     Engine::Weak<Core> _core;
     Engine::Weak<SessionController> _session;

@@ -47,7 +47,7 @@ TEST(AutoplayInProcess, WithAConnectionTakesVideosAndRevivesAndQuitsWhenDone) {
     ASSERT_NE(internet, nullptr);
     internet->SetURL(server.Url());
     RunRecorder* recorder = AttachRecorder(h.Scene());
-    Autoplay* bot = AttachAutoplay(h.Scene(), {8, 0, ""});
+    Autoplay* bot = AttachAutoplay(h.Scene(), {8, 0, "", {}, 0});
 
     ASSERT_TRUE(h.RunUntil([] { return Engine::Application::QuitRequested(); }, 1200));
     h.Quit();

@@ -11,12 +11,16 @@ TEST(AutoplayCommandLine, BadValuesAreOneLineErrorsWithStatusTwo) {
         {"--autoplay", "12345678"},
         {"--autoplay", ""},
         {"--screenshot-dir", t / "shots"},
+        {"--video-accept", "50"},
+        {"--autoplay", "1", "--video-accept", "101"},
+        {"--autoplay", "1", "--video-accept", "half"},
+        {"--autoplay", "1", "--video-accept", "-5"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> all = args;
         all.insert(all.end(), {"--headless", "--frames", "1", "--data-dir", t / "data"});
         E2e::Run r = E2e::RunGame(all, t / "cli.log", 60);
-        EXPECT_EQ(r.status, 2) << args[0] << " " << args[1] << ":\n" << r.output;
+        EXPECT_EQ(r.status, 2) << args[0] << " " << args.back() << ":\n" << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     }
 }
