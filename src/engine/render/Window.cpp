@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/UiInput.h"
 
 namespace Engine {
 
@@ -70,19 +70,19 @@ void Window::PumpEvents(Runtime& runtime) {
             if (e.motion.which != SDL_TOUCH_MOUSEID) Input::MovePointer(ToScreen(e.motion.x, e.motion.y));
             break;
         case SDL_TEXTINPUT:
-            UiInput::TypeText(e.text.text);
+            Input::TypeText(e.text.text);
             break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
             case SDLK_BACKSPACE:
-                UiInput::PressKey(UiKey::Backspace);
+                Input::PressKey(UiKey::Backspace);
                 break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
-                UiInput::PressKey(UiKey::Return);
+                Input::PressKey(UiKey::Return);
                 break;
             case SDLK_ESCAPE:
-                UiInput::PressKey(UiKey::Escape);
+                Input::PressKey(UiKey::Escape);
                 break;
             default:
                 break;

@@ -97,7 +97,7 @@ void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool roo
     size_t count = 0;
     for (const auto& c : go->Components()) {
         if (c->IsPendingDestroy()) continue;
-        auto* ui = dynamic_cast<UiComponent*>(c.get());
+        auto* ui = ComponentAs<UiComponent>(c.get());
         if (!ui) continue;
         if (count < local.size()) {
             local[count++] = ui;
@@ -226,7 +226,7 @@ Component* FindHandler(Graphic* graphic, bool drag) {
     if (!graphic) return nullptr;
     for (Transform* t = graphic->GetTransform(); t; t = t->Parent()) {
         for (Component* c : t->GetGameObject()->GetComponents<Component>()) {
-            auto* h = dynamic_cast<PointerHandler*>(c);
+            auto* h = ComponentAs<PointerHandler>(c);
             if (!h || !c->IsActiveAndEnabled() || c->GetGameObject()->IsPendingDestroy()) continue;
             if (drag ? h->WantsDrag() : h->WantsPress()) return c;
         }
@@ -235,7 +235,7 @@ Component* FindHandler(Graphic* graphic, bool drag) {
 }
 
 PointerHandler* AsHandler(const Weak<Component>& c) {
-    return c ? dynamic_cast<PointerHandler*>(c.Get()) : nullptr;
+    return c ? ComponentAs<PointerHandler>(c.Get()) : nullptr;
 }
 
 // The other click listeners of the clicked object, taken before any runs: one may change the object.
@@ -244,13 +244,13 @@ void NotifyClickListeners(const Weak<Component>& press, const PointerEventData& 
     if (!pressed) return;
     std::vector<Weak<Component>> listeners;
     for (Component* c : pressed->GetGameObject()->GetComponents<Component>()) {
-        auto* h = dynamic_cast<PointerHandler*>(c);
+        auto* h = ComponentAs<PointerHandler>(c);
         if (c != pressed && h && h->WantsClick()) listeners.emplace_back(c);
     }
     for (auto& listener : listeners) {
         Component* c = listener.Get();
         if (!c || !c->IsActiveAndEnabled() || c->GetGameObject()->IsPendingDestroy()) continue;
-        if (auto* h = dynamic_cast<PointerHandler*>(c)) h->OnPointerClick(data);
+        if (auto* h = ComponentAs<PointerHandler>(c)) h->OnPointerClick(data);
     }
 }
 
@@ -278,6 +278,7 @@ void UiSystem::HookUp() {
     _hooked = true;
     // A touch that starts over the UI is the UI's, never a gesture.
     Gestures::SetUiBlocker([](Vector2 screen) { return UiInput::IsPointerOverRaycastTarget(screen); });
+    Input::SetKeyboardReceivers(&UiInput::TypeText, &UiInput::PressKey);
     std::weak_ptr<UiSystem> self = weak_from_this();
     RenderSystem::Get().AddOverlayProvider([self](DrawList& list) {
         if (self.lock()) BuildDrawList(list);
