@@ -106,15 +106,18 @@ void UpgradeController::IncreaseUpgrade(UpgradeType type) {
         // The button is enabled only with enough money; a tap that slipped through pays nothing.
         const int64_t price = line->Price();
         if (!MoneyController::IsEnoughMoney(price)) continue;
-        MoneyController::DecreaseMoney(price);
+        // One transaction: the level rises and is stored before the balance falls, so the money's
+        // one notification draws every card once, already at the new level and price.
         line->Raise();
+        UpdateCoinsPerSec();
+        UpdateStorage();
+        MoneyController::DecreaseMoney(price);
 
         if (button.View) button.View->ShowPurchase();
         GameServices::PlaySound(ButtonUpgradeSound);
         const int32_t value = line->Value();
         SendMilestones(type, value);
         GameServices::SendEvent(ReachedUpgradeEvent, std::string(UpgradeTypeName(type)), value);
-        UpdateView(0);
     }
     UpdateCoinsPerSec();
     UpdateStorage();
