@@ -151,7 +151,6 @@ void PaintSocial(ShapePainter& c, Vector2 m, float s) {
 }
 
 void PaintGift(ShapePainter& c, Vector2 m, float s) {
-    const Color ink = Palette::Ink;
     c.FillVertical(RoundBox({m.x, m.y + s * 0.1f}, {s * 0.34f, s * 0.26f}, s * 0.05f), Palette::Pink,
                    Palette::PinkDark);
     c.FillVertical(RoundBox({m.x, m.y - s * 0.18f}, {s * 0.4f, s * 0.09f}, s * 0.04f), Palette::Pink,
