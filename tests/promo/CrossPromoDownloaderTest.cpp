@@ -220,7 +220,7 @@ TEST_F(Downloader, FailedVideoWritesNothingKeepsTheEarlierFileAndStaysDue) {
 
     // Version 2 of every app; A's new video is missing, B's is 100 MB, C's arrives.
     server.Set("/v/A.mp4", {404, "gone"});
-    server.Set("/v/B.mp4", {200, "", "", 100ull << 20});
+    server.Set("/v/B.mp4", Reply::Stream(200, std::string(1 << 16, 'x'), 100ull << 20));
     server.Set("/v/C.mp4", {200, "video of C, second cut"});
     ServeConfig("A;B;C@" + Items({Record(server, "A", 2), Record(server, "B", 2), Record(server, "C", 2)}));
     Start();
