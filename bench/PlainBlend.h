@@ -10,11 +10,11 @@
 
 namespace PlushkoBench {
 
-// One pass of "over" (the rasteriser's packed formula), left for the compiler to vectorise: for the
-// widest vectors this CPU has, so the floor is the machine's and not the baseline instruction set's.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx2"))) inline void PlainOverAvx2(uint32_t* __restrict d,
-                                                          const uint32_t* __restrict s, size_t n) {
+// One pass of "over" (the rasteriser's packed formula), left for the compiler to vectorise; inlined
+// into a caller built for AVX2 where the CPU has it, so the floor is the machine's and not the
+// baseline instruction set's.
+__attribute__((always_inline)) inline void OverLoop(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                                    size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const uint32_t ia = 255 - (s[i] >> 24);
         const uint32_t f = ia + (ia >> 7);
@@ -23,21 +23,17 @@ __attribute__((target("avx2"))) inline void PlainOverAvx2(uint32_t* __restrict d
         d[i] = s[i] + (rb | ag);
     }
 }
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) inline void OverLoopAvx2(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                                         size_t n) {
+    OverLoop(d, s, n);
+}
 #endif
 inline void PlainOver(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (__builtin_cpu_supports("avx2")) {
-        PlainOverAvx2(d, s, n);
-        return;
-    }
+    if (__builtin_cpu_supports("avx2")) return OverLoopAvx2(d, s, n);
 #endif
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t ia = 255 - (s[i] >> 24);
-        const uint32_t f = ia + (ia >> 7);
-        const uint32_t rb = (((d[i] & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
-        const uint32_t ag = (((d[i] >> 8) & 0x00ff00ffu) * f) & ~0x00ff00ffu;
-        d[i] = s[i] + (rb | ag);
-    }
+    OverLoop(d, s, n);
 }
 
 // Seconds one thread takes to blend `pixels` pixels (the best of a few tries).

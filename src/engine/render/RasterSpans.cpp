@@ -392,6 +392,14 @@ const SpanKernels& BaselineKernels() {
     return kernels;
 }
 
+template void ColorSpan<false>(uint32_t*, int, int, uint32_t);
+template void ColorSpan<true>(uint32_t*, int, int, uint32_t);
+template void LerpSpan<false>(uint32_t*, int, int, uint32_t, uint32_t, const ColumnTap*, const Tint&);
+template void LerpSpan<true>(uint32_t*, int, int, uint32_t, uint32_t, const ColumnTap*, const Tint&);
+template void SeparableSpan<false>(uint32_t*, int, int, int, const ColumnTap*, const uint32_t*, int,
+                                   const Tint&);
+template void SeparableSpan<true>(uint32_t*, int, int, int, const ColumnTap*, const uint32_t*, int,
+                                  const Tint&);
 template void FillSpan<false>(uint32_t*, int, int, uint32_t);
 template void FillSpan<true>(uint32_t*, int, int, uint32_t);
 #define PLUSHKO_TEXTURE_SPAN(a, u, o)                                                                        \
@@ -409,6 +417,8 @@ template void CopySpan<false, true>(uint32_t*, int, int, const uint32_t*, const 
 template void CopySpan<true, false>(uint32_t*, int, int, const uint32_t*, const Tint&);
 template void CopySpan<true, true>(uint32_t*, int, int, const uint32_t*, const Tint&);
 #if defined(__SSE2__)
+template void UnitStepSpan<false>(uint32_t*, int, int, const uint32_t*, uint32_t, const Tint&);
+template void UnitStepSpan<true>(uint32_t*, int, int, const uint32_t*, uint32_t, const Tint&);
 template void TextureSpanSse<false>(uint32_t*, int, int, const TexSampler&, int64_t, int64_t, int64_t,
                                     int64_t, const Tint&);
 template void TextureSpanSse<true>(uint32_t*, int, int, const TexSampler&, int64_t, int64_t, int64_t, int64_t,

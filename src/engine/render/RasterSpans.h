@@ -30,7 +30,17 @@ const SpanKernels& BaselineKernels();
 // The AVX2 twins; null where they are not built or the CPU lacks AVX2.
 const SpanKernels* Avx2Kernels();
 
+// The baseline kernels; the AVX2 ones finish a row's last few pixels with them.
 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, uint32_t fy);
+// One colour over the columns [begin, end).
+template <bool kAdditive> void ColorSpan(uint32_t* row, int begin, int end, uint32_t c);
+// Columns [begin, end) between texels a and b, each at its own weight; taps[k] is column begin + k.
+template <bool kAdditive>
+void LerpSpan(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const ColumnTap* taps,
+              const Tint& tint);
+template <bool kAdditive>
+void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
+                   const uint32_t* line, int lineStart, const Tint& tint);
 template <bool kAdditive> void FillSpan(uint32_t* row, int begin, int end, uint32_t color);
 template <bool kAdditive, bool kUniformTint, bool kOpaque>
 void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
@@ -39,6 +49,8 @@ void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int64_t
 template <bool kAdditive, bool kUniformTint>
 void CopySpan(uint32_t* row, int begin, int end, const uint32_t* src, const Tint& tint);
 #if defined(__SSE2__)
+template <bool kAdditive>
+void UnitStepSpan(uint32_t* row, int begin, int end, const uint32_t* line, uint32_t weight, const Tint& tint);
 template <bool kAdditive>
 void TextureSpanSse(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
                     int64_t dV, const Tint& tint);

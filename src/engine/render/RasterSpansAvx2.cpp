@@ -61,11 +61,7 @@ template <bool kAdditive> AVX2 inline void Blend8(uint32_t* row, __m256i lo, __m
 }
 
 AVX2 void BlendRows8(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, uint32_t fy) {
-    if (fy == 0) {
-        for (int i = 0; i < count; ++i)
-            out[i] = a[i];
-        return;
-    }
+    if (fy == 0) return BlendRows(a, b, out, count, fy);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i w1 = _mm256_set1_epi16(static_cast<short>(fy)),
                   w0 = _mm256_set1_epi16(static_cast<short>(256 - fy));
@@ -83,19 +79,12 @@ AVX2 void BlendRows8(const uint32_t* a, const uint32_t* b, uint32_t* out, int co
                               8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
     }
-    for (; i < count; ++i)
-        out[i] = Lerp(a[i], b[i], fy);
+    BlendRows(a + i, b + i, out + i, count - i, fy);
 }
 
 template <bool kAdditive> AVX2 void ColorSpan8(uint32_t* row, int begin, int end, uint32_t c) {
-    if constexpr (!kAdditive) {
-        if ((c >> 24) == 255) {
-            for (int i = begin; i < end; ++i)
-                row[i] = c;
-            return;
-        }
-        if ((c >> 24) == 0) return;
-    }
+    // An opaque colour is a fill and a clear one draws nothing: the baseline's short ways.
+    if (!kAdditive && ((c >> 24) == 255 || (c >> 24) == 0)) return ColorSpan<kAdditive>(row, begin, end, c);
     int i = begin;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c8 = _mm256_set1_epi32(static_cast<int>(c));
@@ -115,8 +104,7 @@ template <bool kAdditive> AVX2 void ColorSpan8(uint32_t* row, int begin, int end
             _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
         }
     }
-    for (; i < end; ++i)
-        Put<kAdditive>(row + i, c);
+    ColorSpan<kAdditive>(row, i, end, c);
 }
 
 // Four columns' weights, one per pixel's four lanes: [w0 w1 | w2 w3].
@@ -159,10 +147,7 @@ AVX2 void LerpSpan8(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, c
         Blend4x2<kAdditive>(row + i, Weigh4(pairs, TapWeights4(t), tinted, tintv),
                             Weigh4(pairs, TapWeights4(t + 4), tinted, tintv));
     }
-    for (; i < end; ++i) {
-        const uint32_t c = TintPixel(Lerp(a, b, taps[i - begin].weight), tint);
-        PutFiltered<kAdditive>(row + i, c);
-    }
+    LerpSpan<kAdditive>(row, i, end, a, b, taps + (i - begin), tint);
 }
 
 // The texel pairs of four columns: per 128-bit lane, two columns' left texels then their right ones.
@@ -186,15 +171,7 @@ AVX2 void SeparableSpan8(uint32_t* row, int begin, int end, int colBegin, const 
         Blend4x2<kAdditive>(row + i, Weigh4(Pairs4(t, line, lineStart), TapWeights4(t), tinted, tintv),
                             Weigh4(Pairs4(t + 4, line, lineStart), TapWeights4(t + 4), tinted, tintv));
     }
-    for (; i < end; ++i) {
-        const ColumnTap& tap = taps[i - colBegin];
-        const uint32_t* p = line + (tap.index - lineStart);
-        const uint32_t a = p[0], b = p[1];
-        if ((a | b) == 0) continue;
-        uint32_t c = tap.weight ? Lerp(a, b, tap.weight) : a;
-        if (!tint.identity) c = tint.uniform ? Scale(c, tint.a) : ApplyTint(c, tint);
-        PutFiltered<kAdditive>(row + i, c);
-    }
+    SeparableSpan<kAdditive>(row, i, end, colBegin, taps, line, lineStart, tint);
 }
 
 template <bool kAdditive>
@@ -226,12 +203,7 @@ AVX2 void UnitStepSpan8(uint32_t* row, int begin, int end, const uint32_t* line,
         }
         Blend8<kAdditive>(row + i, lo, hi);
     }
-    for (; i < end; ++i) {
-        const uint32_t* p = line + (i - begin);
-        if ((p[0] | p[1]) == 0) continue;
-        const uint32_t c = TintPixel(Lerp(p[0], p[1], weight), tint);
-        PutFiltered<kAdditive>(row + i, c);
-    }
+    UnitStepSpan<kAdditive>(row, i, end, line + (i - begin), weight, tint);
 }
 
 template <bool kAdditive>
