@@ -31,7 +31,7 @@ uint32_t TypeIds::Next() {
 }
 
 Object::~Object() {
-    _token->alive = false;
+    if (_token) _token->alive = false;
 }
 uint64_t Object::NextInstanceId() {
     return gNextInstanceId++;

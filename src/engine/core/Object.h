@@ -33,12 +33,16 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    const std::shared_ptr<LifeToken>& Token() const { return _token; }
+    // Made when first asked for: most objects never get a weak handle, and a scene builds thousands.
+    const std::shared_ptr<LifeToken>& Token() const {
+        if (!_token) _token = std::make_shared<LifeToken>();
+        return _token;
+    }
     uint64_t InstanceId() const { return _instanceId; }
-    bool IsAlive() const { return _token->alive; }
+    bool IsAlive() const { return !_token || _token->alive; }
 
 private:
-    std::shared_ptr<LifeToken> _token = std::make_shared<LifeToken>();
+    mutable std::shared_ptr<LifeToken> _token;
     uint64_t _instanceId = NextInstanceId();
     static uint64_t NextInstanceId();
 };
