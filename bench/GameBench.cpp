@@ -60,10 +60,14 @@ struct Game {
         if (!loaded.Ok()) throw std::runtime_error(loaded.errors.front().ToString());
         ContentConfig content = *loaded.config;
         if (blockCount > 0) content.shaft.blockCount = blockCount;
+        // Requests wait for the network in real time; a refused local port answers at once, so the
+        // figures are the game's and not the resolver's (a lost name lookup stalls a frame for
+        // seconds). Every address the content names points there, from the first probe on.
+        const std::string refused = "http://127.0.0.1:9";
+        content.internetProbeUrl = refused + "/";
+        content.remoteConfig.url = refused + "/remote-config.json";
+        content.remoteConfig.promoConfigHost = refused;
         objects = BuildGameScene(runtime->GetScene(), content);
-        // Probes wait for the network in real time; a refused local port answers at once, so the
-        // figures are the game's and not the resolver's.
-        objects.internet->SetURL("http://127.0.0.1:9/");
         while (!objects.core->IsStarted())
             runtime->Frame(Dt);
     }
