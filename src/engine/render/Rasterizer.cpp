@@ -157,15 +157,141 @@ bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, c
     return any;
 }
 
+namespace {
+
+// Where a command's texture lies under the pixels: the sampler and the texel position (in the padded
+// image, one texel of border, rows from the top) of pixel (0, row 0) with its steps per pixel and row.
+struct TextureMap {
+    TexSampler sampler{};
+    double u0 = 0, v0 = 0, dux = 0, dvx = 0, duy = 0, dvy = 0;
+    bool opaque = false, oneToOne = false;
+};
+
+TextureMap MapTexture(const DrawCommand& cmd, const Texture& tex, const Setup& s, const Tint& tint,
+                      bool additive) {
+    TextureMap m;
+    const auto& pm = tex.Premultiplied();
+    const int tw = tex.Width(), th = tex.Height();
+    m.sampler.pixels = pm.data();
+    m.sampler.stride = tw + 2;
+    m.sampler.maxU = static_cast<int32_t>((tw + 1) * 65536 - 1);
+    m.sampler.maxV = static_cast<int32_t>((th + 1) * 65536 - 1);
+    double sx = cmd.uv.width * tw, sy = cmd.uv.height * th;
+    m.u0 = (cmd.uv.x * tw + 1.0) + s.u0 * sx;
+    m.dux = s.dux * sx;
+    m.duy = s.duy * sx;
+    double top = (1.0 - cmd.uv.y - cmd.uv.height) * th; // texel row of v = 1
+    m.v0 = top + 1.0 + (1.0 - s.v0) * sy;
+    m.dvx = -s.dvx * sy;
+    m.dvy = -s.dvy * sy;
+    m.opaque = tex.IsOpaque() && tint.identity && !additive;
+    m.oneToOne = std::fabs(m.dux - 1) < 1e-6 && std::fabs(m.dvx) < 1e-9 && std::fabs(m.duy) < 1e-9 &&
+                 std::fabs(m.dvy - 1) < 1e-6;
+    return m;
+}
+
+// The columns of a separable quad, shared by all its rows: each column's tap, the texels a blended
+// row needs, and the runs of columns that share a tap.
+struct ColumnPlan {
+    std::vector<ColumnTap>& taps;
+    std::vector<TapRun>& runs;
+    int lineStart = 0, lineCount = 0;
+    bool useRuns = false;
+};
+
+void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnPlan& plan) {
+    plan.taps.resize(static_cast<size_t>(colEnd - colBegin));
+    double tu = m.u0 + m.dux * colBegin - 0.5;
+    int lo = m.sampler.stride, hi = 0;
+    for (int i = colBegin; i < colEnd; ++i, tu += m.dux) {
+        auto U = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tu), 0, m.sampler.maxU));
+        ColumnTap& tap = plan.taps[static_cast<size_t>(i - colBegin)];
+        tap.index = U >> 16;
+        tap.weight = (U >> 8) & 0xff;
+        lo = std::min(lo, tap.index);
+        hi = std::max(hi, tap.index + 1);
+    }
+    plan.lineStart = lo;
+    plan.lineCount = std::max(0, hi - lo + 1);
+    plan.runs.clear();
+    for (int i = colBegin; i < colEnd; ++i) {
+        const int32_t index = plan.taps[static_cast<size_t>(i - colBegin)].index;
+        if (plan.runs.empty() || plan.runs.back().index != index)
+            plan.runs.push_back({index, i, i + 1});
+        else
+            plan.runs.back().end = i + 1;
+    }
+    // Runs pay off once they are a few pixels long; minified quads keep the per-pixel loop.
+    plan.useRuns = plan.runs.size() * 4 <= static_cast<size_t>(colEnd - colBegin);
+}
+
+// Rare (progress rings): tests each pixel of row r, then draws it as a one-pixel span.
+template <bool kAdditive>
+void DrawRadialRow(uint32_t* row, int r, int begin, int end, const Setup& s, const QuadFill& fill,
+                   const TextureMap* m, uint32_t solid, const Tint& tint) {
+    const double ur = s.u0 + s.duy * r, vr = s.v0 + s.dvy * r;
+    for (int i = begin; i < end; ++i) {
+        double u = ur + s.dux * i, v = vr + s.dvx * i;
+        if (!InsideRadial(u, v, fill)) continue;
+        if (!m) {
+            FillSpan<kAdditive>(row, i, i + 1, solid);
+            continue;
+        }
+        double tu = m->u0 + m->dux * i + m->duy * r, tv = m->v0 + m->dvx * i + m->dvy * r;
+        int64_t U = Fixed(tu - 0.5), V = Fixed(tv - 0.5);
+        if (tint.uniform)
+            TextureSpan<kAdditive, true, false>(row, i, i + 1, m->sampler, U, V, 0, 0, tint);
+        else
+            TextureSpan<kAdditive, false, false>(row, i, i + 1, m->sampler, U, V, 0, 0, tint);
+    }
+}
+
+// A 1:1 row whose texels sit exactly on the pixels: copied, not filtered. False when it is not one.
+template <bool kAdditive>
+bool CopyRow(uint32_t* row, int begin, int end, double tu, double tv, const TextureMap& m, int texHeight,
+             const Tint& tint) {
+    if (!(tu > -1 && tv > -1 && tu < m.sampler.stride && tv < texHeight + 2)) return false;
+    double fu = tu - std::floor(tu + 1e-4), fv = tv - std::floor(tv + 1e-4);
+    if (fu >= 1e-3 || fv >= 1e-3) return false;
+    int ix = static_cast<int>(std::floor(tu + 1e-4)), iy = static_cast<int>(std::floor(tv + 1e-4));
+    int maxX = m.sampler.stride - 1, maxY = texHeight + 1;
+    if (ix < 0 || iy < 0 || iy > maxY || ix + (end - begin) - 1 > maxX) return false;
+    const uint32_t* src = m.sampler.pixels + static_cast<size_t>(iy) * m.sampler.stride + ix;
+    if (tint.uniform)
+        CopySpan<kAdditive, true>(row, begin, end, src, tint);
+    else
+        CopySpan<kAdditive, false>(row, begin, end, src, tint);
+    return true;
+}
+
+// Any other textured row: the general filter (SSE2 where there is SSE2).
+template <bool kAdditive>
+void FilterRow(const SpanKernels& kernels, uint32_t* row, int begin, int end, double tu, double tv,
+               const TextureMap& m, const Tint& tint) {
+    int64_t U = Fixed(tu), V = Fixed(tv), dU = Fixed(m.dux), dV = Fixed(m.dvx);
+#if defined(__SSE2__)
+    (void)kernels;
+    if (dV == 0 && (kAdditive || tint.bounded) &&
+        FlatRowSpan<kAdditive>(kernels, row, begin, end, m.sampler, U, V, dU, tint))
+        return;
+    TextureSpanSse<kAdditive>(row, begin, end, m.sampler, U, V, dU, dV, tint);
+#else
+    (void)kernels;
+    if (m.opaque)
+        TextureSpan<kAdditive, true, true>(row, begin, end, m.sampler, U, V, dU, dV, tint);
+    else if (tint.uniform)
+        TextureSpan<kAdditive, true, false>(row, begin, end, m.sampler, U, V, dU, dV, tint);
+    else
+        TextureSpan<kAdditive, false, false>(row, begin, end, m.sampler, U, V, dU, dV, tint);
+#endif
+}
+
+} // namespace
+
 template <bool kAdditive>
 void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd, const BandRows& rows) {
     QuadRows q;
     if (!MakeQuadRows(target, cmd, kAdditive, rowBegin, rowEnd, q)) return;
-    const int colBegin = q.colBegin, colEnd = q.colEnd;
-    const Setup& s = q.s;
-    const QuadFill& fill = cmd.fill;
-    const bool radial = q.radial;
-
     const Tint tint = MakeTint(cmd.color);
     const Texture* tex = cmd.texture.get();
     const SpanKernels& kernels = *gKernels;
@@ -175,142 +301,52 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
         solid = (std::min<uint32_t>(tint.a, 255) << 24) | (std::min<uint32_t>(tint.r, 255) << 16) |
                 (std::min<uint32_t>(tint.g, 255) << 8) | std::min<uint32_t>(tint.b, 255);
     }
-
-    TexSampler sampler{};
-    double texU0 = 0, texV0 = 0, texDux = 0, texDvx = 0, texDuy = 0, texDvy = 0;
-    bool opaque = false, oneToOne = false;
-    if (tex) {
-        const auto& pm = tex->Premultiplied();
-        const int tw = tex->Width(), th = tex->Height();
-        sampler.pixels = pm.data();
-        sampler.stride = tw + 2;
-        sampler.maxU = static_cast<int32_t>((tw + 1) * 65536 - 1);
-        sampler.maxV = static_cast<int32_t>((th + 1) * 65536 - 1);
-        // Positions in the padded image (one texel of border), rows from the top.
-        double sx = cmd.uv.width * tw, sy = cmd.uv.height * th;
-        texU0 = (cmd.uv.x * tw + 1.0) + s.u0 * sx;
-        texDux = s.dux * sx;
-        texDuy = s.duy * sx;
-        double top = (1.0 - cmd.uv.y - cmd.uv.height) * th; // texel row of v = 1
-        texV0 = top + 1.0 + (1.0 - s.v0) * sy;
-        texDvx = -s.dvx * sy;
-        texDvy = -s.dvy * sy;
-        opaque = tex->IsOpaque() && tint.identity && !kAdditive;
-        oneToOne = std::fabs(texDux - 1) < 1e-6 && std::fabs(texDvx) < 1e-9 && std::fabs(texDuy) < 1e-9 &&
-                   std::fabs(texDvy - 1) < 1e-6;
-    }
+    const TextureMap m = tex ? MapTexture(cmd, *tex, q.s, tint, kAdditive) : TextureMap{};
 
     // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
-    const bool separable = tex && !radial && !oneToOne && std::fabs(texDuy) < 1e-9 &&
-                           std::fabs(texDvx) < 1e-9 && std::fabs(texDux) <= 2.0;
+    const bool separable = tex && !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 &&
+                           std::fabs(m.dvx) < 1e-9 && std::fabs(m.dux) <= 2.0;
     thread_local std::vector<ColumnTap> taps;
     thread_local std::vector<uint32_t> line;
     thread_local std::vector<TapRun> runs;
-    int lineStart = 0, lineCount = 0;
-    bool useRuns = false;
+    ColumnPlan columns{taps, runs};
     if (separable) {
-        taps.resize(static_cast<size_t>(colEnd - colBegin));
-        double tu = texU0 + texDux * colBegin - 0.5;
-        int lo = sampler.stride, hi = 0;
-        for (int i = colBegin; i < colEnd; ++i, tu += texDux) {
-            auto U = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tu), 0, sampler.maxU));
-            ColumnTap& tap = taps[static_cast<size_t>(i - colBegin)];
-            tap.index = U >> 16;
-            tap.weight = (U >> 8) & 0xff;
-            lo = std::min(lo, tap.index);
-            hi = std::max(hi, tap.index + 1);
-        }
-        lineStart = lo;
-        lineCount = std::max(0, hi - lo + 1);
-        line.resize(static_cast<size_t>(lineCount));
-        runs.clear();
-        for (int i = colBegin; i < colEnd; ++i) {
-            const int32_t index = taps[static_cast<size_t>(i - colBegin)].index;
-            if (runs.empty() || runs.back().index != index)
-                runs.push_back({index, i, i + 1});
-            else
-                runs.back().end = i + 1;
-        }
-        // Runs pay off once they are a few pixels long; minified quads keep the per-pixel loop.
-        useRuns = runs.size() * 4 <= static_cast<size_t>(colEnd - colBegin);
+        PlanColumns(m, q.colBegin, q.colEnd, columns);
+        line.resize(static_cast<size_t>(columns.lineCount));
     }
 
     for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
         if (rows.Hidden(r)) continue;
-        const double ur = s.u0 + s.duy * r, vr = s.v0 + s.dvy * r;
         int begin, end;
         q.Columns(r, begin, end);
         if (begin >= end) continue;
         uint32_t* row = target.Row(r);
-
-        if (radial) {
-            // Rare (progress rings): test each pixel, then draw it as a one-pixel span.
-            for (int i = begin; i < end; ++i) {
-                double u = ur + s.dux * i, v = vr + s.dvx * i;
-                if (!InsideRadial(u, v, fill)) continue;
-                if (!tex) {
-                    FillSpan<kAdditive>(row, i, i + 1, solid);
-                } else {
-                    double tu = texU0 + texDux * i + texDuy * r, tv = texV0 + texDvx * i + texDvy * r;
-                    int64_t U = Fixed(tu - 0.5), V = Fixed(tv - 0.5);
-                    if (tint.uniform)
-                        TextureSpan<kAdditive, true, false>(row, i, i + 1, sampler, U, V, 0, 0, tint);
-                    else
-                        TextureSpan<kAdditive, false, false>(row, i, i + 1, sampler, U, V, 0, 0, tint);
-                }
-            }
+        if (q.radial) {
+            DrawRadialRow<kAdditive>(row, r, begin, end, q.s, cmd.fill, tex ? &m : nullptr, solid, tint);
             continue;
         }
-
         if (!tex) {
             FillSpan<kAdditive>(row, begin, end, solid);
             continue;
         }
         // Filter taps sit at texel centres: the fixed-point coordinate is the texel position - 0.5.
-        double tu = texU0 + texDux * begin + texDuy * r - 0.5;
-        double tv = texV0 + texDvx * begin + texDvy * r - 0.5;
-        if (separable && lineCount > 0) {
-            auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, sampler.maxV));
-            const uint32_t* a = sampler.pixels + static_cast<size_t>(V >> 16) * sampler.stride + lineStart;
-            kernels.blendRows(a, a + sampler.stride, line.data(), lineCount, (V >> 8) & 0xff);
-            if (useRuns)
-                kernels.runSpan[kAdditive](row, begin, end, colBegin, taps.data(), runs.data(), runs.size(),
-                                           line.data(), lineStart, tint);
+        double tu = m.u0 + m.dux * begin + m.duy * r - 0.5;
+        double tv = m.v0 + m.dvx * begin + m.dvy * r - 0.5;
+        if (separable && columns.lineCount > 0) {
+            auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, m.sampler.maxV));
+            const uint32_t* a =
+                m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
+            kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
+            if (columns.useRuns)
+                kernels.runSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), runs.data(), runs.size(),
+                                           line.data(), columns.lineStart, tint);
             else
-                kernels.separableSpan[kAdditive](row, begin, end, colBegin, taps.data(), line.data(),
-                                                 lineStart, tint);
+                kernels.separableSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), line.data(),
+                                                 columns.lineStart, tint);
             continue;
         }
-        if (oneToOne && tu > -1 && tv > -1 && tu < sampler.stride && tv < tex->Height() + 2) {
-            double fu = tu - std::floor(tu + 1e-4), fv = tv - std::floor(tv + 1e-4);
-            if (fu < 1e-3 && fv < 1e-3) {
-                int ix = static_cast<int>(std::floor(tu + 1e-4)),
-                    iy = static_cast<int>(std::floor(tv + 1e-4));
-                int maxX = sampler.stride - 1, maxY = tex->Height() + 1;
-                if (ix >= 0 && iy >= 0 && iy <= maxY && ix + (end - begin) - 1 <= maxX) {
-                    const uint32_t* src = sampler.pixels + static_cast<size_t>(iy) * sampler.stride + ix;
-                    if (tint.uniform)
-                        CopySpan<kAdditive, true>(row, begin, end, src, tint);
-                    else
-                        CopySpan<kAdditive, false>(row, begin, end, src, tint);
-                    continue;
-                }
-            }
-        }
-        int64_t U = Fixed(tu), V = Fixed(tv), dU = Fixed(texDux), dV = Fixed(texDvx);
-#if defined(__SSE2__)
-        if (dV == 0 && (kAdditive || tint.bounded) &&
-            FlatRowSpan<kAdditive>(kernels, row, begin, end, sampler, U, V, dU, tint))
-            continue;
-        TextureSpanSse<kAdditive>(row, begin, end, sampler, U, V, dU, dV, tint);
-        continue;
-#endif
-        if (opaque)
-            TextureSpan<kAdditive, true, true>(row, begin, end, sampler, U, V, dU, dV, tint);
-        else if (tint.uniform)
-            TextureSpan<kAdditive, true, false>(row, begin, end, sampler, U, V, dU, dV, tint);
-        else
-            TextureSpan<kAdditive, false, false>(row, begin, end, sampler, U, V, dU, dV, tint);
+        if (m.oneToOne && CopyRow<kAdditive>(row, begin, end, tu, tv, m, tex->Height(), tint)) continue;
+        FilterRow<kAdditive>(kernels, row, begin, end, tu, tv, m, tint);
     }
 }
 
