@@ -1,5 +1,6 @@
 // Frame cost of the engine core with a game-sized load, and allocations per frame in steady state.
-// Allocations are counted by replacing the global allocation functions in this program.
+// Allocations are counted by replacing the global allocation functions in this program
+// (support/CountedNew.h).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,47 +13,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-
-void* CountedAlloc(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
+#include "support/CountedNew.h"
 
 // Other benchmarks of this program read the same count.
 extern "C" uint64_t PlushkoBenchAllocationCount() {
-    return gAllocations.load();
-}
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    return PlushkoTest::CountedAllocations();
 }
 
 namespace {
@@ -123,21 +88,22 @@ struct World {
 void Measure(benchmark::State& state, World& world, uint64_t setupStart) {
     world.Warm();
     // Counted over plain frames too: the benchmark loop itself may allocate once when it starts.
-    const uint64_t plainStart = gAllocations.load();
+    const uint64_t plainStart = PlushkoTest::CountedAllocations();
     for (int i = 0; i < 1000; ++i)
         world.runtime.Frame(FrameDt);
-    state.counters["allocs_per_1000_plain_frames"] = static_cast<double>(gAllocations.load() - plainStart);
-    const uint64_t before = gAllocations.load();
+    state.counters["allocs_per_1000_plain_frames"] =
+        static_cast<double>(PlushkoTest::CountedAllocations() - plainStart);
+    const uint64_t before = PlushkoTest::CountedAllocations();
     state.counters["setup_allocs"] = static_cast<double>(plainStart - setupStart);
     for (auto _ : state)
         world.runtime.Frame(FrameDt);
-    const double allocations = static_cast<double>(gAllocations.load() - before);
+    const double allocations = static_cast<double>(PlushkoTest::CountedAllocations() - before);
     state.counters["allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
 }
 
 // 5,000 inactive and 200 active components, 1,000 running tweens and 100 waiting coroutines.
 void BM_GameFrame(benchmark::State& state) {
-    const uint64_t setupStart = gAllocations.load();
+    const uint64_t setupStart = PlushkoTest::CountedAllocations();
     World world;
     world.AddInactive(5000);
     world.AddActive(200);
@@ -148,7 +114,7 @@ void BM_GameFrame(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RunningTweens(benchmark::State& state) {
-    const uint64_t setupStart = gAllocations.load();
+    const uint64_t setupStart = PlushkoTest::CountedAllocations();
     World world;
     world.AddTweens(static_cast<int>(state.range(0)));
     Measure(state, world, setupStart);
@@ -156,7 +122,7 @@ void BM_RunningTweens(benchmark::State& state) {
 BENCHMARK(BM_RunningTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_WaitingCoroutines(benchmark::State& state) {
-    const uint64_t setupStart = gAllocations.load();
+    const uint64_t setupStart = PlushkoTest::CountedAllocations();
     World world;
     world.AddWaiting(static_cast<int>(state.range(0)));
     Measure(state, world, setupStart);
@@ -164,7 +130,7 @@ void BM_WaitingCoroutines(benchmark::State& state) {
 BENCHMARK(BM_WaitingCoroutines)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyFrame(benchmark::State& state) {
-    const uint64_t setupStart = gAllocations.load();
+    const uint64_t setupStart = PlushkoTest::CountedAllocations();
     World world;
     Measure(state, world, setupStart);
 }

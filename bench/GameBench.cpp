@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "PlainBlend.h"
 #include "core/Claw.h"
 #include "core/Core.h"
 #include "core/SessionController.h"
@@ -26,6 +27,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Surface.h"
 #include "promo/CrossPromoDownloader.h"
 #include "scene/ContentLoader.h"
 #include "scene/GameArt.h"
@@ -58,10 +60,14 @@ struct Game {
         if (!loaded.Ok()) throw std::runtime_error(loaded.errors.front().ToString());
         ContentConfig content = *loaded.config;
         if (blockCount > 0) content.shaft.blockCount = blockCount;
+        // Requests wait for the network in real time; a refused local port answers at once, so the
+        // figures are the game's and not the resolver's (a lost name lookup stalls a frame for
+        // seconds). Every address the content names points there, from the first probe on.
+        const std::string refused = "http://127.0.0.1:9";
+        content.internetProbeUrl = refused + "/";
+        content.remoteConfig.url = refused + "/remote-config.json";
+        content.remoteConfig.promoConfigHost = refused;
         objects = BuildGameScene(runtime->GetScene(), content);
-        // Probes wait for the network in real time; a refused local port answers at once, so the
-        // figures are the game's and not the resolver's.
-        objects.internet->SetURL("http://127.0.0.1:9/");
         while (!objects.core->IsStarted())
             runtime->Frame(Dt);
     }
@@ -159,8 +165,19 @@ void BM_ClimbFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ClimbFrame)->Arg(1100)->Arg(11000)->Unit(benchmark::kMicrosecond);
 
-// One frame of a dive in progress rasterised at 1080x1920 into the off-screen surface.
+// One frame of a dive in progress rasterised at 1080x1920 into the off-screen surface, on the
+// default number of bands (threads 0) or one, with the baseline (SSE2) or the AVX2 kernels.
+// `vs_blend_floor`: the frame's time over the time a plain loop takes to blend, on one thread, as
+// many pixels as the frame's commands cover (bench/README).
 void BM_RenderDiveFrame(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    const auto kernels =
+        state.range(1) ? Engine::Rasterizer::Kernels::Avx2 : Engine::Rasterizer::Kernels::Baseline;
+    const Engine::Rasterizer::Kernels before = Engine::Rasterizer::ActiveKernels();
+    if (!Engine::Rasterizer::SetKernels(kernels)) {
+        state.SkipWithError("this CPU or build has no AVX2 kernels");
+        return;
+    }
     Game game;
     VelvetineCore::StorageModule::SetValue<bool>("tutorial_time", false);
     game.objects.upgrades->DepthUpgrade().Level = 9;
@@ -168,12 +185,35 @@ void BM_RenderDiveFrame(benchmark::State& state) {
     for (int i = 0; i < 240; ++i)
         game.runtime->Frame(Dt); // down and climbing among the toys
     Engine::Screen::SetSize(1080, 1920);
+    const int threadsBefore = Engine::Rasterizer::ThreadCount();
+    if (threads > 0) Engine::Rasterizer::SetThreadCount(threads);
     auto& render = Engine::RenderSystem::Get();
-    for (auto _ : state)
+    render.RenderNow();
+    double frameSeconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
         render.RenderNow();
+        frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ++frames;
+    }
+    const int64_t covered = Engine::Rasterizer::CoveredPixels(render.LastFrame(), render.LastDrawList());
+    const double floorSeconds = PlushkoBench::PlainBlendSeconds(covered);
     state.counters["commands"] = static_cast<double>(render.LastDrawList().Size());
+    state.counters["covered_frames"] =
+        static_cast<double>(covered) /
+        (static_cast<double>(render.LastFrame().Width()) * render.LastFrame().Height());
+    state.counters["blend_floor_ms"] = floorSeconds * 1000;
+    state.counters["vs_blend_floor"] = frames ? frameSeconds / static_cast<double>(frames) / floorSeconds : 0;
+    state.counters["threads"] = Engine::Rasterizer::ThreadCount();
+    Engine::Rasterizer::SetThreadCount(threadsBefore);
+    Engine::Rasterizer::SetKernels(before);
 }
-BENCHMARK(BM_RenderDiveFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderDiveFrame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"threads", "avx2"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A whole frame of the idle main screen (update and 1080x1920 render), with the promo panel hidden
 // (arg 0) and playing a sample promotion video (arg 1).

@@ -60,6 +60,16 @@ double Mean(const std::vector<double>& values) {
     return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
+    const double upper = values[middle];
+    if (values.size() % 2) return upper;
+    return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle))) /
+           2;
+}
+
 void BM_StartToFirstIdleProcess(benchmark::State& state) {
     const std::string stamp =
         (std::filesystem::temp_directory_path() / ("plushko-bench-first-frame-" + std::to_string(getpid())))
@@ -93,11 +103,14 @@ void BM_StartToFirstIdleProcess(benchmark::State& state) {
     state.counters["peak_rss_mb"] = static_cast<double>(peak) / 1024.0;
     state.counters["fastest_ms"] = *fastest * 1000;
     state.counters["slowest_over_fastest"] = *slowest / *fastest;
-    state.counters["first_frame_ms"] = Mean(firstFrames) * 1000;
-    state.counters["sdl_init_ms"] = Mean(sdlInits) * 1000;
+    // Medians: a loaded machine throws the odd run far out, and the two starts run in turns, so
+    // both medians see the same moments.
+    state.counters["first_frame_ms"] = Median(firstFrames) * 1000;
+    state.counters["sdl_init_ms"] = Median(sdlInits) * 1000;
+    state.counters["first_frame_mean_ms"] = Mean(firstFrames) * 1000;
     // The goal is the first frame within three empty SDL2 starts.
-    state.counters["first_frame_vs_sdl_init"] = Mean(firstFrames) / Mean(sdlInits);
-    state.counters["exit_vs_sdl_init"] = Mean(exits) / Mean(sdlInits);
+    state.counters["first_frame_vs_sdl_init"] = Median(firstFrames) / Median(sdlInits);
+    state.counters["exit_vs_sdl_init"] = Median(exits) / Median(sdlInits);
 }
 BENCHMARK(BM_StartToFirstIdleProcess)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameParts.h"
+#include "economy/GameParts.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 

@@ -61,8 +61,8 @@ const char* StateName(State state) {
 }
 
 // Subscribes to an event of a component; the returned undo does nothing once the component has gone.
-template <typename Owner, typename... Args, typename Listener>
-std::function<void()> Listen(Owner* owner, Engine::Event<Args...> Owner::*event, Listener listener) {
+template <typename Owner, typename Holder, typename... Args, typename Listener>
+std::function<void()> Listen(Owner* owner, Engine::Event<Args...> Holder::*event, Listener listener) {
     Engine::EventToken token = (owner->*event).Subscribe(std::move(listener));
     Engine::Weak<Owner> weak(owner);
     return [weak, event, token] {

@@ -1,33 +1,10 @@
 #pragma once
-// An exception caught by the framework, wrapped with the place it was caught at.
-#include <exception>
-#include <map>
-#include <string>
-#include <string_view>
+// The framework's caught-exception wrapper; it lives in the engine so that every layer logs its
+// catches the same way.
+#include "engine/core/CatchedException.h"
 
 namespace Velvetine::Audio {
 
-class CatchedException : public std::exception {
-public:
-    CatchedException(std::string_view prefix, const std::exception& e);
-
-    const char* what() const noexcept override { return _message.c_str(); }
-    const std::string& Message() const { return _message; }
-    // C++ exceptions carry no trace of their own; a wrapped CatchedException passes its trace on.
-    const std::string& StackTrace() const { return _stackTrace; }
-    const std::string& Source() const { return _source; }
-    void SetSource(std::string source) { _source = std::move(source); }
-    const std::map<std::string, std::string>& Data() const { return _data; }
-    std::map<std::string, std::string>& Data() { return _data; }
-
-    // The type name of `e` without namespaces, as a reader of the log expects it.
-    static std::string ShortTypeName(const std::exception& e);
-
-private:
-    std::string _message;
-    std::string _stackTrace;
-    std::string _source;
-    std::map<std::string, std::string> _data;
-};
+using CatchedException = Engine::CatchedException;
 
 } // namespace Velvetine::Audio

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "audio/CatchedException.h"
+#include "engine/core/CatchedException.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Animator.h"
@@ -11,17 +11,11 @@
 namespace Velvetine::Audio {
 
 void Utils::LogException(const std::exception& e, std::string_view prefix) {
-    Engine::Debug::LogException(CatchedException(prefix, e));
+    Engine::CatchedException::Log(e, prefix);
 }
 
 void Utils::LogCurrentException(std::string_view prefix) {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        LogException(e, prefix);
-    } catch (...) {
-        Engine::Debug::LogExceptionText(std::string(prefix) + " a non-standard exception was thrown");
-    }
+    Engine::CatchedException::LogCurrent(prefix);
 }
 
 float Utils::GetAspectDelta(float min_aspect, float max_aspect) {

@@ -4,12 +4,12 @@
 
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
-#include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/GetScreenBorder.h"
 #include "core/SessionController.h"
 #include "core/ToyController.h"
 #include "core/TransformExtension.h"
+#include "economy/GameScreens.h"
 #include "economy/UpgradeController.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/Haptics.h"

@@ -2,7 +2,7 @@
 // The player's claw and the dive's driver: a held finger on the main screen sends it down to the
 // depth upgrade's block, it climbs back at constant speed while the finger steers it, and every toy
 // it touches on the way up is caught.
-#include "core/GameParts.h"
+#include "economy/GameParts.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 

@@ -1,9 +1,9 @@
 #include "core/SessionController.h"
 
 #include "core/Claw.h"
-#include "core/GameScreens.h"
 #include "core/GameSounds.h"
 #include "core/ToyController.h"
+#include "economy/GameScreens.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "services/StorageModule.h"

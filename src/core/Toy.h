@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameParts.h"
+#include "economy/GameParts.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/GameParts.h"
 #include "core/Toy.h"
+#include "economy/GameParts.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/GameScreens.h"
+#include "economy/GameScreens.h"
 #include "engine/render/Animator.h"
 #include "engine/tween/Tween.h"
 

@@ -2,7 +2,7 @@
 // The machine's chasing lights and its top bar, which lowers while a dive is on.
 #include <vector>
 
-#include "core/GameParts.h"
+#include "economy/GameParts.h"
 #include "engine/core/Object.h"
 
 namespace Engine {

@@ -1,8 +1,8 @@
 #pragma once
 // One day of the daily bonus row: its reward, paid on collect. Its card on the daily bonus screen
 // (the view) shows it and its selection.
-#include "core/GameParts.h"
 #include "economy/DailyBonus.h"
+#include "economy/GameParts.h"
 #include "engine/core/Object.h"
 
 namespace Plushko {

@@ -80,20 +80,24 @@ const MoneyController::Ledger& MoneyController::GetLedger() {
     return State().ledger;
 }
 
+// The balance is booked and stored before it is written, so whoever hears the change finds the
+// stored balance already in step.
 void MoneyController::AddMoney(int64_t amount) {
     auto money = Money();
     const int64_t before = money->Value();
-    money->SetValue(SaturatingAdd(before, amount));
-    Record(before, money->Value());
-    StoreBalance(money->Value());
+    const int64_t after = SaturatingAdd(before, amount);
+    Record(before, after);
+    StoreBalance(after);
+    money->SetValue(after);
 }
 
 void MoneyController::DecreaseMoney(int64_t amount) {
     auto money = Money();
     const int64_t before = money->Value();
-    money->SetValue(SaturatingSub(before, amount));
-    Record(before, money->Value());
-    StoreBalance(money->Value());
+    const int64_t after = SaturatingSub(before, amount);
+    Record(before, after);
+    StoreBalance(after);
+    money->SetValue(after);
 }
 
 void MoneyController::AddSessionMoney(int64_t amount) {

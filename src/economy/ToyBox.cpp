@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "core/GameScreens.h"
-#include "core/SessionController.h"
+#include "economy/GameScreens.h"
 #include "economy/GameServices.h"
 #include "economy/MoneyController.h"
+#include "economy/SessionEvents.h"
 #include "engine/core/Math.h"
 #include "services/StorageModule.h"
 
@@ -15,7 +15,7 @@ namespace Plushko {
 using VelvetineCore::StorageModule;
 
 void ToyBox::Wire(const GameParts& parts) {
-    _session = parts.session;
+    _session = parts.sessionEvents;
     _screens = parts.screens;
 }
 

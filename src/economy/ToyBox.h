@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/GameParts.h"
+#include "economy/GameParts.h"
 #include "engine/core/Object.h"
 
 namespace Plushko {
@@ -68,7 +68,7 @@ private:
     int _price = 0;
     std::string _name;
     ToyBoxView* _view = nullptr;
-    SessionController* _session = nullptr;
+    SessionEvents* _session = nullptr;
     GameScreens* _screens = nullptr;
     ToyBoxStatus _toyBoxStatus = ToyBoxStatus::closed;
 };

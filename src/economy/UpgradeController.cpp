@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/GameScreens.h"
-#include "core/SessionController.h"
+#include "economy/GameScreens.h"
 #include "economy/MoneyController.h"
 #include "economy/MoneyLabel.h"
+#include "economy/SessionEvents.h"
 #include "economy/Times.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -24,7 +24,7 @@ int32_t LoadLevel(const Upgrade& line, const char* key) {
 } // namespace
 
 void UpgradeController::Wire(const GameParts& parts) {
-    _session = parts.session;
+    _session = parts.sessionEvents;
     _screens = parts.screens;
 }
 
@@ -106,15 +106,18 @@ void UpgradeController::IncreaseUpgrade(UpgradeType type) {
         // The button is enabled only with enough money; a tap that slipped through pays nothing.
         const int64_t price = line->Price();
         if (!MoneyController::IsEnoughMoney(price)) continue;
-        MoneyController::DecreaseMoney(price);
+        // One transaction: the level rises and is stored before the balance falls, so the money's
+        // one notification draws every card once, already at the new level and price.
         line->Raise();
+        UpdateCoinsPerSec();
+        UpdateStorage();
+        MoneyController::DecreaseMoney(price);
 
         if (button.View) button.View->ShowPurchase();
         GameServices::PlaySound(ButtonUpgradeSound);
         const int32_t value = line->Value();
         SendMilestones(type, value);
         GameServices::SendEvent(ReachedUpgradeEvent, std::string(UpgradeTypeName(type)), value);
-        UpdateView(0);
     }
     UpdateCoinsPerSec();
     UpdateStorage();
@@ -206,7 +209,7 @@ void UpgradeController::InvalidateOfflineEarnings() {
     StorageModule::SetValue<int64_t>(LastSessionTimeKey, Times::ToTicks(Times::current()));
     if (amount < OfflineOfferThreshold + 1) return;
     MoneyController::SetOfflineMoney(std::clamp<int64_t>(amount, OfflineOfferThreshold, OfflineOfferMax));
-    if (_session && _session->CurrentSessionState() == SessionController::SessionState::Idle && _screens)
+    if (_session && _session->CurrentSessionState() == SessionState::Idle && _screens)
         _screens->Show(GameScreens::Screen::Offline);
 }
 

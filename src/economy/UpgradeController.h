@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameParts.h"
+#include "economy/GameParts.h"
 #include "economy/GameServices.h"
 #include "economy/Upgrade.h"
 #include "economy/UpgradeButton.h"
@@ -68,7 +68,7 @@ private:
     void SendMilestones(UpgradeType type, int32_t value);
     UpgradeButton* ButtonFor(UpgradeType type);
 
-    SessionController* _session = nullptr;
+    SessionEvents* _session = nullptr;
     GameScreens* _screens = nullptr;
     float _offlineEarningsPerSecond = 0;
     bool _isInitialized = false;

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "audio/Utils.h"
 #include "engine/core/Application.h"
+#include "engine/core/CatchedException.h"
 
 namespace Velvetine::Localization {
 namespace {
@@ -64,7 +64,7 @@ void LocalizationStorage::AddSound(const ClipPtr& clip, SoundDictionary& diction
     if (dictionary.contains(key)) {
         const std::invalid_argument duplicate("An item with the same key has already been added. Key: " +
                                               key);
-        Audio::Utils::LogException(duplicate, std::string(log_prefix) + CantAddSound + clip->Name() + "]");
+        Engine::CatchedException::Log(duplicate, std::string(log_prefix) + CantAddSound + clip->Name() + "]");
         return;
     }
     dictionary.emplace(std::move(key), clip);

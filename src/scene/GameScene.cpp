@@ -153,7 +153,9 @@ ServiceLayerObjects BuildServiceLayer(Engine::Scene& scene, const ContentConfig&
     return out;
 }
 
-void WireGameParts(Engine::Scene& scene, const GameParts& parts) {
+void WireGameParts(Engine::Scene& scene, const GameParts& given) {
+    GameParts parts = given;
+    parts.sessionEvents = parts.session;
     if (parts.session) parts.session->Wire(parts);
     if (parts.claw) parts.claw->Wire(parts);
     if (parts.toys) parts.toys->Wire(parts);

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the authored game scene in code: every object with its authored values, the art painted
 // for it and the content read from the designer's file.
-#include "core/GameParts.h"
+#include "economy/GameParts.h"
 #include "scene/ContentConfig.h"
 
 namespace Engine {

@@ -73,166 +73,110 @@ Palette MakePalette(const ToyLook& look, ToyVariant variant) {
     return p;
 }
 
+struct Design {
+    ToyShape shape;
+    std::vector<Part> parts;
+    Face face;
+};
+
 // Each kind as parts in a 100 x 100 design space (y down) and where its face sits.
-void Describe(ToyShape shape, std::vector<Part>& parts, Face& face) {
+const Design& DesignOf(ToyShape shape) {
     using R = Role;
-    switch (shape) {
-    case ToyShape::bear:
-        parts = {E({28, 24}, {11, 11}, R::body),
-                 E({72, 24}, {11, 11}, R::body),
-                 E({28, 24}, {6, 6}, R::accent, 0, false),
-                 E({72, 24}, {6, 6}, R::accent, 0, false),
-                 C({30, 66}, {22, 80}, 7, R::body),
-                 C({70, 66}, {78, 80}, 7, R::body),
-                 E({38, 91}, {10, 6}, R::body),
-                 E({62, 91}, {10, 6}, R::body),
-                 E({50, 74}, {24, 20}, R::body),
-                 E({50, 77}, {14, 12}, R::accent, 0, false),
-                 E({50, 40}, {28, 24}, R::body),
-                 E({50, 49}, {11, 8}, R::accent, 0, false),
-                 E({50, 45}, {4.5f, 3.2f}, R::dark, 0, false)};
-        face = {{39, 36}, {61, 36}, 4.5f, {50, 52}, 4};
-        break;
-    case ToyShape::bunny:
-        parts = {E({38, 18}, {7.5f, 19}, R::body, -10),
-                 E({62, 18}, {7.5f, 19}, R::body, 10),
-                 E({38, 19}, {3.5f, 13}, R::accent, -10, false),
-                 E({62, 19}, {3.5f, 13}, R::accent, 10, false),
-                 E({50, 77}, {21, 18}, R::body),
-                 E({72, 84}, {7, 7}, R::light),
-                 E({40, 93}, {9, 5}, R::body),
-                 E({60, 93}, {9, 5}, R::body),
-                 E({50, 48}, {25, 21}, R::body),
-                 E({50, 56}, {3, 2.4f}, R::accent, 0, false)};
-        face = {{41, 45}, {59, 45}, 4.2f, {50, 60}, 4};
-        break;
-    case ToyShape::duck:
-        parts = {E({54, 68}, {30, 23}, R::body),    E({40, 93}, {8, 4}, R::orange),
-                 E({64, 93}, {8, 4}, R::orange),    E({64, 66}, {15, 10}, R::accent, -20),
-                 E({44, 38}, {19, 18}, R::body),    C({44, 20}, {48, 14}, 3, R::body),
-                 E({24, 42}, {11, 5.5f}, R::orange)};
-        face = {{37, 34}, {52, 34}, 4, {30, 48}, 0, true};
-        break;
-    case ToyShape::cat:
-        parts = {C({72, 84}, {86, 72}, 5, R::body),
-                 C({86, 72}, {84, 56}, 5, R::body),
-                 P({{24, 34}, {28, 8}, {46, 22}}, R::body),
-                 P({{76, 34}, {72, 8}, {54, 22}}, R::body),
-                 P({{29, 28}, {31, 15}, {40, 23}}, R::accent, false),
-                 P({{71, 28}, {69, 15}, {60, 23}}, R::accent, false),
-                 E({50, 77}, {21, 18}, R::body),
-                 E({50, 80}, {12, 11}, R::light, 0, false),
-                 E({40, 94}, {8, 4}, R::body),
-                 E({60, 94}, {8, 4}, R::body),
-                 E({50, 43}, {27, 22}, R::body),
-                 P({{46, 49}, {54, 49}, {50, 53}}, R::accent, false),
-                 C({22, 50}, {36, 51}, 0.8f, R::dark, false),
-                 C({22, 56}, {36, 54}, 0.8f, R::dark, false),
-                 C({78, 50}, {64, 51}, 0.8f, R::dark, false),
-                 C({78, 56}, {64, 54}, 0.8f, R::dark, false)};
-        face = {{40, 40}, {60, 40}, 4.5f, {50, 56}, 4};
-        break;
-    case ToyShape::frog:
-        parts = {C({24, 80}, {14, 90}, 6, R::body),       C({76, 80}, {86, 90}, 6, R::body),
-                 E({50, 62}, {34, 26}, R::body),          E({50, 72}, {22, 13}, R::accent, 0, false),
-                 E({32, 36}, {12, 12}, R::body),          E({68, 36}, {12, 12}, R::body),
-                 E({32, 36}, {8, 8}, R::light, 0, false), E({68, 36}, {8, 8}, R::light, 0, false)};
-        face = {{32, 37}, {68, 37}, 4.5f, {50, 58}, 12};
-        break;
-    case ToyShape::pig:
-        parts = {C({76, 76}, {84, 70}, 2.5f, R::accent),
-                 P({{26, 34}, {24, 14}, {42, 26}}, R::body),
-                 P({{74, 34}, {76, 14}, {58, 26}}, R::body),
-                 E({50, 80}, {24, 16}, R::body),
-                 E({38, 94}, {7, 4}, R::accent),
-                 E({62, 94}, {7, 4}, R::accent),
-                 E({50, 50}, {30, 26}, R::body),
-                 E({50, 58}, {12, 9}, R::accent),
-                 E({46, 58}, {2.4f, 3.4f}, R::dark, 0, false),
-                 E({54, 58}, {2.4f, 3.4f}, R::dark, 0, false)};
-        face = {{39, 44}, {61, 44}, 4.2f, {50, 70}, 4};
-        break;
-    case ToyShape::penguin:
-        parts = {E({24, 60}, {8, 18}, R::body, 20),
-                 E({76, 60}, {8, 18}, R::body, -20),
-                 E({40, 94}, {9, 4.5f}, R::orange),
-                 E({60, 94}, {9, 4.5f}, R::orange),
-                 E({50, 56}, {28, 37}, R::body),
-                 E({50, 62}, {20, 28}, R::accent, 0, false),
-                 E({50, 34}, {16, 11}, R::accent, 0, false),
-                 P({{44, 44}, {56, 44}, {50, 52}}, R::orange)};
-        face = {{43, 36}, {57, 36}, 4, {50, 56}, 0, true};
-        break;
-    case ToyShape::fox:
-        parts = {E({78, 72}, {11, 22}, R::body, -35),
-                 E({86, 60}, {6, 8}, R::light, -35, false),
-                 P({{24, 38}, {22, 6}, {44, 24}}, R::body),
-                 P({{76, 38}, {78, 6}, {56, 24}}, R::body),
-                 P({{28, 30}, {27, 14}, {38, 24}}, R::dark, false),
-                 P({{72, 30}, {73, 14}, {62, 24}}, R::dark, false),
-                 E({50, 78}, {20, 17}, R::body),
-                 E({50, 82}, {11, 11}, R::accent, 0, false),
-                 E({40, 94}, {8, 4}, R::dark),
-                 E({60, 94}, {8, 4}, R::dark),
-                 E({50, 44}, {28, 21}, R::body),
-                 P({{24, 46}, {50, 46}, {50, 64}}, R::accent, false),
-                 P({{76, 46}, {50, 46}, {50, 64}}, R::accent, false),
-                 E({50, 57}, {4, 3}, R::dark, 0, false)};
-        face = {{40, 41}, {60, 41}, 4.2f, {50, 62}, 3, false};
-        break;
-    case ToyShape::owl:
-        parts = {P({{26, 28}, {22, 8}, {40, 22}}, R::body),
-                 P({{74, 28}, {78, 8}, {60, 22}}, R::body),
-                 E({20, 60}, {9, 22}, R::body, 12),
-                 E({80, 60}, {9, 22}, R::body, -12),
-                 E({50, 58}, {30, 36}, R::body),
-                 E({50, 70}, {18, 20}, R::accent, 0, false),
-                 E({38, 42}, {14, 13}, R::light, 0, false),
-                 E({62, 42}, {14, 13}, R::light, 0, false),
-                 P({{46, 50}, {54, 50}, {50, 58}}, R::orange, false),
-                 E({40, 95}, {6, 3.5f}, R::orange),
-                 E({60, 95}, {6, 3.5f}, R::orange)};
-        face = {{38, 42}, {62, 42}, 6.5f, {50, 66}, 0, false};
-        break;
-    case ToyShape::octopus:
-        parts = {C({22, 62}, {14, 88}, 6.5f, R::body),
-                 C({36, 66}, {32, 94}, 6.5f, R::body),
-                 C({50, 66}, {50, 96}, 6.5f, R::body),
-                 C({64, 66}, {68, 94}, 6.5f, R::body),
-                 C({78, 62}, {86, 88}, 6.5f, R::body),
-                 E({14, 88}, {7, 5}, R::accent),
-                 E({86, 88}, {7, 5}, R::accent),
-                 E({50, 42}, {31, 29}, R::body),
-                 E({36, 24}, {5, 4}, R::accent, 0, false),
-                 E({64, 20}, {4, 3.5f}, R::accent, 0, false),
-                 E({52, 14}, {3, 2.5f}, R::accent, 0, false)};
-        face = {{40, 46}, {60, 46}, 5, {50, 58}, 5};
-        break;
-    case ToyShape::dino:
-        parts = {C({70, 76}, {94, 84}, 7, R::body),
-                 P({{54, 46}, {60, 32}, {66, 48}}, R::accent),
-                 P({{66, 52}, {74, 40}, {78, 56}}, R::accent),
-                 P({{42, 26}, {46, 12}, {54, 26}}, R::accent),
-                 E({54, 68}, {26, 22}, R::body),
-                 E({50, 74}, {15, 13}, R::accent, 0, false),
-                 C({40, 94}, {40, 86}, 6, R::body),
-                 C({64, 94}, {64, 86}, 6, R::body),
-                 C({36, 66}, {30, 72}, 4, R::body),
-                 E({38, 40}, {22, 17}, R::body),
-                 E({26, 44}, {1.8f, 1.8f}, R::dark, 0, false)};
-        face = {{34, 36}, {48, 36}, 4, {30, 50}, 6};
-        break;
-    case ToyShape::whale:
-        parts = {P({{80, 52}, {98, 32}, {92, 52}, {98, 70}}, R::body),
-                 C({14, 28}, {14, 16}, 2.5f, R::accent, false),
-                 E({8, 14}, {4, 4}, R::accent, 0, false),
-                 E({20, 14}, {4, 4}, R::accent, 0, false),
-                 E({46, 60}, {40, 27}, R::body),
-                 E({46, 74}, {32, 12}, R::accent, 0, false),
-                 E({44, 78}, {10, 6}, R::body, 25)};
-        face = {{28, 52}, {46, 52}, 4.5f, {36, 64}, 6};
-        break;
-    }
+    static const std::vector<Design> designs{
+        {ToyShape::bear,
+         {E({28, 24}, {11, 11}, R::body), E({72, 24}, {11, 11}, R::body),
+          E({28, 24}, {6, 6}, R::accent, 0, false), E({72, 24}, {6, 6}, R::accent, 0, false),
+          C({30, 66}, {22, 80}, 7, R::body), C({70, 66}, {78, 80}, 7, R::body), E({38, 91}, {10, 6}, R::body),
+          E({62, 91}, {10, 6}, R::body), E({50, 74}, {24, 20}, R::body),
+          E({50, 77}, {14, 12}, R::accent, 0, false), E({50, 40}, {28, 24}, R::body),
+          E({50, 49}, {11, 8}, R::accent, 0, false), E({50, 45}, {4.5f, 3.2f}, R::dark, 0, false)},
+         {{39, 36}, {61, 36}, 4.5f, {50, 52}, 4}},
+        {ToyShape::bunny,
+         {E({38, 18}, {7.5f, 19}, R::body, -10), E({62, 18}, {7.5f, 19}, R::body, 10),
+          E({38, 19}, {3.5f, 13}, R::accent, -10, false), E({62, 19}, {3.5f, 13}, R::accent, 10, false),
+          E({50, 77}, {21, 18}, R::body), E({72, 84}, {7, 7}, R::light), E({40, 93}, {9, 5}, R::body),
+          E({60, 93}, {9, 5}, R::body), E({50, 48}, {25, 21}, R::body),
+          E({50, 56}, {3, 2.4f}, R::accent, 0, false)},
+         {{41, 45}, {59, 45}, 4.2f, {50, 60}, 4}},
+        {ToyShape::duck,
+         {E({54, 68}, {30, 23}, R::body), E({40, 93}, {8, 4}, R::orange), E({64, 93}, {8, 4}, R::orange),
+          E({64, 66}, {15, 10}, R::accent, -20), E({44, 38}, {19, 18}, R::body),
+          C({44, 20}, {48, 14}, 3, R::body), E({24, 42}, {11, 5.5f}, R::orange)},
+         {{37, 34}, {52, 34}, 4, {30, 48}, 0, true}},
+        {ToyShape::cat,
+         {C({72, 84}, {86, 72}, 5, R::body), C({86, 72}, {84, 56}, 5, R::body),
+          P({{24, 34}, {28, 8}, {46, 22}}, R::body), P({{76, 34}, {72, 8}, {54, 22}}, R::body),
+          P({{29, 28}, {31, 15}, {40, 23}}, R::accent, false),
+          P({{71, 28}, {69, 15}, {60, 23}}, R::accent, false), E({50, 77}, {21, 18}, R::body),
+          E({50, 80}, {12, 11}, R::light, 0, false), E({40, 94}, {8, 4}, R::body),
+          E({60, 94}, {8, 4}, R::body), E({50, 43}, {27, 22}, R::body),
+          P({{46, 49}, {54, 49}, {50, 53}}, R::accent, false), C({22, 50}, {36, 51}, 0.8f, R::dark, false),
+          C({22, 56}, {36, 54}, 0.8f, R::dark, false), C({78, 50}, {64, 51}, 0.8f, R::dark, false),
+          C({78, 56}, {64, 54}, 0.8f, R::dark, false)},
+         {{40, 40}, {60, 40}, 4.5f, {50, 56}, 4}},
+        {ToyShape::frog,
+         {C({24, 80}, {14, 90}, 6, R::body), C({76, 80}, {86, 90}, 6, R::body),
+          E({50, 62}, {34, 26}, R::body), E({50, 72}, {22, 13}, R::accent, 0, false),
+          E({32, 36}, {12, 12}, R::body), E({68, 36}, {12, 12}, R::body),
+          E({32, 36}, {8, 8}, R::light, 0, false), E({68, 36}, {8, 8}, R::light, 0, false)},
+         {{32, 37}, {68, 37}, 4.5f, {50, 58}, 12}},
+        {ToyShape::pig,
+         {C({76, 76}, {84, 70}, 2.5f, R::accent), P({{26, 34}, {24, 14}, {42, 26}}, R::body),
+          P({{74, 34}, {76, 14}, {58, 26}}, R::body), E({50, 80}, {24, 16}, R::body),
+          E({38, 94}, {7, 4}, R::accent), E({62, 94}, {7, 4}, R::accent), E({50, 50}, {30, 26}, R::body),
+          E({50, 58}, {12, 9}, R::accent), E({46, 58}, {2.4f, 3.4f}, R::dark, 0, false),
+          E({54, 58}, {2.4f, 3.4f}, R::dark, 0, false)},
+         {{39, 44}, {61, 44}, 4.2f, {50, 70}, 4}},
+        {ToyShape::penguin,
+         {E({24, 60}, {8, 18}, R::body, 20), E({76, 60}, {8, 18}, R::body, -20),
+          E({40, 94}, {9, 4.5f}, R::orange), E({60, 94}, {9, 4.5f}, R::orange),
+          E({50, 56}, {28, 37}, R::body), E({50, 62}, {20, 28}, R::accent, 0, false),
+          E({50, 34}, {16, 11}, R::accent, 0, false), P({{44, 44}, {56, 44}, {50, 52}}, R::orange)},
+         {{43, 36}, {57, 36}, 4, {50, 56}, 0, true}},
+        {ToyShape::fox,
+         {E({78, 72}, {11, 22}, R::body, -35), E({86, 60}, {6, 8}, R::light, -35, false),
+          P({{24, 38}, {22, 6}, {44, 24}}, R::body), P({{76, 38}, {78, 6}, {56, 24}}, R::body),
+          P({{28, 30}, {27, 14}, {38, 24}}, R::dark, false),
+          P({{72, 30}, {73, 14}, {62, 24}}, R::dark, false), E({50, 78}, {20, 17}, R::body),
+          E({50, 82}, {11, 11}, R::accent, 0, false), E({40, 94}, {8, 4}, R::dark),
+          E({60, 94}, {8, 4}, R::dark), E({50, 44}, {28, 21}, R::body),
+          P({{24, 46}, {50, 46}, {50, 64}}, R::accent, false),
+          P({{76, 46}, {50, 46}, {50, 64}}, R::accent, false), E({50, 57}, {4, 3}, R::dark, 0, false)},
+         {{40, 41}, {60, 41}, 4.2f, {50, 62}, 3, false}},
+        {ToyShape::owl,
+         {P({{26, 28}, {22, 8}, {40, 22}}, R::body), P({{74, 28}, {78, 8}, {60, 22}}, R::body),
+          E({20, 60}, {9, 22}, R::body, 12), E({80, 60}, {9, 22}, R::body, -12),
+          E({50, 58}, {30, 36}, R::body), E({50, 70}, {18, 20}, R::accent, 0, false),
+          E({38, 42}, {14, 13}, R::light, 0, false), E({62, 42}, {14, 13}, R::light, 0, false),
+          P({{46, 50}, {54, 50}, {50, 58}}, R::orange, false), E({40, 95}, {6, 3.5f}, R::orange),
+          E({60, 95}, {6, 3.5f}, R::orange)},
+         {{38, 42}, {62, 42}, 6.5f, {50, 66}, 0, false}},
+        {ToyShape::octopus,
+         {C({22, 62}, {14, 88}, 6.5f, R::body), C({36, 66}, {32, 94}, 6.5f, R::body),
+          C({50, 66}, {50, 96}, 6.5f, R::body), C({64, 66}, {68, 94}, 6.5f, R::body),
+          C({78, 62}, {86, 88}, 6.5f, R::body), E({14, 88}, {7, 5}, R::accent),
+          E({86, 88}, {7, 5}, R::accent), E({50, 42}, {31, 29}, R::body),
+          E({36, 24}, {5, 4}, R::accent, 0, false), E({64, 20}, {4, 3.5f}, R::accent, 0, false),
+          E({52, 14}, {3, 2.5f}, R::accent, 0, false)},
+         {{40, 46}, {60, 46}, 5, {50, 58}, 5}},
+        {ToyShape::dino,
+         {C({70, 76}, {94, 84}, 7, R::body), P({{54, 46}, {60, 32}, {66, 48}}, R::accent),
+          P({{66, 52}, {74, 40}, {78, 56}}, R::accent), P({{42, 26}, {46, 12}, {54, 26}}, R::accent),
+          E({54, 68}, {26, 22}, R::body), E({50, 74}, {15, 13}, R::accent, 0, false),
+          C({40, 94}, {40, 86}, 6, R::body), C({64, 94}, {64, 86}, 6, R::body),
+          C({36, 66}, {30, 72}, 4, R::body), E({38, 40}, {22, 17}, R::body),
+          E({26, 44}, {1.8f, 1.8f}, R::dark, 0, false)},
+         {{34, 36}, {48, 36}, 4, {30, 50}, 6}},
+        {ToyShape::whale,
+         {P({{80, 52}, {98, 32}, {92, 52}, {98, 70}}, R::body), C({14, 28}, {14, 16}, 2.5f, R::accent, false),
+          E({8, 14}, {4, 4}, R::accent, 0, false), E({20, 14}, {4, 4}, R::accent, 0, false),
+          E({46, 60}, {40, 27}, R::body), E({46, 74}, {32, 12}, R::accent, 0, false),
+          E({44, 78}, {10, 6}, R::body, 25)},
+         {{28, 52}, {46, 52}, 4.5f, {36, 64}, 6}},
+    };
+    const auto it =
+        std::find_if(designs.begin(), designs.end(), [&](const Design& d) { return d.shape == shape; });
+    return it != designs.end() ? *it : designs.front();
 }
 
 Color RoleColor(Role role, const Palette& p) {
@@ -260,9 +204,9 @@ Engine::ShapePainter ToyArt::Paint(const ToyLook& look, ToyVariant variant, int 
     auto at = [&](Vector2 v) { return Vector2{pad + v.x * k, pad + v.y * k}; };
     const Palette palette = MakePalette(look, variant);
 
-    std::vector<Part> parts;
-    Face face;
-    Describe(look.shape, parts, face);
+    const Design& design = DesignOf(look.shape);
+    const std::vector<Part>& parts = design.parts;
+    const Face& face = design.face;
 
     if (variant == ToyVariant::golden) painter.Glow(at({50, 55}), 52 * k, Color::FromHex(0xFFE066, 0.55f));
     if (variant == ToyVariant::evil) painter.Glow(at({50, 55}), 52 * k, Color::FromHex(0xC0203A, 0.45f));

@@ -3,8 +3,8 @@
 // It is the model's door to the screens (GameScreens).
 #include <vector>
 
-#include "core/GameParts.h"
-#include "core/GameScreens.h"
+#include "economy/GameParts.h"
+#include "economy/GameScreens.h"
 #include "engine/tween/Tween.h"
 #include "ui/UIGroup.h"
 

@@ -65,192 +65,235 @@ int Px(float v) {
     return std::max(1, static_cast<int>(std::lround(v)));
 }
 
+void PaintCoin(ShapePainter& c, Vector2 m, float s) {
+    c.Fill(Circle(m + Vector2{0, s * 0.03f}, s * 0.46f), Palette::GoldDark);
+    c.FillVertical(Circle(m, s * 0.45f), Color::FromHex(0xffe680), Palette::Gold);
+    c.Fill(Border(Circle(m, s * 0.34f), s * 0.04f), Palette::GoldDark.WithAlpha(0.7f));
+    c.Fill(Star(m, s * 0.22f, s * 0.1f, 5), Color::FromHex(0xfff4c2));
+}
+
+void PaintVideo(ShapePainter& c, Vector2 m, float s) {
+    const Color white = Palette::White;
+    c.Fill(RoundBox(m + Vector2{0, s * 0.04f}, {s * 0.46f, s * 0.36f}, s * 0.14f), Palette::PurpleDark);
+    c.FillVertical(RoundBox(m, {s * 0.46f, s * 0.36f}, s * 0.14f), Color::FromHex(0xc38bff), Palette::Purple);
+    c.Fill(
+        Polygon(
+            {{m.x - s * 0.12f, m.y - s * 0.2f}, {m.x + s * 0.22f, m.y}, {m.x - s * 0.12f, m.y + s * 0.2f}}),
+        white);
+}
+
+void PaintSound(ShapePainter& c, Vector2 m, float s, ArtIcon icon) {
+    const Color white = Palette::White;
+    Sdf speaker = Union(RoundBox({m.x - s * 0.24f, m.y}, {s * 0.1f, s * 0.12f}, s * 0.03f),
+                        Polygon({{m.x - s * 0.2f, m.y - s * 0.12f},
+                                 {m.x + s * 0.05f, m.y - s * 0.32f},
+                                 {m.x + s * 0.05f, m.y + s * 0.32f},
+                                 {m.x - s * 0.2f, m.y + s * 0.12f}}));
+    c.Fill(speaker, white);
+    if (icon == ArtIcon::SoundOn) {
+        Sdf right = [=](Vector2 p) { return m.x + s * 0.08f - p.x; };
+        c.Fill(Intersect(Shapes::Ring({m.x + s * 0.02f, m.y}, s * 0.2f, s * 0.035f), right), white);
+        c.Fill(Intersect(Shapes::Ring({m.x + s * 0.02f, m.y}, s * 0.34f, s * 0.035f), right), white);
+    } else {
+        c.Fill(Segment({m.x + s * 0.14f, m.y - s * 0.14f}, {m.x + s * 0.38f, m.y + s * 0.14f}, s * 0.045f),
+               Palette::Red);
+        c.Fill(Segment({m.x + s * 0.14f, m.y + s * 0.14f}, {m.x + s * 0.38f, m.y - s * 0.14f}, s * 0.045f),
+               Palette::Red);
+    }
+}
+
+void PaintVibro(ShapePainter& c, Vector2 m, float s, ArtIcon icon) {
+    const Color white = Palette::White;
+    c.Fill(RoundBox(m, {s * 0.17f, s * 0.3f}, s * 0.06f), white);
+    c.Fill(RoundBox(m, {s * 0.12f, s * 0.22f}, s * 0.02f), Palette::BlueDark);
+    for (float side : {-1.f, 1.f}) {
+        c.Fill(Segment({m.x + side * s * 0.28f, m.y - s * 0.16f}, {m.x + side * s * 0.28f, m.y + s * 0.16f},
+                       s * 0.03f),
+               icon == ArtIcon::VibroOn ? white : white.WithAlpha(0.35f));
+        c.Fill(Segment({m.x + side * s * 0.38f, m.y - s * 0.1f}, {m.x + side * s * 0.38f, m.y + s * 0.1f},
+                       s * 0.03f),
+               icon == ArtIcon::VibroOn ? white : white.WithAlpha(0.35f));
+    }
+    if (icon == ArtIcon::VibroOff)
+        c.Fill(Segment({m.x - s * 0.36f, m.y + s * 0.36f}, {m.x + s * 0.36f, m.y - s * 0.36f}, s * 0.045f),
+               Palette::Red);
+}
+
+void PaintGear(ShapePainter& c, Vector2 m, float s) {
+    const Color white = Palette::White;
+    Sdf teeth = Star(m, s * 0.44f, s * 0.34f, 8, 0);
+    c.Fill(Grow(teeth, s * 0.02f), white);
+    c.Fill(Circle(m, s * 0.14f), Palette::BlueDark);
+}
+
+void PaintClose(ShapePainter& c, Vector2 m, float s) {
+    const Color white = Palette::White;
+    c.Fill(Segment(m - Vector2{s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, s * 0.26f}, s * 0.08f), white);
+    c.Fill(Segment(m + Vector2{-s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, -s * 0.26f}, s * 0.08f), white);
+}
+
+void PaintPhoto(ShapePainter& c, Vector2 m, float s) {
+    const Color white = Palette::White;
+    c.Fill(Border(RoundBox(m, {s * 0.36f, s * 0.36f}, s * 0.12f), s * 0.07f), white);
+    c.Fill(Shapes::Ring(m, s * 0.14f, s * 0.035f), white);
+    c.Fill(Circle({m.x + s * 0.2f, m.y - s * 0.2f}, s * 0.045f), white);
+}
+
+void PaintSocial(ShapePainter& c, Vector2 m, float s) {
+    const Color white = Palette::White;
+    Sdf bubble = Union(RoundBox({m.x, m.y - s * 0.06f}, {s * 0.38f, s * 0.26f}, s * 0.14f),
+                       Polygon({{m.x - s * 0.2f, m.y + s * 0.12f},
+                                {m.x - s * 0.26f, m.y + s * 0.38f},
+                                {m.x + s * 0.02f, m.y + s * 0.16f}}));
+    c.Fill(bubble, white);
+    for (float dx : {-0.18f, 0.f, 0.18f})
+        c.Fill(Circle({m.x + s * dx, m.y - s * 0.06f}, s * 0.05f), Palette::BlueDark);
+}
+
+void PaintGift(ShapePainter& c, Vector2 m, float s) {
+    c.FillVertical(RoundBox({m.x, m.y + s * 0.1f}, {s * 0.34f, s * 0.26f}, s * 0.05f), Palette::Pink,
+                   Palette::PinkDark);
+    c.FillVertical(RoundBox({m.x, m.y - s * 0.18f}, {s * 0.4f, s * 0.09f}, s * 0.04f), Palette::Pink,
+                   Palette::PinkDark);
+    c.Fill(RoundBox({m.x, m.y + s * 0.02f}, {s * 0.07f, s * 0.35f}, 0), Palette::Gold);
+    c.Fill(Shapes::Ring({m.x - s * 0.12f, m.y - s * 0.32f}, s * 0.08f, s * 0.035f), Palette::Gold);
+    c.Fill(Shapes::Ring({m.x + s * 0.12f, m.y - s * 0.32f}, s * 0.08f, s * 0.035f), Palette::Gold);
+}
+
+void PaintTrophy(ShapePainter& c, Vector2 m, float s) {
+    c.Fill(Shapes::Ring({m.x, m.y - s * 0.16f}, s * 0.3f, s * 0.05f), Palette::GoldDark);
+    c.FillVertical(
+        Intersect(Circle({m.x, m.y - s * 0.2f}, s * 0.26f), [=](Vector2 p) { return m.y - s * 0.34f - p.y; }),
+        Palette::Gold, Palette::Gold);
+    c.FillVertical(Union(Circle({m.x, m.y - s * 0.12f}, s * 0.24f),
+                         RoundBox({m.x, m.y + s * 0.3f}, {s * 0.22f, s * 0.07f}, s * 0.03f)),
+                   Color::FromHex(0xffe680), Palette::GoldDark);
+    c.Fill(RoundBox({m.x, m.y + s * 0.16f}, {s * 0.06f, s * 0.1f}, 0), Palette::GoldDark);
+    c.Fill(Star({m.x, m.y - s * 0.12f}, s * 0.12f, s * 0.05f, 5), Color::FromHex(0xfff4c2));
+}
+
+void PaintDepth(ShapePainter& c, Vector2 m, float s) {
+    const Color white = Palette::White;
+    c.Fill(Segment({m.x, m.y - s * 0.38f}, {m.x, m.y + s * 0.1f}, s * 0.07f), white);
+    c.Fill(
+        Polygon(
+            {{m.x - s * 0.26f, m.y + s * 0.02f}, {m.x + s * 0.26f, m.y + s * 0.02f}, {m.x, m.y + s * 0.4f}}),
+        white);
+}
+
+void PaintClaw(ShapePainter& c, Vector2 m, float s) {
+    const Color white = Palette::White;
+    c.Fill(Segment({m.x, m.y - s * 0.45f}, {m.x, m.y - s * 0.15f}, s * 0.04f), white);
+    c.Fill(RoundBox({m.x, m.y - s * 0.1f}, {s * 0.18f, s * 0.08f}, s * 0.04f), white);
+    c.Fill(Segment({m.x - s * 0.14f, m.y - s * 0.06f}, {m.x - s * 0.3f, m.y + s * 0.22f}, s * 0.05f), white);
+    c.Fill(Segment({m.x - s * 0.3f, m.y + s * 0.22f}, {m.x - s * 0.14f, m.y + s * 0.38f}, s * 0.05f), white);
+    c.Fill(Segment({m.x + s * 0.14f, m.y - s * 0.06f}, {m.x + s * 0.3f, m.y + s * 0.22f}, s * 0.05f), white);
+    c.Fill(Segment({m.x + s * 0.3f, m.y + s * 0.22f}, {m.x + s * 0.14f, m.y + s * 0.38f}, s * 0.05f), white);
+}
+
+void PaintMoon(ShapePainter& c, Vector2 m, float s) {
+    const Color white = Palette::White;
+    c.Fill(Subtract(Circle(m, s * 0.34f), Circle({m.x + s * 0.16f, m.y - s * 0.12f}, s * 0.28f)), white);
+    c.Fill(Star({m.x + s * 0.22f, m.y + s * 0.18f}, s * 0.1f, s * 0.04f, 4, 0), white);
+}
+
+void PaintStar(ShapePainter& c, Vector2 m, float s, ArtIcon icon) {
+    Sdf star = Star({m.x, m.y + s * 0.03f}, s * 0.47f, s * 0.22f, 5);
+    c.Fill(Offset(star, {0, s * 0.03f}), icon == ArtIcon::Star ? Palette::GoldDark : Palette::GreyDark);
+    if (icon == ArtIcon::Star)
+        c.FillVertical(star, Color::FromHex(0xffe680), Palette::Gold);
+    else
+        c.Fill(star, Palette::Grey);
+}
+
+void PaintArrow(ShapePainter& c, Vector2 m, float s) {
+    const Color ink = Palette::Ink;
+    // Points down: the tutorials put it above what should be tapped.
+    c.Fill(Offset(Union(Segment({m.x, m.y - s * 0.4f}, {m.x, m.y}, s * 0.1f),
+                        Polygon({{m.x - s * 0.3f, m.y - s * 0.05f},
+                                 {m.x + s * 0.3f, m.y - s * 0.05f},
+                                 {m.x, m.y + s * 0.42f}})),
+                  {0, s * 0.03f}),
+           ink.WithAlpha(0.5f));
+    c.FillVertical(Union(Segment({m.x, m.y - s * 0.4f}, {m.x, m.y}, s * 0.1f),
+                         Polygon({{m.x - s * 0.3f, m.y - s * 0.05f},
+                                  {m.x + s * 0.3f, m.y - s * 0.05f},
+                                  {m.x, m.y + s * 0.42f}})),
+                   Palette::Gold, Palette::GoldDark);
+}
+
+void PaintHand(ShapePainter& c, Vector2 m, float s, ArtIcon icon) {
+    const Color white = Palette::White;
+    const Color ink = Palette::Ink;
+    Sdf finger = Union(Segment({m.x, m.y - s * 0.38f}, {m.x, m.y + s * 0.05f}, s * 0.09f),
+                       RoundBox({m.x + s * 0.08f, m.y + s * 0.2f}, {s * 0.22f, s * 0.2f}, s * 0.12f));
+    c.Fill(Grow(finger, s * 0.03f), ink);
+    c.Fill(finger, white);
+    if (icon == ArtIcon::Finger)
+        c.Fill(Shapes::Ring({m.x, m.y - s * 0.38f}, s * 0.16f, s * 0.025f), white.WithAlpha(0.8f));
+}
+
+void PaintGlow(ShapePainter& c, Vector2 m, float s) {
+    c.FillRadial(Circle(m, s * 0.5f), m, s * 0.5f, Color::FromHex(0xfff3b0, 0.95f),
+                 Color::FromHex(0xffd24a, 0.f));
+}
+
+void PaintPlush(ShapePainter& c, Vector2 m, float s) {
+    const Color white = Palette::White;
+    c.Fill(Circle({m.x - s * 0.25f, m.y - s * 0.27f}, s * 0.12f), white);
+    c.Fill(Circle({m.x + s * 0.25f, m.y - s * 0.27f}, s * 0.12f), white);
+    c.Fill(Circle({m.x, m.y - s * 0.05f}, s * 0.3f), white);
+    c.Fill(RoundBox({m.x, m.y + s * 0.3f}, {s * 0.26f, s * 0.16f}, s * 0.14f), white);
+}
+
+// One painter per picture; the pairs (on/off, filled/empty, hand/finger) share one.
 void DrawIcon(ShapePainter& c, ArtIcon icon, float s) {
     const Vector2 m = c.Center();
-    const Color ink = Palette::Ink;
-    const Color white = Palette::White;
     switch (icon) {
-    case ArtIcon::Coin: {
-        c.Fill(Circle(m + Vector2{0, s * 0.03f}, s * 0.46f), Palette::GoldDark);
-        c.FillVertical(Circle(m, s * 0.45f), Color::FromHex(0xffe680), Palette::Gold);
-        c.Fill(Border(Circle(m, s * 0.34f), s * 0.04f), Palette::GoldDark.WithAlpha(0.7f));
-        c.Fill(Star(m, s * 0.22f, s * 0.1f, 5), Color::FromHex(0xfff4c2));
-        break;
-    }
-    case ArtIcon::Video: {
-        c.Fill(RoundBox(m + Vector2{0, s * 0.04f}, {s * 0.46f, s * 0.36f}, s * 0.14f), Palette::PurpleDark);
-        c.FillVertical(RoundBox(m, {s * 0.46f, s * 0.36f}, s * 0.14f), Color::FromHex(0xc38bff),
-                       Palette::Purple);
-        c.Fill(Polygon({{m.x - s * 0.12f, m.y - s * 0.2f},
-                        {m.x + s * 0.22f, m.y},
-                        {m.x - s * 0.12f, m.y + s * 0.2f}}),
-               white);
-        break;
-    }
+    case ArtIcon::Coin:
+        return PaintCoin(c, m, s);
+    case ArtIcon::Video:
+        return PaintVideo(c, m, s);
     case ArtIcon::SoundOn:
-    case ArtIcon::SoundOff: {
-        Sdf speaker = Union(RoundBox({m.x - s * 0.24f, m.y}, {s * 0.1f, s * 0.12f}, s * 0.03f),
-                            Polygon({{m.x - s * 0.2f, m.y - s * 0.12f},
-                                     {m.x + s * 0.05f, m.y - s * 0.32f},
-                                     {m.x + s * 0.05f, m.y + s * 0.32f},
-                                     {m.x - s * 0.2f, m.y + s * 0.12f}}));
-        c.Fill(speaker, white);
-        if (icon == ArtIcon::SoundOn) {
-            Sdf right = [=](Vector2 p) { return m.x + s * 0.08f - p.x; };
-            c.Fill(Intersect(Shapes::Ring({m.x + s * 0.02f, m.y}, s * 0.2f, s * 0.035f), right), white);
-            c.Fill(Intersect(Shapes::Ring({m.x + s * 0.02f, m.y}, s * 0.34f, s * 0.035f), right), white);
-        } else {
-            c.Fill(
-                Segment({m.x + s * 0.14f, m.y - s * 0.14f}, {m.x + s * 0.38f, m.y + s * 0.14f}, s * 0.045f),
-                Palette::Red);
-            c.Fill(
-                Segment({m.x + s * 0.14f, m.y + s * 0.14f}, {m.x + s * 0.38f, m.y - s * 0.14f}, s * 0.045f),
-                Palette::Red);
-        }
-        break;
-    }
+        return PaintSound(c, m, s, icon);
+    case ArtIcon::SoundOff:
+        return PaintSound(c, m, s, icon);
     case ArtIcon::VibroOn:
-    case ArtIcon::VibroOff: {
-        c.Fill(RoundBox(m, {s * 0.17f, s * 0.3f}, s * 0.06f), white);
-        c.Fill(RoundBox(m, {s * 0.12f, s * 0.22f}, s * 0.02f), Palette::BlueDark);
-        for (float side : {-1.f, 1.f}) {
-            c.Fill(Segment({m.x + side * s * 0.28f, m.y - s * 0.16f},
-                           {m.x + side * s * 0.28f, m.y + s * 0.16f}, s * 0.03f),
-                   icon == ArtIcon::VibroOn ? white : white.WithAlpha(0.35f));
-            c.Fill(Segment({m.x + side * s * 0.38f, m.y - s * 0.1f}, {m.x + side * s * 0.38f, m.y + s * 0.1f},
-                           s * 0.03f),
-                   icon == ArtIcon::VibroOn ? white : white.WithAlpha(0.35f));
-        }
-        if (icon == ArtIcon::VibroOff)
-            c.Fill(
-                Segment({m.x - s * 0.36f, m.y + s * 0.36f}, {m.x + s * 0.36f, m.y - s * 0.36f}, s * 0.045f),
-                Palette::Red);
-        break;
-    }
-    case ArtIcon::Gear: {
-        Sdf teeth = Star(m, s * 0.44f, s * 0.34f, 8, 0);
-        c.Fill(Grow(teeth, s * 0.02f), white);
-        c.Fill(Circle(m, s * 0.14f), Palette::BlueDark);
-        break;
-    }
-    case ArtIcon::Close: {
-        c.Fill(Segment(m - Vector2{s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, s * 0.26f}, s * 0.08f),
-               white);
-        c.Fill(Segment(m + Vector2{-s * 0.26f, s * 0.26f}, m + Vector2{s * 0.26f, -s * 0.26f}, s * 0.08f),
-               white);
-        break;
-    }
-    case ArtIcon::Photo: {
-        c.Fill(Border(RoundBox(m, {s * 0.36f, s * 0.36f}, s * 0.12f), s * 0.07f), white);
-        c.Fill(Shapes::Ring(m, s * 0.14f, s * 0.035f), white);
-        c.Fill(Circle({m.x + s * 0.2f, m.y - s * 0.2f}, s * 0.045f), white);
-        break;
-    }
-    case ArtIcon::Social: {
-        Sdf bubble = Union(RoundBox({m.x, m.y - s * 0.06f}, {s * 0.38f, s * 0.26f}, s * 0.14f),
-                           Polygon({{m.x - s * 0.2f, m.y + s * 0.12f},
-                                    {m.x - s * 0.26f, m.y + s * 0.38f},
-                                    {m.x + s * 0.02f, m.y + s * 0.16f}}));
-        c.Fill(bubble, white);
-        for (float dx : {-0.18f, 0.f, 0.18f})
-            c.Fill(Circle({m.x + s * dx, m.y - s * 0.06f}, s * 0.05f), Palette::BlueDark);
-        break;
-    }
-    case ArtIcon::Gift: {
-        c.FillVertical(RoundBox({m.x, m.y + s * 0.1f}, {s * 0.34f, s * 0.26f}, s * 0.05f), Palette::Pink,
-                       Palette::PinkDark);
-        c.FillVertical(RoundBox({m.x, m.y - s * 0.18f}, {s * 0.4f, s * 0.09f}, s * 0.04f), Palette::Pink,
-                       Palette::PinkDark);
-        c.Fill(RoundBox({m.x, m.y + s * 0.02f}, {s * 0.07f, s * 0.35f}, 0), Palette::Gold);
-        c.Fill(Shapes::Ring({m.x - s * 0.12f, m.y - s * 0.32f}, s * 0.08f, s * 0.035f), Palette::Gold);
-        c.Fill(Shapes::Ring({m.x + s * 0.12f, m.y - s * 0.32f}, s * 0.08f, s * 0.035f), Palette::Gold);
-        break;
-    }
-    case ArtIcon::Trophy: {
-        c.Fill(Shapes::Ring({m.x, m.y - s * 0.16f}, s * 0.3f, s * 0.05f), Palette::GoldDark);
-        c.FillVertical(Intersect(Circle({m.x, m.y - s * 0.2f}, s * 0.26f),
-                                 [=](Vector2 p) { return m.y - s * 0.34f - p.y; }),
-                       Palette::Gold, Palette::Gold);
-        c.FillVertical(Union(Circle({m.x, m.y - s * 0.12f}, s * 0.24f),
-                             RoundBox({m.x, m.y + s * 0.3f}, {s * 0.22f, s * 0.07f}, s * 0.03f)),
-                       Color::FromHex(0xffe680), Palette::GoldDark);
-        c.Fill(RoundBox({m.x, m.y + s * 0.16f}, {s * 0.06f, s * 0.1f}, 0), Palette::GoldDark);
-        c.Fill(Star({m.x, m.y - s * 0.12f}, s * 0.12f, s * 0.05f, 5), Color::FromHex(0xfff4c2));
-        break;
-    }
-    case ArtIcon::Depth: {
-        c.Fill(Segment({m.x, m.y - s * 0.38f}, {m.x, m.y + s * 0.1f}, s * 0.07f), white);
-        c.Fill(Polygon({{m.x - s * 0.26f, m.y + s * 0.02f},
-                        {m.x + s * 0.26f, m.y + s * 0.02f},
-                        {m.x, m.y + s * 0.4f}}),
-               white);
-        break;
-    }
-    case ArtIcon::Claw: {
-        c.Fill(Segment({m.x, m.y - s * 0.45f}, {m.x, m.y - s * 0.15f}, s * 0.04f), white);
-        c.Fill(RoundBox({m.x, m.y - s * 0.1f}, {s * 0.18f, s * 0.08f}, s * 0.04f), white);
-        c.Fill(Segment({m.x - s * 0.14f, m.y - s * 0.06f}, {m.x - s * 0.3f, m.y + s * 0.22f}, s * 0.05f),
-               white);
-        c.Fill(Segment({m.x - s * 0.3f, m.y + s * 0.22f}, {m.x - s * 0.14f, m.y + s * 0.38f}, s * 0.05f),
-               white);
-        c.Fill(Segment({m.x + s * 0.14f, m.y - s * 0.06f}, {m.x + s * 0.3f, m.y + s * 0.22f}, s * 0.05f),
-               white);
-        c.Fill(Segment({m.x + s * 0.3f, m.y + s * 0.22f}, {m.x + s * 0.14f, m.y + s * 0.38f}, s * 0.05f),
-               white);
-        break;
-    }
-    case ArtIcon::Moon: {
-        c.Fill(Subtract(Circle(m, s * 0.34f), Circle({m.x + s * 0.16f, m.y - s * 0.12f}, s * 0.28f)), white);
-        c.Fill(Star({m.x + s * 0.22f, m.y + s * 0.18f}, s * 0.1f, s * 0.04f, 4, 0), white);
-        break;
-    }
+        return PaintVibro(c, m, s, icon);
+    case ArtIcon::VibroOff:
+        return PaintVibro(c, m, s, icon);
+    case ArtIcon::Gear:
+        return PaintGear(c, m, s);
+    case ArtIcon::Close:
+        return PaintClose(c, m, s);
+    case ArtIcon::Photo:
+        return PaintPhoto(c, m, s);
+    case ArtIcon::Social:
+        return PaintSocial(c, m, s);
+    case ArtIcon::Gift:
+        return PaintGift(c, m, s);
+    case ArtIcon::Trophy:
+        return PaintTrophy(c, m, s);
+    case ArtIcon::Depth:
+        return PaintDepth(c, m, s);
+    case ArtIcon::Claw:
+        return PaintClaw(c, m, s);
+    case ArtIcon::Moon:
+        return PaintMoon(c, m, s);
     case ArtIcon::Star:
-    case ArtIcon::StarEmpty: {
-        Sdf star = Star({m.x, m.y + s * 0.03f}, s * 0.47f, s * 0.22f, 5);
-        c.Fill(Offset(star, {0, s * 0.03f}), icon == ArtIcon::Star ? Palette::GoldDark : Palette::GreyDark);
-        if (icon == ArtIcon::Star)
-            c.FillVertical(star, Color::FromHex(0xffe680), Palette::Gold);
-        else
-            c.Fill(star, Palette::Grey);
-        break;
-    }
-    case ArtIcon::Arrow: {
-        // Points down: the tutorials put it above what should be tapped.
-        c.Fill(Offset(Union(Segment({m.x, m.y - s * 0.4f}, {m.x, m.y}, s * 0.1f),
-                            Polygon({{m.x - s * 0.3f, m.y - s * 0.05f},
-                                     {m.x + s * 0.3f, m.y - s * 0.05f},
-                                     {m.x, m.y + s * 0.42f}})),
-                      {0, s * 0.03f}),
-               ink.WithAlpha(0.5f));
-        c.FillVertical(Union(Segment({m.x, m.y - s * 0.4f}, {m.x, m.y}, s * 0.1f),
-                             Polygon({{m.x - s * 0.3f, m.y - s * 0.05f},
-                                      {m.x + s * 0.3f, m.y - s * 0.05f},
-                                      {m.x, m.y + s * 0.42f}})),
-                       Palette::Gold, Palette::GoldDark);
-        break;
-    }
+        return PaintStar(c, m, s, icon);
+    case ArtIcon::StarEmpty:
+        return PaintStar(c, m, s, icon);
+    case ArtIcon::Arrow:
+        return PaintArrow(c, m, s);
     case ArtIcon::Hand:
-    case ArtIcon::Finger: {
-        Sdf finger = Union(Segment({m.x, m.y - s * 0.38f}, {m.x, m.y + s * 0.05f}, s * 0.09f),
-                           RoundBox({m.x + s * 0.08f, m.y + s * 0.2f}, {s * 0.22f, s * 0.2f}, s * 0.12f));
-        c.Fill(Grow(finger, s * 0.03f), ink);
-        c.Fill(finger, white);
-        if (icon == ArtIcon::Finger)
-            c.Fill(Shapes::Ring({m.x, m.y - s * 0.38f}, s * 0.16f, s * 0.025f), white.WithAlpha(0.8f));
-        break;
-    }
-    case ArtIcon::Glow: {
-        c.FillRadial(Circle(m, s * 0.5f), m, s * 0.5f, Color::FromHex(0xfff3b0, 0.95f),
-                     Color::FromHex(0xffd24a, 0.f));
-        break;
-    }
-    case ArtIcon::Plush: {
-        c.Fill(Circle({m.x - s * 0.25f, m.y - s * 0.27f}, s * 0.12f), white);
-        c.Fill(Circle({m.x + s * 0.25f, m.y - s * 0.27f}, s * 0.12f), white);
-        c.Fill(Circle({m.x, m.y - s * 0.05f}, s * 0.3f), white);
-        c.Fill(RoundBox({m.x, m.y + s * 0.3f}, {s * 0.26f, s * 0.16f}, s * 0.14f), white);
-        break;
-    }
+        return PaintHand(c, m, s, icon);
+    case ArtIcon::Finger:
+        return PaintHand(c, m, s, icon);
+    case ArtIcon::Glow:
+        return PaintGlow(c, m, s);
+    case ArtIcon::Plush:
+        return PaintPlush(c, m, s);
     }
 }
 

@@ -39,7 +39,8 @@ UiConfetti::Piece& UiConfetti::AddPiece() {
     auto* go = Engine::CreateUiObject(GetGameObject()->GetScene(), "Piece", GetTransform());
     piece.image = go->AddComponent<Engine::Image>();
     piece.image->SetRaycastTarget(false);
-    Engine::RectTransform::Of(go)->SetSizeDelta(_pieceSize);
+    piece.rect = Engine::RectTransform::Of(go);
+    piece.rect->SetSizeDelta(_pieceSize);
     return piece;
 }
 
@@ -79,6 +80,8 @@ void UiConfetti::Update() {
         }
     }
     if (_alive == 0) return;
+    // Every piece lies in this object's rect: found once, not by each piece walking up to the canvas.
+    const Engine::Rect area = Engine::RectTransform::Of(GetGameObject())->GetRect();
     for (auto& p : _pieces) {
         if (!p.alive) continue;
         p.age += dt;
@@ -91,8 +94,7 @@ void UiConfetti::Update() {
         p.velocity.y -= _gravity * dt;
         p.velocity = p.velocity * (1.f - std::min(1.f, 1.2f * dt));
         p.position = p.position + p.velocity * dt;
-        auto* rect = Engine::RectTransform::Of(p.image->GetGameObject());
-        rect->SetAnchoredPosition(p.position);
+        p.rect->SetAnchoredPositionIn(p.position, area);
         auto* t = p.image->GetTransform();
         auto euler = t->LocalEulerAngles();
         t->SetLocalEulerAngles({0, 0, euler.z + p.spin * dt});

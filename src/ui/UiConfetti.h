@@ -8,7 +8,8 @@
 
 namespace Engine {
 class Image;
-}
+class RectTransform;
+} // namespace Engine
 
 namespace Plushko {
 
@@ -39,6 +40,7 @@ public:
 private:
     struct Piece {
         Engine::Image* image = nullptr;
+        Engine::RectTransform* rect = nullptr;
         Engine::Vector2 position;
         Engine::Vector2 velocity;
         float spin = 0;

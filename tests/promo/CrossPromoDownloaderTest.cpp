@@ -264,7 +264,7 @@ TEST_F(Downloader, ATricklingServerNeverHoldsAHeadlessFrame) {
     // The configuration needs some 100 s at this pace; simulated time runs far past the request's
     // 30 s timeout meanwhile, and the request is still simply in flight.
     server.Set("/config.json",
-               {200, "A@" + Items({Record(server, "A", 1)}) + std::string(2000, ' '), "", 0, true});
+               Reply::Trickle(200, "A@" + Items({Record(server, "A", 1)}) + std::string(2000, ' ')));
     Start();
     auto& web = runtime->GetOrAddSystem<Engine::WebSystem>();
     for (int frame = 0; frame < 60 * 45; ++frame)
@@ -282,7 +282,7 @@ TEST_F(Downloader, FailedVideoWritesNothingKeepsTheEarlierFileAndStaysDue) {
 
     // Version 2 of every app; A's new video is missing, B's is 100 MB, C's arrives.
     server.Set("/v/A.mp4", {404, "gone"});
-    server.Set("/v/B.mp4", {200, "", "", 100ull << 20});
+    server.Set("/v/B.mp4", Reply::Stream(200, std::string(1 << 16, 'x'), 100ull << 20));
     server.Set("/v/C.mp4", {200, "video of C, second cut"});
     ServeConfig("A;B;C@" + Items({Record(server, "A", 2), Record(server, "B", 2), Record(server, "C", 2)}));
     Start();

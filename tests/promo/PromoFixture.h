@@ -1,13 +1,6 @@
 #pragma once
 // A loopback server with routes the test sets, a remote configuration the test controls, and a
 // fresh data folder with storage, the locator and the promo downloader, restartable as a new process.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,131 +26,21 @@
 #include "services/BaseRemoteConfigProvider.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
+#include "support/RoutedHttpServer.h"
 
 namespace PromoTest {
 
 namespace fs = std::filesystem;
 
-struct Reply {
-    Reply(int status = 200, std::string body = {}, std::string headers = {}, uint64_t generatedBytes = 0,
-          bool trickle = false)
-        : status(status), body(std::move(body)), headers(std::move(headers)), generatedBytes(generatedBytes),
-          trickle(trickle) {}
-    int status;
-    std::string body;
-    std::string headers;     // extra header lines, each ending in "\r\n"
-    uint64_t generatedBytes; // when set: a body of this many bytes, streamed without being held
-    bool trickle;            // the body goes out one byte every 50 ms (a server on a bad line)
-};
-
-// HTTP/1.0 on 127.0.0.1, one connection at a time; unknown paths answer 404.
-class RouteServer {
+// The tests' loopback server: unknown paths answer 404, `Count` is how often a path (with its
+// query) was asked for, `Requests` every path in arrival order.
+using Reply = PlushkoTest::RoutedHttpServer::Answer;
+class RouteServer : public PlushkoTest::RoutedHttpServer {
 public:
-    RouteServer() {
-        _listener = socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(_listener, 16);
-        socklen_t length = sizeof address;
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
-        _thread = std::thread([this] { Serve(); });
-    }
-    ~RouteServer() {
-        _stop = true;
-        _thread.join();
-        close(_listener);
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + path;
-    }
-    void Set(const std::string& path, Reply reply) {
-        std::lock_guard lock(_mutex);
-        _routes[path] = std::move(reply);
-    }
-    // Every request path (with its query) in arrival order.
-    std::vector<std::string> Requests() const {
-        std::lock_guard lock(_mutex);
-        return _requests;
-    }
     size_t Count(const std::string& path) const {
-        size_t n = 0;
-        for (const auto& r : Requests())
-            n += r == path;
-        return n;
+        return static_cast<size_t>(RoutedHttpServer::Requests(path));
     }
-
-private:
-    void Serve() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!_stop && std::chrono::steady_clock::now() < end) {
-            pollfd p{_listener, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            int client = accept(_listener, nullptr, nullptr);
-            if (client < 0) continue;
-            Answer(client);
-            close(client);
-        }
-    }
-    bool Send(int client, const char* data, size_t size) {
-        for (size_t sent = 0; sent < size;) {
-            ssize_t n = send(client, data + sent, size - sent, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            sent += static_cast<size_t>(n);
-        }
-        return true;
-    }
-    void Answer(int client) {
-        std::string request;
-        char buffer[2048];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            pollfd p{client, POLLIN, 0};
-            if (poll(&p, 1, 2000) <= 0) return;
-            ssize_t n = read(client, buffer, sizeof buffer);
-            if (n <= 0) return;
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        std::istringstream line(request);
-        std::string method, path;
-        line >> method >> path;
-        Reply reply{404, "not found"};
-        {
-            std::lock_guard lock(_mutex);
-            _requests.push_back(path);
-            if (auto it = _routes.find(path); it != _routes.end()) reply = it->second;
-        }
-        const uint64_t length = reply.generatedBytes ? reply.generatedBytes : reply.body.size();
-        std::string head = "HTTP/1.0 " + std::to_string(reply.status) +
-                           " Answer\r\nContent-Length: " + std::to_string(length) + "\r\n" + reply.headers +
-                           "Connection: close\r\n\r\n";
-        if (!Send(client, head.data(), head.size())) return;
-        if (reply.trickle) {
-            for (size_t i = 0; i < reply.body.size() && !_stop; ++i) {
-                if (!Send(client, reply.body.data() + i, 1)) return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return;
-        }
-        if (!reply.generatedBytes) {
-            Send(client, reply.body.data(), reply.body.size());
-            return;
-        }
-        const std::string chunk(1 << 16, 'x');
-        for (uint64_t sent = 0; sent < length && !_stop; sent += chunk.size())
-            if (!Send(client, chunk.data(), std::min<uint64_t>(chunk.size(), length - sent))) return;
-    }
-
-    int _listener = -1;
-    int _port = 0;
-    std::atomic<bool> _stop{false};
-    mutable std::mutex _mutex;
-    std::map<std::string, Reply> _routes;
-    std::vector<std::string> _requests;
-    std::thread _thread;
+    std::vector<std::string> Requests() const { return RequestLog(); }
 };
 
 // Serves the test's values; a value set to nothing reads as absent. The fetch completes at start

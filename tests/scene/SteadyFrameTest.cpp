@@ -1,58 +1,12 @@
-// Heap allocations are counted by replacing the global allocation functions in this test program;
-// the other tests of the program only pay an atomic increment for it.
-#include <atomic>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
+// Heap allocations are counted by replacing the global allocation functions in this test program
+// (support/CountedNew.h).
 
 #include "audio/AudioController.h"
 #include "core/BlockController.h"
 #include "economy/UpgradeController.h"
 #include "scene/SceneFixture.h"
+#include "support/CountedNew.h"
 #include "ui/UIController.h"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-
-void* CountedAlloc(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 using namespace Plushko;
@@ -67,16 +21,16 @@ TEST_F(SceneFixture, SteadyIdleAndClimbingFramesOfTheWholeGameAllocateNothing) {
     objects.session->IdleSession(); // the return to idle fills the effect pool
     ToMainScreen();
     RunSeconds(2);
-    uint64_t before = gAllocations.load();
+    uint64_t before = PlushkoTest::CountedAllocations();
     RunSeconds(20); // several connection probes and ad retries
-    EXPECT_EQ(gAllocations.load() - before, 0u) << "idle";
+    EXPECT_EQ(PlushkoTest::CountedAllocations() - before, 0u) << "idle";
 
     // Sounds started and finished by themselves in steady play (a catch, a click), after one round
     // that grows the voice pool and warms the handles' blocks.
     using Velvetine::Audio::AudioController;
     const char* sounds[] = {"collect_common", "collect_good", "button_click"};
     for (int round = 0; round < 2; ++round) {
-        before = gAllocations.load();
+        before = PlushkoTest::CountedAllocations();
         for (const char* name : sounds) {
             auto handle = AudioController::PlaySound(name);
             ASSERT_TRUE(handle->IsPlaying()) << name;
@@ -84,7 +38,7 @@ TEST_F(SceneFixture, SteadyIdleAndClimbingFramesOfTheWholeGameAllocateNothing) {
         }
         RunSeconds(0.5);
         if (round == 1) {
-            EXPECT_EQ(gAllocations.load() - before, 0u) << "sounds";
+            EXPECT_EQ(PlushkoTest::CountedAllocations() - before, 0u) << "sounds";
         }
     }
 
@@ -94,9 +48,9 @@ TEST_F(SceneFixture, SteadyIdleAndClimbingFramesOfTheWholeGameAllocateNothing) {
     objects.claw->EnableCollider(false);
     RunSeconds(3);
     const float from = objects.claw->GetTransform()->Position().y;
-    before = gAllocations.load();
+    before = PlushkoTest::CountedAllocations();
     RunSeconds(10);
-    EXPECT_EQ(gAllocations.load() - before, 0u) << "climbing";
+    EXPECT_EQ(PlushkoTest::CountedAllocations() - before, 0u) << "climbing";
     // It did climb through the shaft: blocks came into view and went.
     EXPECT_EQ(ClawState(), Claw::ClawState::catching);
     EXPECT_GT(objects.claw->GetTransform()->Position().y - from, 10 * 3.42f);

@@ -17,15 +17,6 @@ std::vector<std::shared_ptr<LogSink>>& Sinks() {
 }
 bool gDevelopmentBuild = false;
 
-std::string DemangledName(const std::exception& e) {
-    int status = 0;
-    char* raw = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && raw) ? raw : typeid(e).name();
-    std::free(raw);
-    // The short type name, as a log reader expects it.
-    if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
-    return name;
-}
 } // namespace
 
 void ConsoleSink::Write(const LogEntry& entry) {
@@ -103,8 +94,16 @@ void Debug::LogError(std::string_view text, const GameObject* context) {
 void Debug::LogException(const std::exception& e, std::string_view prefix) {
     std::string text(prefix);
     if (!text.empty()) text += " ";
-    text += DemangledName(e) + " - " + e.what();
+    text += ShortTypeName(e) + " - " + e.what();
     Write(LogLevel::Exception, text, nullptr);
+}
+std::string Debug::ShortTypeName(const std::exception& e) {
+    int status = 0;
+    char* raw = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && raw) ? raw : typeid(e).name();
+    std::free(raw);
+    if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
+    return name;
 }
 void Debug::LogExceptionText(std::string_view text) {
     Write(LogLevel::Exception, text, nullptr);

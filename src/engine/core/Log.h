@@ -70,6 +70,8 @@ public:
     // Writes "<prefix> <type> - <what>" at exception level.
     static void LogException(const std::exception& e, std::string_view prefix = {});
     static void LogExceptionText(std::string_view text);
+    // The type name of `e` without namespaces, as a reader of the log expects it.
+    static std::string ShortTypeName(const std::exception& e);
     // Lines that only a development build prints.
     static void DevLog(std::string_view text);
     static void SetDevelopmentBuild(bool on);

@@ -25,8 +25,13 @@ template <typename F> void SafeCall(Component* c, const char* what, F&& f) {
 }
 } // namespace
 
+uint32_t TypeIds::Next() {
+    static std::atomic<uint32_t> next{1};
+    return next++;
+}
+
 Object::~Object() {
-    _token->alive = false;
+    if (_token) _token->alive = false;
 }
 uint64_t Object::NextInstanceId() {
     return gNextInstanceId++;
@@ -240,6 +245,7 @@ GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _name(s
     auto t = std::make_unique<Transform>();
     _transform = t.get();
     _transform->_gameObject = this;
+    _transform->_typeId = TypeIdOf<Transform>();
     _transform->_awoken = true;
     _components.push_back(std::move(t));
 }

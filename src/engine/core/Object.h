@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects and their components, with the lifecycle a component-based game expects.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeId.h"
 
 namespace Engine {
 
@@ -31,12 +33,16 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    const std::shared_ptr<LifeToken>& Token() const { return _token; }
+    // Made when first asked for: most objects never get a weak handle, and a scene builds thousands.
+    const std::shared_ptr<LifeToken>& Token() const {
+        if (!_token) _token = std::make_shared<LifeToken>();
+        return _token;
+    }
     uint64_t InstanceId() const { return _instanceId; }
-    bool IsAlive() const { return _token->alive; }
+    bool IsAlive() const { return !_token || _token->alive; }
 
 private:
-    std::shared_ptr<LifeToken> _token = std::make_shared<LifeToken>();
+    mutable std::shared_ptr<LifeToken> _token;
     uint64_t _instanceId = NextInstanceId();
     static uint64_t NextInstanceId();
 };
@@ -62,6 +68,11 @@ private:
     T* _object = nullptr;
     std::shared_ptr<LifeToken> _token;
 };
+
+class Component;
+// `component` as a T (a component type or an interface one implements), or null: what a
+// dynamic_cast answers, asked of the run-time type information once per pair of concrete type and T.
+template <typename T> T* ComponentAs(Component* component);
 
 class Component : public Object {
 public:
@@ -115,7 +126,9 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Runtime;
+    template <typename T> friend T* ComponentAs(Component* component);
     GameObject* _gameObject = nullptr;
+    uint32_t _typeId = 0; // TypeIdOf the concrete type, set when the object takes the component
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
@@ -219,20 +232,21 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        owned->_typeId = TypeIdOf<T>();
         AttachComponent(std::move(owned));
         return raw;
     }
     template <typename T> T* GetComponent() const {
         for (auto& c : _components)
             if (!c->_pendingDestroy)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
             if (!c->_pendingDestroy)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -263,12 +277,46 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
 };
 
+namespace Detail {
+// Per T: for each concrete type id, where the T inside such a component sits relative to its
+// Component part, or that it has none. Offsets are fixed for a complete type, so one answer serves
+// every component of that type.
+template <typename T> struct CastTable {
+    static constexpr std::ptrdiff_t Unknown = PTRDIFF_MIN;
+    static constexpr std::ptrdiff_t None = PTRDIFF_MIN + 1;
+    static inline std::vector<std::ptrdiff_t> offsets;
+
+    static T* Learn(Component* c, uint32_t id) {
+        T* t = dynamic_cast<T*>(c);
+        if (offsets.size() <= id) offsets.resize(id + 1, Unknown);
+        offsets[id] = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : None;
+        return t;
+    }
+};
+} // namespace Detail
+
+template <typename T> T* ComponentAs(Component* c) {
+    if (!c) return nullptr;
+    const uint32_t id = c->_typeId;
+    if constexpr (std::is_base_of_v<Component, T>)
+        if (id == TypeIdOf<T>()) return static_cast<T*>(c);
+    // A component not made through AddComponent carries no type id: ask every time.
+    if (id == 0) return dynamic_cast<T*>(c);
+    using Table = Detail::CastTable<T>;
+    if (id < Table::offsets.size()) {
+        const std::ptrdiff_t offset = Table::offsets[id];
+        if (offset == Table::None) return nullptr;
+        if (offset != Table::Unknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+    return Table::Learn(c, id);
+}
+
 template <typename T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !_activeInHierarchy) return;
     for (auto& c : _components) {
         if (c->_pendingDestroy) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = ComponentAs<T>(c.get())) {
             out.push_back(t);
             if (firstOnly) return;
         }

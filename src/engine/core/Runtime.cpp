@@ -1,7 +1,5 @@
 #include "engine/core/Runtime.h"
 
-#include <deque>
-
 #include "engine/core/Application.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Log.h"
@@ -33,6 +31,7 @@ Runtime::~Runtime() {
     // Components may still ask for the runtime while the scene is torn down.
     _scene.reset();
     _coroutines.reset();
+    _systemOfType.clear();
     _systems.clear();
     std::erase(gLive, this);
     gCurrent = gLive.empty() ? nullptr : gLive.back();
@@ -109,124 +108,5 @@ void Runtime::UnloadScene() {
         GuardedSystem("scene unload", [&] { _systems[i]->OnSceneUnload(); });
     _scene->Unload();
 }
-
-// ---- Time ---------------------------------------------------------------------------------------
-
-namespace {
-TimeState gNoTime;
-TimeState& T() {
-    return gCurrent ? gCurrent->TimeData() : gNoTime;
-}
-} // namespace
-
-float Time::DeltaTime() {
-    return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
-}
-float Time::UnscaledDeltaTime() {
-    return T().unscaledDeltaTime;
-}
-float Time::FixedDeltaTime() {
-    return T().fixedDeltaTime;
-}
-void Time::SetFixedDeltaTime(float dt) {
-    if (dt > 0) T().fixedDeltaTime = dt;
-}
-double Time::TimeSinceStart() {
-    return T().inFixedStep ? T().fixedTime : T().time;
-}
-double Time::UnscaledTimeSinceStart() {
-    return T().unscaledTime;
-}
-double Time::FixedTime() {
-    return T().fixedTime;
-}
-float Time::TimeScale() {
-    return T().timeScale;
-}
-void Time::SetTimeScale(float scale) {
-    T().timeScale = scale < 0 ? 0 : scale;
-}
-uint64_t Time::FrameCount() {
-    return T().frameCount;
-}
-bool Time::InFixedStep() {
-    return T().inFixedStep;
-}
-
-// ---- Screen -------------------------------------------------------------------------------------
-
-namespace {
-int gScreenWidth = 1080;
-int gScreenHeight = 1920;
-} // namespace
-int Screen::Width() {
-    return gScreenWidth;
-}
-int Screen::Height() {
-    return gScreenHeight;
-}
-void Screen::SetSize(int width, int height) {
-    gScreenWidth = std::max(1, width);
-    gScreenHeight = std::max(1, height);
-}
-
-// ---- Input --------------------------------------------------------------------------------------
-
-namespace {
-struct PointerEvent {
-    bool down;
-    Vector2 position;
-};
-Input::Pointer gPointer;
-std::deque<PointerEvent> gPointerEvents;
-Vector2 gPendingPosition;
-bool gHasPendingMove = false;
-} // namespace
-
-const Input::Pointer& Input::GetPointer() {
-    return gPointer;
-}
-void Input::SetPointer(bool down, Vector2 position) {
-    gPointerEvents.push_back({down, position});
-}
-void Input::MovePointer(Vector2 position) {
-    gPendingPosition = position;
-    gHasPendingMove = true;
-}
-void Input::BeginFrame() {
-    gPointer.pressedThisFrame = false;
-    gPointer.releasedThisFrame = false;
-    // One transition per frame, so a press and release between two frames are both seen.
-    while (!gPointerEvents.empty()) {
-        PointerEvent e = gPointerEvents.front();
-        if (e.down == gPointer.down) {
-            gPointer.position = e.position;
-            gPointerEvents.pop_front();
-            continue;
-        }
-        gPointerEvents.pop_front();
-        gPointer.down = e.down;
-        gPointer.position = e.position;
-        (e.down ? gPointer.pressedThisFrame : gPointer.releasedThisFrame) = true;
-        break;
-    }
-    if (gHasPendingMove && gPointerEvents.empty()) {
-        gPointer.position = gPendingPosition;
-        gHasPendingMove = false;
-    }
-}
-void Input::Reset() {
-    gPointer = {};
-    gPointerEvents.clear();
-    gHasPendingMove = false;
-}
-
-namespace {
-ProcessReset gResetFrameState([] {
-    Input::Reset();
-    gScreenWidth = 1080;
-    gScreenHeight = 1920;
-});
-} // namespace
 
 } // namespace Engine

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeId.h"
 
 namespace Engine {
 
@@ -61,8 +65,15 @@ public:
 
     void AddSystem(std::shared_ptr<EngineSystem> system);
     template <typename T> T* GetSystem() const {
+        const uint32_t id = TypeIdOf<T>();
+        if (id < _systemOfType.size() && _systemOfType[id]) return static_cast<T*>(_systemOfType[id]);
         for (auto& s : _systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                // Systems stay until the runtime ends, so a found one is kept for the next ask.
+                if (_systemOfType.size() <= id) _systemOfType.resize(id + 1, nullptr);
+                _systemOfType[id] = t;
+                return t;
+            }
         return nullptr;
     }
     // Systems install themselves on first use, so the core needs to know none of them.
@@ -90,56 +101,12 @@ private:
     std::unique_ptr<Scene> _scene;
     std::unique_ptr<CoroutineScheduler> _coroutines;
     std::vector<std::shared_ptr<EngineSystem>> _systems;
+    mutable std::vector<EngineSystem*> _systemOfType; // by TypeIdOf the type asked for
     TimeState _time;
     bool _quitNotified = false;
     Event<bool> _paused;
     Event<bool> _focused;
     Event<> _quitting;
-};
-
-// Read-only view of the frame clocks, with the time scale as the one writable setting.
-class Time {
-public:
-    static float DeltaTime();
-    static float UnscaledDeltaTime();
-    static float FixedDeltaTime();
-    static void SetFixedDeltaTime(float dt);
-    static double TimeSinceStart();         // scaled
-    static double UnscaledTimeSinceStart(); // real
-    static double RealtimeSinceStartup() { return UnscaledTimeSinceStart(); }
-    static double FixedTime();
-    static float TimeScale();
-    static void SetTimeScale(float scale);
-    static uint64_t FrameCount();
-    static bool InFixedStep();
-};
-
-// The drawable size of the screen in pixels (the window, or the off-screen surface when headless).
-class Screen {
-public:
-    static int Width();
-    static int Height();
-    static void SetSize(int width, int height);
-    static float Aspect() { return Height() > 0 ? static_cast<float>(Width()) / Height() : 1.f; }
-};
-
-// Raw pointer state: mouse and touch as one finger, in screen pixels with the origin at the bottom
-// left (y grows upwards), the convention of every screen point in the engine.
-class Input {
-public:
-    struct Pointer {
-        bool down = false;
-        bool pressedThisFrame = false;
-        bool releasedThisFrame = false;
-        Vector2 position;
-    };
-    static const Pointer& GetPointer();
-    // Drivers and tests feed the pointer; the change takes effect at the next frame start.
-    static void SetPointer(bool down, Vector2 position);
-    static void MovePointer(Vector2 position);
-    // Called by the runtime at the frame start to latch pressed/released flags.
-    static void BeginFrame();
-    static void Reset();
 };
 
 } // namespace Engine

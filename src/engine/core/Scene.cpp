@@ -134,7 +134,7 @@ template <typename F> void Scene::Broadcast(const char* what, F&& f) {
     for (auto& go : _objects) {
         if (!go || go->_pendingDestroy || !go->_activeInHierarchy) continue;
         for (auto& c : go->_components)
-            if (c->_onEnableCalled && !c->_pendingDestroy && !dynamic_cast<Transform*>(c.get()))
+            if (c->_onEnableCalled && !c->_pendingDestroy && !ComponentAs<Transform>(c.get()))
                 targets.emplace_back(c.get());
     }
     for (auto& weak : targets)
@@ -176,7 +176,7 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
 
 void Scene::Destroy(Component* component) {
     if (!component || !component->IsAlive() || component->_pendingDestroy) return;
-    if (dynamic_cast<Transform*>(component)) {
+    if (ComponentAs<Transform>(component)) {
         Debug::LogError("Destroying the transform component is not permitted; destroy the object instead.");
         return;
     }
@@ -259,7 +259,7 @@ void Scene::DestroyTree(GameObject* go) {
         Component* c = go->_components[i].get();
         if (runtime) runtime->Coroutines().StopAll(c);
         Unregister(c);
-        if (c->_awoken && !dynamic_cast<Transform*>(c)) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+        if (c->_awoken && !ComponentAs<Transform>(c)) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
         c->_pendingDestroy = true;
     }
     for (auto& c : go->_components)
@@ -289,7 +289,7 @@ void Scene::DestroyImmediate(GameObject* object) {
 
 void Scene::DestroyImmediate(Component* component) {
     if (!component || !component->IsAlive()) return;
-    if (dynamic_cast<Transform*>(component)) return;
+    if (ComponentAs<Transform>(component)) return;
     GameObject* go = component->GetGameObject();
     if (Runtime* runtime = Runtime::Current()) runtime->Coroutines().StopAll(component);
     if (component->_onEnableCalled) {

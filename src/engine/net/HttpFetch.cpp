@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "engine/net/CurlGet.h"
 #include "engine/net/UrlPolicy.h"
 
 namespace Engine::HttpFetch {
@@ -51,20 +52,9 @@ Result Get(const std::string& url, const Options& options) {
     transfer.maxBytes = options.maxBytes;
     transfer.cancel = options.cancel;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    // A body that arrives by way of a plain-http hop could have been altered on the way.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, options.redirectsHttpsOnly ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Plushko");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    SetUpCurlGet(curl, url, options.redirectsHttpsOnly, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));

@@ -9,21 +9,12 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "engine/net/Network.h"
+#include "engine/net/CurlGet.h"
 #include "engine/net/WebSystem.h"
 
 namespace Engine {
 namespace {
 static_assert(CURL_ERROR_SIZE <= 256);
-constexpr const char* LogPrefix = "WebRequest: ";
-constexpr long MaxRedirects = 10;
-
-bool IsSecure(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return head == "https://";
-}
 
 // Compressed bytes on the wire for a cap on the delivered body (headers and framing count too).
 uint64_t RawCap(uint64_t maxBytes) {
@@ -72,25 +63,12 @@ bool WebRequest::Prepare(std::string& error) {
         return false;
     }
     _transfer = curl;
-    curl_easy_setopt(curl, CURLOPT_URL, _url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    // Addresses come from outside (downloaded configuration): never let them reach local files or
-    // other protocols, not even through a redirect.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    // A redirect never downgrades a secure address to a plain one.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, IsSecure(_url) ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    SetUpCurlGet(curl, _url, IsSecureAddress(_url), _errorBuffer);
     // Raw bytes are bounded too: a compressed stream that yields little must still end.
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WebRequest::OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     if (_maxBytes != StatusOnly)
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(RawCap(_maxBytes)));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Plushko");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, _errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebRequest::WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_PRIVATE, this);
@@ -140,17 +118,6 @@ void WebRequest::CloseFile(bool keep) {
     }
 }
 
-void WebRequest::Fail(std::string error, bool log) {
-    if (_done) return;
-    _error = std::move(error);
-    // Routine offline (the connection probe fails every few seconds), so an information line; callers
-    // report the failures that matter to them.
-    if (log && _logFailures) Debug::Log(LogPrefix + _error + " (" + _url + ")");
-    CloseFile(false);
-    _done = true;
-    RunDoneCallback();
-}
-
 void WebRequest::Complete(int curlCode, long statusCode) {
     if (_done) return;
     _statusCode = statusCode;
@@ -185,35 +152,6 @@ void WebRequest::Complete(int curlCode, long statusCode) {
     }
     _done = true;
     RunDoneCallback();
-}
-
-void WebRequest::RunDoneCallback() {
-    if (!_onDone) return;
-    auto callback = std::move(_onDone);
-    _onDone = nullptr;
-    try {
-        callback(*this);
-    } catch (const std::exception& e) {
-        Debug::LogException(e, "WebRequest callback");
-    } catch (...) {
-        Debug::LogExceptionText("WebRequest callback threw a non-standard exception");
-    }
-}
-
-void WebRequest::Abort() {
-    if (_done) return;
-    if (_system) _system->Remove(*this);
-    Fail(AbortedError, false);
-}
-
-WaitUntil WebRequest::Wait() {
-    return WaitUntil([self = shared_from_this()] { return self->IsDone(); });
-}
-
-WebRequest& WebRequest::OnDone(std::function<void(WebRequest&)> callback) {
-    _onDone = std::move(callback);
-    if (_done) RunDoneCallback();
-    return *this;
 }
 
 } // namespace Engine

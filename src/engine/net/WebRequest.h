@@ -51,6 +51,8 @@ public:
 
     // An http or https address: the only kind a request asks for (any other fails with SchemeError).
     static bool IsWebAddress(const std::string& url);
+    // An https address (whatever the case of the scheme): a redirect from it never goes to plain http.
+    static bool IsSecureAddress(const std::string& url);
 
     WebRequest(Private, std::string url, std::string filePath, float timeoutSeconds, uint64_t maxBytes);
     ~WebRequest();

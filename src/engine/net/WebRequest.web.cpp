@@ -21,13 +21,6 @@
 
 namespace Engine {
 namespace {
-constexpr const char* LogPrefix = "WebRequest: ";
-
-bool IsSecure(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return head == "https://";
-}
 
 // Where the browser's redirects ended, empty when it cannot tell.
 std::string FinalUrl(const emscripten_fetch_t* fetch) {
@@ -94,7 +87,7 @@ void WebRequest::OnTransferEnded(void* handle) {
             request->_overCap = true;
         else if (fetch->data)
             WriteBody(const_cast<char*>(fetch->data), 1, static_cast<size_t>(fetch->numBytes), request);
-        if (IsSecure(request->_url) && FinalUrl(fetch).rfind("http:", 0) == 0)
+        if (IsSecureAddress(request->_url) && FinalUrl(fetch).rfind("http:", 0) == 0)
             std::snprintf(request->_errorBuffer, sizeof request->_errorBuffer, "%s",
                           "a secure address was redirected to a plain one");
     } else if (!whole) {
@@ -109,19 +102,12 @@ void WebRequest::OnTransferEnded(void* handle) {
     request->_transferEnded = true;
 }
 
+// The browser holds a download's body in memory until it is written whole: dropping it is the
+// desktop's removal of the partial file.
 void WebRequest::CloseFile(bool keep) {
-    (void)keep;
+    if (!keep) _body.clear();
     _file = nullptr;
     _tempPath.clear();
-}
-
-void WebRequest::Fail(std::string error, bool log) {
-    if (_done) return;
-    _error = std::move(error);
-    if (log && _logFailures) Debug::Log(LogPrefix + _error + " (" + _url + ")");
-    _body.clear();
-    _done = true;
-    RunDoneCallback();
 }
 
 void WebRequest::Complete(int transportFailed, long statusCode) {
@@ -157,35 +143,6 @@ void WebRequest::Complete(int transportFailed, long statusCode) {
     }
     _done = true;
     RunDoneCallback();
-}
-
-void WebRequest::RunDoneCallback() {
-    if (!_onDone) return;
-    auto callback = std::move(_onDone);
-    _onDone = nullptr;
-    try {
-        callback(*this);
-    } catch (const std::exception& e) {
-        Debug::LogException(e, "WebRequest callback");
-    } catch (...) {
-        Debug::LogExceptionText("WebRequest callback threw a non-standard exception");
-    }
-}
-
-void WebRequest::Abort() {
-    if (_done) return;
-    if (_system) _system->Remove(*this);
-    Fail(AbortedError, false);
-}
-
-WaitUntil WebRequest::Wait() {
-    return WaitUntil([self = shared_from_this()] { return self->IsDone(); });
-}
-
-WebRequest& WebRequest::OnDone(std::function<void(WebRequest&)> callback) {
-    _onDone = std::move(callback);
-    if (_done) RunDoneCallback();
-    return *this;
 }
 
 } // namespace Engine

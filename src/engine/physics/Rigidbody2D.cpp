@@ -84,7 +84,7 @@ void Rigidbody2D::ReattachColliders() {
     size_t count = 0;
     for (const auto& component : go->Components()) {
         if (component->IsPendingDestroy()) continue;
-        auto* collider = dynamic_cast<Collider2D*>(component.get());
+        auto* collider = ComponentAs<Collider2D>(component.get());
         if (!collider) continue;
         if (count == std::size(local)) {
             for (Collider2D* c : go->GetComponents<Collider2D>())
@@ -121,7 +121,7 @@ void Rigidbody2D::ApplyMass() {
     size_t count = 0;
     float total = 0;
     for (const auto& component : GetGameObject()->Components()) {
-        auto* c = dynamic_cast<Collider2D*>(component.get());
+        auto* c = ComponentAs<Collider2D>(component.get());
         if (!c || c->IsPendingDestroy() || c->_destroyed) continue;
         Share s{};
         c->MassShare(scale, s.area, s.centre, s.inertiaPerMass);

@@ -239,7 +239,7 @@ void Animator::Apply() {
                 wt->SetColor(c);
             else
                 for (auto& comp : go->Components())
-                    if (auto* ca = dynamic_cast<ColorAnimatable*>(comp.get())) {
+                    if (auto* ca = ComponentAs<ColorAnimatable>(comp.get())) {
                         ca->SetAnimatedColor(c);
                         break;
                     }

@@ -61,6 +61,9 @@ public:
     void RenderNow();
     // Runs once after the next rendered frame (and makes sure there is one).
     void AfterNextFrame(std::function<void()> callback);
+    // Screenshots requested and not yet written (Screenshot keeps the count here).
+    int PendingScreenshots() const { return _pendingScreenshots; }
+    void CountScreenshot(int change) { _pendingScreenshots += change; }
     // True when a frame was rendered during the current frame's render step.
     bool HasFrameOfThisFrame() const;
     // Follows the window's drawable size into Screen (called every rendered frame; drivers may call
@@ -95,6 +98,7 @@ private:
     bool _hasFrame = false;
     uint64_t _lastFrameNumber = 0;
     std::function<void()> _afterFrame;
+    int _pendingScreenshots = 0;
     Color _frameClear;
     bool _frameRequested = false;
     uint64_t _framesRendered = 0;

@@ -1,14 +1,9 @@
 #include "engine/render/Screenshot.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {
-namespace {
-int gPending = 0;
-ProcessReset gReset([] { gPending = 0; });
-} // namespace
 
 bool Screenshot::WritePng(const std::string& path) {
     RenderSystem& rs = RenderSystem::Get();
@@ -17,15 +12,19 @@ bool Screenshot::WritePng(const std::string& path) {
 }
 
 void Screenshot::Request(const std::string& path) {
-    ++gPending;
-    RenderSystem::Get().AfterNextFrame([path] {
-        --gPending;
-        RenderSystem::Get().LastFrame().WritePng(path);
+    RenderSystem& rs = RenderSystem::Get();
+    rs.CountScreenshot(+1);
+    rs.AfterNextFrame([path] {
+        RenderSystem& now = RenderSystem::Get();
+        now.CountScreenshot(-1);
+        now.LastFrame().WritePng(path);
     });
 }
 
 bool Screenshot::HasPending() {
-    return gPending > 0;
+    // The requests belong to the frames of the runtime that will render them.
+    const RenderSystem* rs = RenderSystem::Find();
+    return rs && rs->PendingScreenshots() > 0;
 }
 
 } // namespace Engine

@@ -47,12 +47,22 @@ public:
     static void Draw(Surface& target, const DrawList& list, Color clearColor);
     // Draws one command into the rows [rowBegin, rowEnd) of the target.
     static void DrawCommandRows(Surface& target, const DrawCommand& command, int rowBegin, int rowEnd);
+    // How many pixels the list's commands cover on the target, summed over the commands (what is
+    // drawn over counts again): the area a frame blends or writes, for the benchmarks.
+    static int64_t CoveredPixels(const Surface& target, const DrawList& list);
     // Worker threads used for large frames (1 draws on the calling thread only); by default as many
     // as UsableCpus(), at most 16.
     static void SetThreadCount(int threads);
     // The CPUs the calling thread may run on (its affinity mask), not the machine's count.
     static int UsableCpus();
     static int ThreadCount();
+
+    // The span kernels: AVX2 where this build and the CPU have it (the default then), SSE2 otherwise
+    // (scalar where neither is built). Both draw the same pixels. SetKernels answers false, and
+    // changes nothing, for kernels that are not there; call it between frames.
+    enum class Kernels { Baseline, Avx2 };
+    static bool SetKernels(Kernels kernels);
+    static Kernels ActiveKernels();
 };
 
 } // namespace Engine

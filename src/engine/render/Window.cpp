@@ -5,19 +5,18 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/input/Keyboard.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/UiInput.h"
-#include "engine/ui/UiSystem.h"
 
 namespace Engine {
 
 namespace {
 bool TypingIntoField() {
-    UiSystem* ui = UiSystem::Find();
-    return ui && ui->FocusedField();
+    return Input::KeyboardCaptured();
 }
+
+Window::InputSink gInputSink;
 
 bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return false;
@@ -26,9 +25,13 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
 }
 } // namespace
 
+void Window::SetInputSink(InputSink sink) {
+    gInputSink = sink;
+}
+
 void Window::Close() {
     if (!_window) return;
-    Keyboard::ClosePads();
+    if (gInputSink.closePads) gInputSink.closePads();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     RenderSystem::Get().DetachWindow();
     SDL_DestroyWindow(_window);
@@ -107,7 +110,7 @@ void Window::PumpEvents(Runtime& runtime) {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // Keys let go elsewhere are never reported here.
-                Keyboard::ReleaseAll();
+                if (gInputSink.releaseAll) gInputSink.releaseAll();
                 runtime.NotifyFocus(false);
                 break;
             case SDL_WINDOWEVENT_MOVED:
@@ -141,7 +144,7 @@ void Window::PumpEvents(Runtime& runtime) {
             if (e.motion.which != SDL_TOUCH_MOUSEID) Input::MovePointer(ToScreen(e.motion.x, e.motion.y));
             break;
         case SDL_TEXTINPUT:
-            UiInput::TypeText(e.text.text);
+            Input::TypeText(e.text.text);
             break;
         case SDL_KEYDOWN:
             if (IsFullscreenKey(e.key)) {
@@ -152,21 +155,21 @@ void Window::PumpEvents(Runtime& runtime) {
             if (TypingIntoField()) {
                 switch (e.key.keysym.sym) {
                 case SDLK_BACKSPACE:
-                    UiInput::PressKey(UiKey::Backspace);
+                    Input::PressKey(UiKey::Backspace);
                     break;
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER:
-                    UiInput::PressKey(UiKey::Return);
+                    Input::PressKey(UiKey::Return);
                     break;
                 case SDLK_ESCAPE:
-                    UiInput::PressKey(UiKey::Escape);
+                    Input::PressKey(UiKey::Escape);
                     break;
                 default:
                     break;
                 }
                 break;
             }
-            Keyboard::HandleSdlEvent(e);
+            if (gInputSink.handleEvent) gInputSink.handleEvent(e);
             break;
         case SDL_KEYUP:
         case SDL_CONTROLLERBUTTONDOWN:
@@ -174,7 +177,7 @@ void Window::PumpEvents(Runtime& runtime) {
         case SDL_CONTROLLERAXISMOTION:
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
-            Keyboard::HandleSdlEvent(e);
+            if (gInputSink.handleEvent) gInputSink.handleEvent(e);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:

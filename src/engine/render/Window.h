@@ -10,6 +10,8 @@
 
 struct SDL_Window;
 
+union SDL_Event;
+
 namespace Engine {
 
 // Where the window stood and how large it was when not filling the screen, in window points.
@@ -22,6 +24,15 @@ struct WindowPlacement {
 
 class Window {
 public:
+    // Who hears the keys and pads (engine/input's Keyboard, hooked up by the UI), so the window
+    // needs nothing of the layers that read them.
+    struct InputSink {
+        bool (*handleEvent)(const ::SDL_Event& event) = nullptr;
+        void (*releaseAll)() = nullptr;
+        void (*closePads)() = nullptr;
+    };
+    static void SetInputSink(InputSink sink);
+
     // The smallest window a placement may ask for: below this the screens are unreadable.
     static constexpr int MinWidth = 240;
     static constexpr int MinHeight = 320;

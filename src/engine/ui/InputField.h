@@ -1,10 +1,12 @@
 #pragma once
 // A one-line text entry. A tap focuses it; typed text arrives through UiInput (the window driver
-// forwards the keyboard there) and is checked against the content type and the character limit.
+// forwards the keyboard to Input, which the UI hands on there) and is checked against the content type and
+// the character limit.
 #include <string>
 #include <string_view>
 
 #include "engine/core/Event.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Selectable.h"
 
 namespace Engine {
@@ -12,7 +14,6 @@ namespace Engine {
 class Text;
 
 enum class InputContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Password };
-enum class UiKey { Backspace, Return, Escape };
 
 class InputField : public Selectable {
 public:

@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/input/Gestures.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -60,6 +61,7 @@ KeyControls* KeyControls::Install() {
     if (!runtime) return nullptr;
     KeyControls& controls = runtime->GetOrAddSystem<KeyControls>();
     controls.HookUp();
+    Window::SetInputSink({&Keyboard::HandleSdlEvent, &Keyboard::ReleaseAll, &Keyboard::ClosePads});
     return &controls;
 }
 

@@ -154,6 +154,12 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
     _anchoredPosition = position;
     ApplyLayout();
 }
+void RectTransform::SetAnchoredPositionIn(Vector2 position, const Rect& parentRect) {
+    Bind();
+    PullTransform();
+    _anchoredPosition = position;
+    LayoutIn(parentRect);
+}
 void RectTransform::SetAnchoredPositionX(float x) {
     SetAnchoredPosition({x, AnchoredPosition().y});
 }

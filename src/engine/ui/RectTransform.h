@@ -63,6 +63,9 @@ public:
     // The UI walk's step: lays this rect out in a parent rect it already knows (not a root canvas)
     // and answers the rect in local space.
     Rect LayoutIn(const Rect& parentRect);
+    // SetAnchoredPosition for a caller that already knows the parent's local rect (a pool of pieces
+    // moving inside one rect): no walk up to the canvas.
+    void SetAnchoredPositionIn(Vector2 position, const Rect& parentRect);
 
     UiKind Kind() const override { return UiKind::Rect; }
 

@@ -98,7 +98,7 @@ void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool roo
     size_t count = 0;
     for (const auto& c : go->Components()) {
         if (c->IsPendingDestroy()) continue;
-        auto* ui = dynamic_cast<UiComponent*>(c.get());
+        auto* ui = ComponentAs<UiComponent>(c.get());
         if (!ui) continue;
         if (count < local.size()) {
             local[count++] = ui;
@@ -222,39 +222,6 @@ WalkState RootState() {
     return s;
 }
 
-// The first enabled component from `graphic`'s object upwards that takes presses (or drags).
-Component* FindHandler(Graphic* graphic, bool drag) {
-    if (!graphic) return nullptr;
-    for (Transform* t = graphic->GetTransform(); t; t = t->Parent()) {
-        for (Component* c : t->GetGameObject()->GetComponents<Component>()) {
-            auto* h = dynamic_cast<PointerHandler*>(c);
-            if (!h || !c->IsActiveAndEnabled() || c->GetGameObject()->IsPendingDestroy()) continue;
-            if (drag ? h->WantsDrag() : h->WantsPress()) return c;
-        }
-    }
-    return nullptr;
-}
-
-PointerHandler* AsHandler(const Weak<Component>& c) {
-    return c ? dynamic_cast<PointerHandler*>(c.Get()) : nullptr;
-}
-
-// The other click listeners of the clicked object, taken before any runs: one may change the object.
-void NotifyClickListeners(const Weak<Component>& press, const PointerEventData& data) {
-    Component* pressed = press.Get();
-    if (!pressed) return;
-    std::vector<Weak<Component>> listeners;
-    for (Component* c : pressed->GetGameObject()->GetComponents<Component>()) {
-        auto* h = dynamic_cast<PointerHandler*>(c);
-        if (c != pressed && h && h->WantsClick()) listeners.emplace_back(c);
-    }
-    for (auto& listener : listeners) {
-        Component* c = listener.Get();
-        if (!c || !c->IsActiveAndEnabled() || c->GetGameObject()->IsPendingDestroy()) continue;
-        if (auto* h = dynamic_cast<PointerHandler*>(c)) h->OnPointerClick(data);
-    }
-}
-
 int DrawOrderOf(const UiElement& e) {
     return e.layer * 65536 + std::clamp(e.order, -32768, 32767);
 }
@@ -281,6 +248,10 @@ void UiSystem::HookUp() {
     Gestures::SetUiBlocker([](Vector2 screen) { return UiInput::IsPointerOverRaycastTarget(screen); });
     // Keys and pads reach the UI and the field through their own system, after the pointer's.
     KeyControls::Install();
+    Input::SetKeyboardReceivers(&UiInput::TypeText, &UiInput::PressKey, [] {
+        UiSystem* ui = UiSystem::Find();
+        return ui && ui->FocusedField();
+    });
     std::weak_ptr<UiSystem> self = weak_from_this();
     RenderSystem::Get().AddOverlayProvider([self](DrawList& list) {
         if (self.lock()) BuildDrawList(list);
@@ -362,18 +333,6 @@ void UiSystem::BuildDrawList(DrawList& list) {
     }
 }
 
-Component* UiSystem::PressHandlerOf(Graphic* graphic) {
-    return FindHandler(graphic, false);
-}
-
-void UiSystem::DeliverClick(Component* pressed, const PointerEventData& data) {
-    Weak<Component> press(pressed);
-    if (PointerHandler* h = AsHandler(press)) {
-        h->OnPointerClick(data);
-        NotifyClickListeners(press, data);
-    }
-}
-
 InputField* UiSystem::FocusedField() const {
     return _focused.Get();
 }
@@ -387,105 +346,12 @@ void UiSystem::SetFocusedField(InputField* field) {
 
 void UiSystem::OnFrameStart() {
     UpdateLayout();
-    ProcessPointer();
+    _pointer.Process(*this);
 }
 
 void UiSystem::OnSceneUnload() {
-    ResetPress();
+    _pointer.Reset();
     _focused.Reset();
-}
-
-void UiSystem::ResetPress() {
-    _held = _dragging = _eligibleForClick = _inside = false;
-    _press.Reset();
-    _drag.Reset();
-    _pressGraphic.Reset();
-}
-
-void UiSystem::ProcessPointer() {
-    const Input::Pointer& pointer = Input::GetPointer();
-    PointerEventData data;
-    data.position = pointer.position;
-    data.pressPosition = _pressPosition;
-    data.delta = pointer.position - _lastPosition;
-    data.pressGraphic = _pressGraphic.Get();
-
-    if (pointer.pressedThisFrame) {
-        ResetPress();
-        Graphic* hit = Raycast(pointer.position);
-        _held = true;
-        _eligibleForClick = true;
-        _inside = true;
-        _pressGraphic = hit;
-        _press = FindHandler(hit, false);
-        _drag = FindHandler(hit, true);
-        _pressPosition = _lastPosition = pointer.position;
-        data.pressPosition = pointer.position;
-        data.delta = {};
-        data.pressGraphic = hit;
-        // Pressing anywhere but the focused field ends its editing.
-        if (InputField* focused = _focused.Get(); focused && static_cast<Component*>(focused) != _press.Get())
-            SetFocusedField(nullptr);
-        if (PointerHandler* h = AsHandler(_press)) h->OnPointerDown(data);
-        if (PointerHandler* d = AsHandler(_drag)) d->OnPotentialDrag(data);
-    }
-
-    if (_held && pointer.down) {
-        bool moved = pointer.position != _lastPosition;
-        if (!_dragging && _drag) {
-            float travelled = Vector2::Distance(pointer.position, _pressPosition) / Canvas::ScaleFactor();
-            if (travelled >= DragThreshold) {
-                _dragging = true;
-                if (PointerHandler* d = AsHandler(_drag)) d->OnBeginDrag(data);
-                // A drag takes the gesture from a different press handler: no click follows.
-                if (_press && _press.Get() != _drag.Get()) {
-                    if (PointerHandler* h = AsHandler(_press)) {
-                        h->OnPointerInside(false);
-                        h->OnPointerUp(data);
-                    }
-                    _press.Reset();
-                    _eligibleForClick = false;
-                }
-            }
-        }
-        if (_dragging && moved)
-            if (PointerHandler* d = AsHandler(_drag)) d->OnDrag(data);
-        if (moved && _press) {
-            bool inside = FindHandler(Raycast(pointer.position), false) == _press.Get();
-            if (inside != _inside) {
-                _inside = inside;
-                if (PointerHandler* h = AsHandler(_press)) h->OnPointerInside(inside);
-            }
-        }
-        _lastPosition = pointer.position;
-    }
-
-    if (_held && pointer.releasedThisFrame) {
-        if (PointerHandler* h = AsHandler(_press)) {
-            h->OnPointerUp(data);
-            Component* under = FindHandler(Raycast(pointer.position), false);
-            // Look the handler up again: the up listener may have destroyed it.
-            if (_eligibleForClick && under && under == _press.Get())
-                if (PointerHandler* again = AsHandler(_press)) {
-                    again->OnPointerClick(data);
-                    NotifyClickListeners(_press, data);
-                }
-        }
-        if (_dragging) {
-            if (PointerHandler* d = AsHandler(_drag)) {
-                if (pointer.position != _lastPosition) d->OnDrag(data);
-                d->OnEndDrag(data);
-            }
-        }
-        ResetPress();
-    }
-    // The pointer went away without a release (input reset, focus lost): end the press, no click.
-    if (!pointer.down && _held && !pointer.releasedThisFrame) {
-        if (PointerHandler* h = AsHandler(_press)) h->OnPointerUp(data);
-        if (_dragging)
-            if (PointerHandler* d = AsHandler(_drag)) d->OnEndDrag(data);
-        ResetPress();
-    }
 }
 
 } // namespace Engine

@@ -1,12 +1,13 @@
 #pragma once
-// The UI's engine system: lays out every canvas at the frame start, turns the raw pointer into
-// presses, clicks and drags for the widgets, answers hit tests, and adds the UI's draw commands to
+// The UI's engine system: lays out every canvas at the frame start, has the pointer dispatched to
+// the widgets (PointerDispatch), answers hit tests, and adds the UI's draw commands to
 // each rendered frame. Installs itself when the first canvas is enabled.
 #include <memory>
 #include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PointerDispatch.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace Engine {
@@ -61,19 +62,9 @@ public:
 
 private:
     void HookUp();
-    void ProcessPointer();
-    void ResetPress();
 
     bool _hooked = false;
-    bool _held = false;
-    bool _dragging = false;
-    bool _eligibleForClick = false;
-    bool _inside = false;
-    Weak<Component> _press;
-    Weak<Component> _drag;
-    Weak<Graphic> _pressGraphic;
-    Vector2 _pressPosition;
-    Vector2 _lastPosition;
+    PointerDispatch _pointer;
     Weak<InputField> _focused;
 };
 

@@ -54,6 +54,56 @@ TEST_F(UpgradesTest, APriceEqualToTheBalanceIsNotEnough) {
     EXPECT_EQ(Card(0)->Price->GetText(), "$117");
 }
 
+// A view that counts what it is asked to draw.
+struct CountingView : Plushko::UpgradeButtonView {
+    Engine::Event<> clicked;
+    int lines = 0;
+    std::string lastPrice;
+    Engine::Event<>& Clicked() override { return clicked; }
+    void Prepare() override {}
+    void ShowLine(int32_t, const std::string& priceText, bool) override {
+        ++lines;
+        lastPrice = priceText;
+    }
+    void ShowFree(bool) override {}
+    void EnableShine(bool) override {}
+    void ShowPurchase() override {}
+};
+
+TEST_F(UpgradesTest, APurchaseIsOneTransactionThatDrawsEachCardOnce) {
+    StartIdle();
+    SetBalance(1000);
+    CountingView views[3];
+    Plushko::UpgradeButtonView* cards[3];
+    for (int i = 0; i < 3; ++i)
+        cards[i] = std::exchange(Button(i).View, &views[i]);
+    struct Seen {
+        int level, storedLevel, storedMoney;
+        std::string price;
+    };
+    std::vector<Seen> seen;
+    auto token = MoneyController::Money()->ValueChanged.Subscribe([&](int64_t) {
+        seen.push_back({Upgrades->ToyCountUpgrade().Level, Get<int>(GlobalConstants::FishCountUpgrade, -1),
+                        static_cast<int>(Get<int64_t>(GlobalConstants::Money, -1)), views[1].lastPrice});
+    });
+
+    Upgrades->IncreaseUpgrade(UpgradeType::toys);
+    MoneyController::Money()->ValueChanged.Unsubscribe(token);
+
+    // One notification, heard with the level raised and stored, the balance stored, the card drawn
+    // at its new price; every card drawn once.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].level, 2);
+    EXPECT_EQ(seen[0].storedLevel, 2);
+    EXPECT_EQ(seen[0].storedMoney, 900);
+    EXPECT_EQ(seen[0].price, "$117");
+    for (const CountingView& view : views)
+        EXPECT_EQ(view.lines, 1);
+    EXPECT_EQ(Balance(), 900);
+    for (int i = 0; i < 3; ++i)
+        Button(i).View = cards[i];
+}
+
 TEST_F(UpgradesTest, APurchasePulsesTheCardAndLeavesItAtItsAuthoredSize) {
     StartIdle();
     SetBalance(1000);

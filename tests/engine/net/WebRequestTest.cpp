@@ -22,137 +22,48 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebSystem.h"
+#include "support/RoutedHttpServer.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A loopback HTTP/1.0 server on its own thread. "/slow" is accepted and never answered.
-class TestServer {
+std::string BigBody() {
+    std::string body;
+    for (int i = 0; body.size() < 300000; ++i)
+        body += "line " + std::to_string(i) + "\n";
+    return body;
+}
+
+// A gzip stream of 64 MiB of zeros: about 64 kB on the wire.
+std::string Bomb() {
+    static const std::string bytes = [] {
+        std::string out;
+        FILE* p = popen("head -c 67108864 /dev/zero | gzip -c", "r");
+        char buffer[65536];
+        while (size_t n = fread(buffer, 1, sizeof buffer, p))
+            out.append(buffer, n);
+        pclose(p);
+        return out;
+    }();
+    return bytes;
+}
+
+// The paths these tests ask for. "/slow" is accepted and never answered; "/endless" and "/bomb"
+// have no length and end only when the client hangs up (or after 256 MB).
+class TestServer : public PlushkoTest::RoutedHttpServer {
 public:
+    using Answer = RoutedHttpServer::Answer;
     TestServer() {
-        _listener = socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(_listener, 16);
-        socklen_t length = sizeof address;
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
-        _thread = std::thread([this] { Serve(); });
+        SetDefault({404, "nope"});
+        Set("/hello", {200, "hello world"});
+        Set("/big", {200, BigBody()});
+        Set("/redirect", {302, "", "Location: /hello\r\n"});
+        Set("/slow", {200, "", "", true});
+        Set("/endless", Answer::Stream(200, std::string(65536, 'x'), uint64_t{256} << 20, "", false));
+        Set("/bomb", Answer::Stream(200, Bomb(), uint64_t{256} << 20, "Content-Encoding: gzip\r\n", false));
     }
-    ~TestServer() {
-        _stop = true;
-        _thread.join();
-        for (int fd : _held)
-            close(fd);
-        close(_listener);
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + path;
-    }
-    static std::string BigBody() {
-        std::string body;
-        for (int i = 0; body.size() < 300000; ++i)
-            body += "line " + std::to_string(i) + "\n";
-        return body;
-    }
-
-private:
-    void Serve() {
-        // Bounded: the server stops by itself after a minute even if a test forgets it.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!_stop && std::chrono::steady_clock::now() < end) {
-            pollfd p{_listener, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            int client = accept(_listener, nullptr, nullptr);
-            if (client < 0) continue;
-            Answer(client);
-        }
-    }
-    void Answer(int client) {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            pollfd p{client, POLLIN, 0};
-            if (poll(&p, 1, 2000) <= 0) break;
-            ssize_t n = read(client, buffer, sizeof buffer);
-            if (n <= 0) break;
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        std::istringstream line(request);
-        std::string method, path;
-        line >> method >> path;
-        if (path == "/slow") {
-            _held.push_back(client);
-            return;
-        }
-        if (path == "/endless" || path == "/bomb") {
-            // No length: the body ends only when the client hangs up (or after 256 MB).
-            std::string head = "HTTP/1.0 200 OK\r\n";
-            if (path == "/bomb") head += "Content-Encoding: gzip\r\n";
-            head += "Connection: close\r\n\r\n";
-            Send(client, head);
-            const std::string chunk = path == "/bomb" ? Bomb() : std::string(65536, 'x');
-            for (size_t sent = 0; sent < (size_t{256} << 20); sent += chunk.size())
-                if (!Send(client, chunk)) break;
-            close(client);
-            return;
-        }
-        std::string status = "200 OK", body, extra;
-        if (path == "/hello")
-            body = "hello world";
-        else if (path == "/big")
-            body = BigBody();
-        else if (path == "/redirect") {
-            status = "302 Found";
-            extra = "Location: /hello\r\n";
-        } else {
-            status = "404 Not Found";
-            body = "nope";
-        }
-        std::string response = "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-                               "\r\n" + extra + "Connection: close\r\n\r\n" + body;
-        for (size_t sent = 0; sent < response.size();) {
-            ssize_t n = write(client, response.data() + sent, response.size() - sent);
-            if (n <= 0) break;
-            sent += static_cast<size_t>(n);
-        }
-        close(client);
-    }
-
-    static bool Send(int client, const std::string& data) {
-        for (size_t sent = 0; sent < data.size();) {
-            ssize_t n = send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            sent += static_cast<size_t>(n);
-        }
-        return true;
-    }
-    // A gzip stream of 64 MiB of zeros: about 64 kB on the wire.
-    static std::string Bomb() {
-        static const std::string bytes = [] {
-            std::string out;
-            FILE* p = popen("head -c 67108864 /dev/zero | gzip -c", "r");
-            char buffer[65536];
-            while (size_t n = fread(buffer, 1, sizeof buffer, p))
-                out.append(buffer, n);
-            pclose(p);
-            return out;
-        }();
-        return bytes;
-    }
-
-    int _listener = -1;
-    int _port = 0;
-    std::atomic<bool> _stop{false};
-    std::vector<int> _held;
-    std::thread _thread;
 };
 
 int UnusedPort() {
@@ -348,7 +259,7 @@ TEST_F(WebRequestTest, DownloadWritesTheFileOnlyOnSuccess) {
     EXPECT_EQ(request->Body(), "");
     std::ifstream in(target, std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, TestServer::BigBody());
+    EXPECT_EQ(content, BigBody());
     EXPECT_EQ(request->ReceivedBytes(), content.size());
 
     // A failed download leaves the earlier file as it was and no temporary file behind.

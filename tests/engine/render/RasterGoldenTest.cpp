@@ -187,29 +187,38 @@ TEST(RasterGolden, RandomListsDrawTheRecordedPixelsOnAnyNumberOfThreads) {
     const char* record = std::getenv("PLUSHKO_RECORD_GOLDEN");
     std::ofstream out;
     if (record) out.open(record);
-    for (const GoldenFrame& f : frames) {
-        const DrawList list = RandomList(f.seed, f.width, f.height);
-        for (int threads : {1, 2, 5}) {
-            Rasterizer::SetThreadCount(threads);
-            Surface surface(f.width, f.height);
-            Rasterizer::Draw(surface, list, Color(0.1f, 0.2f, 0.3f, 1));
-            const uint64_t hash = Fnv1a(surface.Pixels());
-            if (record) {
-                if (threads == 1)
-                    out << f.width << "x" << f.height << " seed " << f.seed << ": 0x" << std::hex << hash
-                        << std::dec << "\n";
-                continue;
-            }
+    const Rasterizer::Kernels kernelsBefore = Rasterizer::ActiveKernels();
+    // Every kernel set this machine offers draws the baseline's pixels.
+    std::vector<Rasterizer::Kernels> kernelSets{Rasterizer::Kernels::Baseline};
+    if (Rasterizer::SetKernels(Rasterizer::Kernels::Avx2)) kernelSets.push_back(Rasterizer::Kernels::Avx2);
+    for (const GoldenFrame& f : frames)
+        for (Rasterizer::Kernels kernels : kernelSets) {
+            ASSERT_TRUE(Rasterizer::SetKernels(kernels));
+            const DrawList list = RandomList(f.seed, f.width, f.height);
+            for (int threads : {1, 2, 5}) {
+                if (record && kernels != Rasterizer::Kernels::Baseline) continue;
+                Rasterizer::SetThreadCount(threads);
+                Surface surface(f.width, f.height);
+                Rasterizer::Draw(surface, list, Color(0.1f, 0.2f, 0.3f, 1));
+                const uint64_t hash = Fnv1a(surface.Pixels());
+                if (record) {
+                    if (threads == 1)
+                        out << f.width << "x" << f.height << " seed " << f.seed << ": 0x" << std::hex << hash
+                            << std::dec << "\n";
+                    continue;
+                }
 #if defined(__SSE2__)
-            const uint64_t expected = f.sse2;
+                const uint64_t expected = f.sse2;
 #else
-            const uint64_t expected = f.scalar;
+                const uint64_t expected = f.scalar;
 #endif
-            EXPECT_EQ(hash, expected)
-                << f.width << "x" << f.height << " seed " << f.seed << " threads " << threads;
+                EXPECT_EQ(hash, expected)
+                    << f.width << "x" << f.height << " seed " << f.seed << " threads " << threads
+                    << (kernels == Rasterizer::Kernels::Avx2 ? " AVX2" : " baseline");
+            }
         }
-    }
     Rasterizer::SetThreadCount(before);
+    Rasterizer::SetKernels(kernelsBefore);
 }
 
 } // namespace

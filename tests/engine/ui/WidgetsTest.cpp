@@ -63,10 +63,11 @@ TEST_F(WidgetsTest, AnInputFieldTakesTypedTextWhileFocused) {
     EXPECT_EQ(field->GetText(), "");
     Tap(Centre(frame));
     EXPECT_TRUE(field->IsFocused());
-    UiInput::TypeText("Zoë\n");
+    // The way the window forwards the keyboard: through the raw input, which the UI hands on.
+    Input::TypeText("Zoë\n");
     EXPECT_EQ(field->GetText(), "Zoë");
     EXPECT_FALSE(hint->Enabled());
-    UiInput::PressKey(UiKey::Backspace);
+    Input::PressKey(UiKey::Backspace);
     EXPECT_EQ(field->GetText(), "Zo"); // a whole character, not one byte of it
     Frame();
     EXPECT_EQ(label->GetText().substr(0, 2), "Zo");

@@ -1,0 +1,105 @@
+// The frame's bands: rows dealt to worker threads in chunks, the clear of what no opaque quad
+// repaints, and the thread count.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+
+#include "engine/core/Compat.h"
+#include "engine/render/BandPool.h"
+#include "engine/render/RasterRows.h"
+#include "engine/render/Texture.h"
+
+namespace Engine {
+namespace {
+
+using Raster::BandRows;
+
+// Follows the CPUs the process may use (taskset, cpusets): more bands than CPUs only adds hand-offs.
+int gThreads = PlatformHasThreads ? std::clamp(Rasterizer::UsableCpus(), 1, 16) : 1;
+
+BandPool& Pool() {
+    static BandPool pool;
+    return pool;
+}
+
+// What every band of one frame needs.
+struct FrameJob {
+    Surface& target;
+    const std::vector<DrawCommand>& commands;
+    int bands;
+    uint32_t clear;
+};
+
+void DrawBand(const FrameJob& job, int band) {
+    Surface& target = job.target;
+    const auto& commands = job.commands;
+    const int width = target.Width(), height = target.Height();
+    BandRows rows;
+    rows.band = band;
+    rows.bands = job.bands;
+    // Rows that an opaque quad repaints whole need neither the clear nor what was drawn before.
+    thread_local std::vector<int> lastCover;
+    lastCover.assign(static_cast<size_t>(height), -1);
+    int lastHiding = -1; // the last command that hides anything
+    for (size_t k = 0; k < commands.size(); ++k)
+        if (Raster::MarkCoveredRows(target, commands[k], static_cast<int>(k), rows, lastCover.data()))
+            lastHiding = static_cast<int>(k);
+    for (int r = rows.FirstOwned(0); r < height; r = rows.FirstOwned(r + 1))
+        if (lastCover[static_cast<size_t>(r)] < 0) std::fill(target.Row(r), target.Row(r) + width, job.clear);
+    for (size_t k = 0; k < commands.size(); ++k) {
+        rows.command = static_cast<int>(k);
+        rows.lastCover = rows.command < lastHiding ? lastCover.data() : nullptr;
+        if (commands[k].blend == BlendMode::Additive)
+            Raster::DrawRows<true>(target, commands[k], 0, height, rows);
+        else
+            Raster::DrawRows<false>(target, commands[k], 0, height, rows);
+    }
+}
+
+} // namespace
+
+void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
+    // Lazy per-texture copies must exist before any worker reads them.
+    for (const auto& cmd : list.Commands())
+        if (cmd.texture) cmd.texture->Premultiplied();
+
+    const bool parallel = gThreads > 1 && static_cast<long>(target.Width()) * target.Height() >= 256L * 256L;
+    Color clear = clearColor.WithAlpha(1);
+    const uint32_t packed = 0xff000000u |
+                            (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
+                            (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
+                            static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
+    const FrameJob job{target, list.Commands(), parallel ? gThreads : 1, packed};
+    if (!parallel) {
+        DrawBand(job, 0);
+        return;
+    }
+    BandPool& pool = Pool();
+    if (pool.Workers() != gThreads - 1) pool.Resize(gThreads - 1);
+    // One reference: small enough for std::function to hold without a heap block each frame.
+    const std::function<void(int)> run = [&job](int band) { DrawBand(job, band); };
+    pool.Run(run);
+}
+
+int Rasterizer::UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void Rasterizer::SetThreadCount(int threads) {
+    gThreads = std::clamp(threads, 1, 64);
+}
+int Rasterizer::ThreadCount() {
+    return gThreads;
+}
+
+} // namespace Engine

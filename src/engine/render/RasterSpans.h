@@ -1,0 +1,63 @@
+#pragma once
+// One row of one command: the span kernels the rasteriser's rows call. The hottest ones sit in a
+// table chosen once at run time (AVX2 where the CPU has it, SSE2 otherwise); both give the same
+// pixels to the bit.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/render/RasterPixel.h"
+
+namespace Engine::Raster {
+
+struct SpanKernels {
+    // out[i] = the blend of a[i] and b[i] at fy / 256: the two texel rows a pixel row falls between.
+    void (*blendRows)(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, uint32_t fy);
+    // Indexed by additive: [0] "over", [1] additive.
+    // A row of a separable quad as runs of columns that share a texel pair.
+    void (*runSpan[2])(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
+                       const TapRun* runs, size_t runCount, const uint32_t* line, int lineStart,
+                       const Tint& tint);
+    // A row of a separable quad, each column at its own tap of the blended texel row `line`.
+    void (*separableSpan[2])(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
+                             const uint32_t* line, int lineStart, const Tint& tint);
+    // Texels one per pixel at a fixed weight (null without SIMD).
+    void (*unitStepSpan[2])(uint32_t* row, int begin, int end, const uint32_t* line, uint32_t weight,
+                            const Tint& tint);
+};
+
+// SSE2 (scalar without it).
+const SpanKernels& BaselineKernels();
+// The AVX2 twins; null where they are not built or the CPU lacks AVX2.
+const SpanKernels* Avx2Kernels();
+
+// The baseline kernels; the AVX2 ones finish a row's last few pixels with them.
+void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, uint32_t fy);
+// One colour over the columns [begin, end).
+template <bool kAdditive> void ColorSpan(uint32_t* row, int begin, int end, uint32_t c);
+// Columns [begin, end) between texels a and b, each at its own weight; taps[k] is column begin + k.
+template <bool kAdditive>
+void LerpSpan(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const ColumnTap* taps,
+              const Tint& tint);
+template <bool kAdditive>
+void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
+                   const uint32_t* line, int lineStart, const Tint& tint);
+template <bool kAdditive> void FillSpan(uint32_t* row, int begin, int end, uint32_t color);
+template <bool kAdditive, bool kUniformTint, bool kOpaque>
+void TextureSpan(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
+                 int64_t dV, const Tint& tint);
+// Texels map one to one onto pixels: no filtering needed.
+template <bool kAdditive, bool kUniformTint>
+void CopySpan(uint32_t* row, int begin, int end, const uint32_t* src, const Tint& tint);
+#if defined(__SSE2__)
+template <bool kAdditive>
+void UnitStepSpan(uint32_t* row, int begin, int end, const uint32_t* line, uint32_t weight, const Tint& tint);
+template <bool kAdditive>
+void TextureSpanSse(uint32_t* row, int begin, int end, const TexSampler& t, int64_t U, int64_t V, int64_t dU,
+                    int64_t dV, const Tint& tint);
+// A row whose texel row does not change along it; false when the row does not qualify.
+template <bool kAdditive>
+bool FlatRowSpan(const SpanKernels& k, uint32_t* row, int begin, int end, const TexSampler& t, int64_t U,
+                 int64_t V, int64_t dU, const Tint& tint);
+#endif
+
+} // namespace Engine::Raster

@@ -1,0 +1,257 @@
+// The AVX2 twins of the table's span kernels: eight pixels a step where the SSE2 ones take four,
+// with the same lane arithmetic, so every pixel comes out as the baseline draws it. Only these
+// functions are built for AVX2 (a target attribute each, not the whole file), so nothing shared with
+// the rest of the program, inline library code included, can pick up an instruction the CPU may lack.
+#include "engine/render/RasterSpans.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#define PLUSHKO_HAVE_AVX2 1
+#endif
+
+namespace Engine::Raster {
+
+#if defined(PLUSHKO_HAVE_AVX2)
+namespace {
+
+#define AVX2 __attribute__((target("avx2")))
+
+// Lanes in memory order of 0xAARRGGBB: b, g, r, a, four times (four pixels).
+AVX2 inline __m256i TintLanes8(const Tint& tint) {
+    return _mm256_set_epi16(
+        static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+        static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+        static_cast<short>(tint.g), static_cast<short>(tint.b), static_cast<short>(tint.a),
+        static_cast<short>(tint.r), static_cast<short>(tint.g), static_cast<short>(tint.b),
+        static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+        static_cast<short>(tint.b));
+}
+
+AVX2 inline __m256i OverFactor8(__m256i c) {
+    const __m256i a =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(ia, _mm256_srli_epi16(ia, 7));
+}
+AVX2 inline __m256i Over16x8(__m256i c, __m256i d) {
+    return _mm256_add_epi16(c, _mm256_srli_epi16(_mm256_mullo_epi16(d, OverFactor8(c)), 8));
+}
+
+// Blends eight colours into row[0..7]: `lo` holds pixels 0, 1 | 4, 5 and `hi` 2, 3 | 6, 7 in 16-bit
+// lanes (the order the per-lane unpacks give). A group that is all opaque or all clear takes the
+// short way, which the blend itself would give too.
+template <bool kAdditive> AVX2 inline void Blend8(uint32_t* row, __m256i lo, __m256i hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i src = _mm256_packus_epi16(lo, hi);
+    __m256i* p = reinterpret_cast<__m256i*>(row);
+    if constexpr (kAdditive) {
+        _mm256_storeu_si256(p, _mm256_adds_epu8(src, _mm256_loadu_si256(p)));
+    } else {
+        const auto opaque =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, _mm256_set1_epi8(-1))));
+        if ((opaque & 0x88888888u) == 0x88888888u) {
+            _mm256_storeu_si256(p, src);
+            return;
+        }
+        if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) == 0xffffffffu) return;
+        const __m256i d = _mm256_loadu_si256(p);
+        _mm256_storeu_si256(p, _mm256_packus_epi16(Over16x8(lo, _mm256_unpacklo_epi8(d, zero)),
+                                                   Over16x8(hi, _mm256_unpackhi_epi8(d, zero))));
+    }
+}
+
+AVX2 void BlendRows8(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, uint32_t fy) {
+    if (fy == 0) return BlendRows(a, b, out, count, fy);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w1 = _mm256_set1_epi16(static_cast<short>(fy)),
+                  w0 = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        const __m256i lo =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(va, zero), w0),
+                                               _mm256_mullo_epi16(_mm256_unpacklo_epi8(vb, zero), w1)),
+                              8);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(va, zero), w0),
+                                               _mm256_mullo_epi16(_mm256_unpackhi_epi8(vb, zero), w1)),
+                              8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    BlendRows(a + i, b + i, out + i, count - i, fy);
+}
+
+template <bool kAdditive> AVX2 void ColorSpan8(uint32_t* row, int begin, int end, uint32_t c) {
+    // An opaque colour is a fill and a clear one draws nothing: the baseline's short ways.
+    if (!kAdditive && ((c >> 24) == 255 || (c >> 24) == 0)) return ColorSpan<kAdditive>(row, begin, end, c);
+    int i = begin;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c8 = _mm256_set1_epi32(static_cast<int>(c));
+    const __m256i c16 = _mm256_unpacklo_epi8(c8, zero);
+    const __m256i f = OverFactor8(c16);
+    const int simdEnd = kAdditive || Bounded(c) ? end : begin;
+    for (; i + 8 <= simdEnd; i += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(row + i);
+        const __m256i d = _mm256_loadu_si256(p);
+        if constexpr (kAdditive) {
+            _mm256_storeu_si256(p, _mm256_adds_epu8(c8, d));
+        } else {
+            const __m256i lo = _mm256_add_epi16(
+                c16, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), f), 8));
+            const __m256i hi = _mm256_add_epi16(
+                c16, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), f), 8));
+            _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
+        }
+    }
+    ColorSpan<kAdditive>(row, i, end, c);
+}
+
+// Four columns' weights, one per pixel's four lanes: [w0 w1 | w2 w3].
+AVX2 inline __m256i TapWeights4(const ColumnTap* t) {
+    return _mm256_set_m128i(TapWeights(t + 2), TapWeights(t));
+}
+
+// Four columns between the texel pairs (a0..a3 | b0..b3 as two 8-byte halves per 128-bit lane):
+// [c0 c1 | c2 c3], weighted and tinted.
+AVX2 inline __m256i Weigh4(__m256i pairs, __m256i w, bool tinted, __m256i tintv) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k256 = _mm256_set1_epi16(256);
+    __m256i c = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pairs, zero), _mm256_sub_epi16(k256, w)),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(pairs, zero), w)),
+        8);
+    if (tinted) c = _mm256_srli_epi16(_mm256_mullo_epi16(c, tintv), 8);
+    return c;
+}
+
+// Two groups of four ([c0 c1 | c2 c3] and [c4 c5 | c6 c7]) into Blend8's order.
+template <bool kAdditive> AVX2 inline void Blend4x2(uint32_t* row, __m256i first, __m256i second) {
+    Blend8<kAdditive>(row, _mm256_permute2x128_si256(first, second, 0x20),
+                      _mm256_permute2x128_si256(first, second, 0x31));
+}
+
+template <bool kAdditive>
+AVX2 void LerpSpan8(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const ColumnTap* taps,
+                    const Tint& tint) {
+    int i = begin;
+    // a a | a a in the low halves and b b | b b in the high ones, as Weigh4 reads texel pairs.
+    const __m128i ab =
+        _mm_unpacklo_epi64(_mm_set1_epi32(static_cast<int>(a)), _mm_set1_epi32(static_cast<int>(b)));
+    const __m256i pairs = _mm256_set_m128i(ab, ab);
+    const __m256i tintv = TintLanes8(tint);
+    const bool tinted = !tint.identity;
+    const int simdEnd = kAdditive || tint.bounded ? end : begin;
+    for (; i + 8 <= simdEnd; i += 8) {
+        const ColumnTap* t = taps + (i - begin);
+        Blend4x2<kAdditive>(row + i, Weigh4(pairs, TapWeights4(t), tinted, tintv),
+                            Weigh4(pairs, TapWeights4(t + 4), tinted, tintv));
+    }
+    LerpSpan<kAdditive>(row, i, end, a, b, taps + (i - begin), tint);
+}
+
+// The texel pairs of four columns: per 128-bit lane, two columns' left texels then their right ones.
+AVX2 inline __m256i Pairs4(const ColumnTap* t, const uint32_t* line, int lineStart) {
+    auto texels = [&](const ColumnTap& tap) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + (tap.index - lineStart)));
+    };
+    return _mm256_set_m128i(_mm_unpacklo_epi32(texels(t[2]), texels(t[3])),
+                            _mm_unpacklo_epi32(texels(t[0]), texels(t[1])));
+}
+
+template <bool kAdditive>
+AVX2 void SeparableSpan8(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
+                         const uint32_t* line, int lineStart, const Tint& tint) {
+    int i = begin;
+    const __m256i tintv = TintLanes8(tint);
+    const bool tinted = !tint.identity;
+    const int simdEnd = kAdditive || tint.bounded ? end : begin;
+    for (; i + 8 <= simdEnd; i += 8) {
+        const ColumnTap* t = taps + (i - colBegin);
+        Blend4x2<kAdditive>(row + i, Weigh4(Pairs4(t, line, lineStart), TapWeights4(t), tinted, tintv),
+                            Weigh4(Pairs4(t + 4, line, lineStart), TapWeights4(t + 4), tinted, tintv));
+    }
+    SeparableSpan<kAdditive>(row, i, end, colBegin, taps, line, lineStart, tint);
+}
+
+template <bool kAdditive>
+AVX2 void UnitStepSpan8(uint32_t* row, int begin, int end, const uint32_t* line, uint32_t weight,
+                        const Tint& tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tintv = TintLanes8(tint);
+    const __m256i w1 = _mm256_set1_epi16(static_cast<short>(weight)),
+                  w0 = _mm256_set1_epi16(static_cast<short>(256 - weight));
+    int i = begin;
+    for (; i + 8 <= end; i += 8) {
+        const uint32_t* p = line + (i - begin);
+        const __m256i l0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i l1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(l0, l1), zero))) ==
+            0xffffffffu)
+            continue;
+        __m256i lo =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(l0, zero), w0),
+                                               _mm256_mullo_epi16(_mm256_unpacklo_epi8(l1, zero), w1)),
+                              8);
+        __m256i hi =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(l0, zero), w0),
+                                               _mm256_mullo_epi16(_mm256_unpackhi_epi8(l1, zero), w1)),
+                              8);
+        if (!tint.identity) {
+            lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintv), 8);
+            hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintv), 8);
+        }
+        Blend8<kAdditive>(row + i, lo, hi);
+    }
+    UnitStepSpan<kAdditive>(row, i, end, line + (i - begin), weight, tint);
+}
+
+template <bool kAdditive>
+AVX2 void RunSpan8(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
+                   size_t runCount, const uint32_t* line, int lineStart, const Tint& tint) {
+    // The first run that ends after `begin` (runs are in column order).
+    size_t lo = 0, hi = runCount;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (runs[mid].end <= begin)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (const TapRun* run = runs + lo; run != runs + runCount && run->begin < end; ++run) {
+        const int b0 = run->begin > begin ? run->begin : begin;
+        const int b1 = run->end < end ? run->end : end;
+        const uint32_t* p = line + (run->index - lineStart);
+        const uint32_t a = p[0], b = p[1];
+        if ((a | b) == 0) continue;
+        if (a == b)
+            ColorSpan8<kAdditive>(row, b0, b1, TintPixel(a, tint));
+        else
+            LerpSpan8<kAdditive>(row, b0, b1, a, b, taps + (b0 - colBegin), tint);
+    }
+}
+
+#undef AVX2
+
+} // namespace
+
+const SpanKernels* Avx2Kernels() {
+    static const SpanKernels kernels{
+        &BlendRows8,
+        {&RunSpan8<false>, &RunSpan8<true>},
+        {&SeparableSpan8<false>, &SeparableSpan8<true>},
+        {&UnitStepSpan8<false>, &UnitStepSpan8<true>},
+    };
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported ? &kernels : nullptr;
+}
+
+#else
+
+const SpanKernels* Avx2Kernels() {
+    return nullptr;
+}
+
+#endif
+
+} // namespace Engine::Raster
