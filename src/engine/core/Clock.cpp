@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "engine/core/Application.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 
 namespace Engine {
 namespace {

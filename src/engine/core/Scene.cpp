@@ -28,6 +28,7 @@ Scene::~Scene() {
     for (auto& go : _objects)
         if (go) go->_pendingDestroy = true;
     _objects.clear();
+    HierarchyChanged();
 }
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -35,6 +36,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     GameObject* go = owned.get();
     go->_sceneIndex = _objects.size();
     _objects.push_back(std::move(owned));
+    HierarchyChanged();
     if (parent) {
         go->_transform->SetParent(parent, false);
         go->_activeInHierarchy = parent->GetGameObject()->ActiveInHierarchy();
@@ -275,6 +277,7 @@ void Scene::ReleaseObject(GameObject* go) {
     if (i < _objects.size() && _objects[i].get() == go) {
         ++_releasedSlots;
         _objects[i].reset();
+        HierarchyChanged();
     }
 }
 
@@ -324,11 +327,18 @@ void Scene::Unload() {
     _sceneUnloaded.Invoke();
 }
 
+const std::vector<GameObject*>& Scene::Roots() const {
+    if (!_rootsKnown) {
+        _roots.clear();
+        for (auto& go : _objects)
+            if (go && go->IsAlive() && !go->GetTransform()->Parent()) _roots.push_back(go.get());
+        _rootsKnown = true;
+    }
+    return _roots;
+}
+
 std::vector<GameObject*> Scene::RootObjects() const {
-    std::vector<GameObject*> roots;
-    for (auto& go : _objects)
-        if (go && go->IsAlive() && !go->GetTransform()->Parent()) roots.push_back(go.get());
-    return roots;
+    return Roots();
 }
 
 size_t Scene::ObjectCount() const {
@@ -339,10 +349,9 @@ size_t Scene::ObjectCount() const {
 GameObject* Scene::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
-    for (auto& go : _objects) {
-        if (!go || !go->IsAlive() || go->_pendingDestroy || go->GetTransform()->Parent()) continue;
-        if (go->Name() != rootName) continue;
-        if (slash == std::string_view::npos) return go.get();
+    for (GameObject* go : Roots()) {
+        if (go->_pendingDestroy || go->Name() != rootName) continue;
+        if (slash == std::string_view::npos) return go;
         if (Transform* t = go->GetTransform()->Find(path.substr(slash + 1))) return t->GetGameObject();
     }
     return nullptr;

@@ -76,6 +76,10 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
+    // The roots are kept between asks; a new object, a change of parent or a release forgets them.
+    void HierarchyChanged() { _rootsKnown = false; }
+    const std::vector<GameObject*>& Roots() const;
     void Register(Component* c);
     void Unregister(Component* c);
     void CompactUpdateList();
@@ -87,6 +91,8 @@ private:
     template <typename F> void Broadcast(const char* what, F&& f);
 
     std::vector<std::unique_ptr<GameObject>> _objects;
+    mutable std::vector<GameObject*> _roots; // in the order of _objects
+    mutable bool _rootsKnown = false;
     size_t _releasedSlots = 0; // released slots wait as nulls until compaction pays
     std::vector<Component*> _updateList;
     std::vector<Component*> _pendingStarts;

@@ -31,15 +31,8 @@ DrawCommand DrawCommand::Centered(Vector2 center, Vector2 size, float rotationDe
 }
 
 Rect DrawCommand::Bounds() const {
-    Vector2 p[4] = {origin, origin + axisX, origin + axisY, origin + axisX + axisY};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    const Vector2 p[4] = {origin, origin + axisX, origin + axisY, origin + axisX + axisY};
+    return Rect::Around(p);
 }
 
 void DrawList::Add(const DrawCommand& command) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 

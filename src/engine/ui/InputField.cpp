@@ -3,7 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 

@@ -69,16 +69,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 Rect Bounds(const UiMatrix& m, const Rect& r) {
-    Vector2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.XMax(), r.y}), m.Apply({r.XMax(), r.YMax()}),
-                    m.Apply({r.x, r.YMax()})};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    const Vector2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.XMax(), r.y}), m.Apply({r.XMax(), r.YMax()}),
+                          m.Apply({r.x, r.YMax()})};
+    return Rect::Around(p);
 }
 
 bool Shown(const Transform* t) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -111,6 +112,42 @@ TEST_F(ComponentLookupTest, SystemsAreFoundByTypeAfterLaterAdditions) {
     Runtime other;
     EXPECT_EQ(other.GetSystem<CounterSystem>(), nullptr);
     EXPECT_NE(&other.GetOrAddSystem<CounterSystem>(), special.get());
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> RootNames(const Scene& scene) {
+    std::vector<std::string> names;
+    for (GameObject* root : scene.RootObjects())
+        names.push_back(root->Name());
+    return names;
+}
+
+// The scene keeps its roots between asks: every change of the hierarchy must show in the next one.
+TEST_F(ComponentLookupTest, RootsAndPathsFollowEveryChangeOfTheHierarchy) {
+    using Names = std::vector<std::string>;
+    GameObject* a = scene().CreateGameObject("A");
+    GameObject* b = scene().CreateGameObject("B");
+    EXPECT_EQ(RootNames(scene()), (Names{"A", "B"}));
+    b->GetTransform()->SetParent(a->GetTransform());
+    EXPECT_EQ(RootNames(scene()), (Names{"A"}));
+    EXPECT_EQ(scene().Find("A/B"), b);
+    EXPECT_EQ(scene().Find("B"), nullptr);
+    GameObject* c = scene().CreateGameObject("C");
+    EXPECT_EQ(scene().Find("C"), c);
+    b->GetTransform()->SetParent(nullptr);
+    EXPECT_EQ(RootNames(scene()), (Names{"A", "B", "C"}));
+    scene().DestroyImmediate(a);
+    EXPECT_EQ(RootNames(scene()), (Names{"B", "C"}));
+    scene().Destroy(c);
+    EXPECT_EQ(scene().Find("C"), nullptr); // on its way out already
+    runtime.Frame(1.f / 60);
+    EXPECT_EQ(RootNames(scene()), (Names{"B"}));
+    scene().CreateGameObject("D", b->GetTransform());
+    EXPECT_NE(scene().Find("B/D"), nullptr);
+    EXPECT_EQ(RootNames(scene()), (Names{"B"}));
 }
 
 } // namespace
