@@ -33,6 +33,7 @@ struct UpgradeLook {
     const char* rvName;
     const char* start;
     const char* end;
+    const char* endOne;
     ArtIcon icon;
     ButtonLook look;
 };
@@ -52,13 +53,21 @@ UpgradeCard* BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, c
                               float x) {
     const Vector2 size{320, 340};
     auto* card = Node(scene, std::string("Upgrade_") + look.title, parent, Bottom, {x, 250}, size);
-    Picture(card, UiArt::Button(size, look.look.light, look.look.dark), Engine::Color::White(), true);
+    auto* background =
+        Picture(card, UiArt::Button(size, look.look.light, look.look.dark), Engine::Color::White(), true);
     UpgradeCard* record = card->AddComponent<UpgradeCard>();
     record->Type = look.type;
     record->StartSymbol = look.start;
     record->EndSymbol = look.end;
+    record->EndSymbolOne = look.endOne;
+    record->Background = background;
+    record->UsableSprite = background->GetSprite();
+    record->UnusableSprite = UiArt::Button(size, Desaturated(look.look.light), Desaturated(look.look.dark));
+    record->PriceColor = Palette::Gold;
+    record->UnaffordableColor = Palette::Red;
     record->Button = card->AddComponent<Engine::Button>();
     record->Button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
+    OpaqueWhenDisabled(record->Button, 1);
     auto* t = card->GetTransform();
     Label(scene, "Title", t, Center, {0, 122}, {290, 60}, look.title, {46});
     Picture(scene, "Icon", t, Center, {0, 42}, {104, 104}, UiArt::Icon(look.icon, 104));
@@ -156,9 +165,10 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     main->_crossPromo = crossPromo;
 
     const UpgradeLook looks[] = {
-        {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", ArtIcon::Depth, BlueButton},
-        {UpgradeType::toys, "TOYS", GlobalConstants::RVFreeToy, "", " toys", ArtIcon::Claw, PinkButton},
-        {UpgradeType::offline, "OFFLINE", GlobalConstants::RVFreeOffline, "$", "/min", ArtIcon::Moon,
+        {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", "", ArtIcon::Depth, BlueButton},
+        {UpgradeType::toys, "TOYS", GlobalConstants::RVFreeToy, "", " toys", " toy", ArtIcon::Claw,
+         PinkButton},
+        {UpgradeType::offline, "OFFLINE", GlobalConstants::RVFreeOffline, "$", "/min", "", ArtIcon::Moon,
          PurpleButton},
     };
     float x = -350;

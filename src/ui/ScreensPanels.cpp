@@ -33,7 +33,9 @@ std::string RewardText(const DailyBonusEntryConfig& entry) {
     case DailyBonusType::depth:
         return std::string(1, '+').append(std::to_string(entry.amount)).append(" DEPTH");
     case DailyBonusType::toys:
-        return std::string(1, '+').append(std::to_string(entry.amount)).append(" TOYS");
+        return std::string(1, '+')
+            .append(std::to_string(entry.amount))
+            .append(entry.amount == 1 ? " TOY" : " TOYS");
     case DailyBonusType::offline:
         return std::string(1, '+').append(std::to_string(entry.amount)).append(" OFFLINE");
     }
@@ -162,7 +164,8 @@ TutorialUI* BuildTutorial(Engine::Scene& scene, Engine::Transform* root) {
     float y = 280;
     for (const auto& row : rows) {
         Picture(scene, "Icon", pt, Center, {-310, y}, {170, 170}, UiArt::Icon(row.icon, 170), row.tint);
-        Label(scene, "Text", pt, Center, {90, y}, {560, 170}, row.text, {50, Palette::Ink, true, false})
+        Label(scene, "Text", pt, Center, {90, y}, {560, 170}, row.text,
+              {48, Palette::Ink, true, false, Engine::TextAnchor::MiddleLeft, 1, true})
             ->SetAlignment(Engine::TextAnchor::MiddleLeft);
         y -= 220;
     }
