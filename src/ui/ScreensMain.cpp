@@ -11,6 +11,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "promo/CrossPromo.h"
 #include "services/GlobalConstants.h"
+#include "ui/Dialog.h"
 #include "ui/MainUI.h"
 #include "ui/RateMe.h"
 #include "ui/ScoreUI.h"
@@ -203,17 +204,15 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
     blocker->SetColor(Palette::Dim.WithAlpha(0));
     blocker->GetGameObject()->SetActive(false);
 
-    const Vector2 size{920, 880};
+    const Vector2 size{920, 820};
     // Waits below the bottom edge of the tallest screens until it slides in.
-    auto* panel = Node(scene, "RatePanel", mainRoot, Center, {0, -2600}, size);
-    Picture(panel, UiArt::Panel(size, Palette::Gold), Engine::Color::White(), true);
-    auto* t = panel->GetTransform();
-    Label(scene, "Title", t, Center, {0, 300}, {800, 100}, "ENJOYING PLUSHKO?",
-          {70, Palette::Ink, true, false});
-    Label(scene, "Text", t, Center, {0, 200}, {780, 90}, "Tap the stars and rate us!",
-          {46, Palette::Ink, false, false});
+    auto* t =
+        Dialog(scene, mainRoot, size, Palette::Gold, "ENJOYING PLUSHKO?", {0, -2600}, "RatePanel").panel;
+    auto* panel = t->GetGameObject();
+    Label(scene, "Text", t, Center, {0, 250}, {780, 70}, "Tap the stars and rate us!",
+          {TypeScale::Body, Palette::Ink, false, false});
 
-    auto* stars = Node(scene, "Stars", t, Center, {0, 60}, {800, 150});
+    auto* stars = Node(scene, "Stars", t, Center, {0, 100}, {800, 150});
     auto* row = stars->AddComponent<RateMeStars>();
     for (int i = 0; i < 5; ++i) {
         auto* star = Node(scene, "Star" + std::to_string(i + 1), stars->GetTransform(), Center,
@@ -231,9 +230,9 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
     rate->_blocker = blocker->GetGameObject();
     rate->_showDelay = config.rateShowDelay;
     rate->_packageId = config.packageId;
-    auto rateButton = PillButton(scene, "Rate", t, Center, {0, -130}, {560, 150}, GreenButton, "RATE", 70);
+    auto rateButton = PillButton(scene, "Rate", t, Center, {0, -90}, {560, 150}, GreenButton, "RATE", 64);
     rateButton.button->OnClick().Subscribe([rate] { rate->RateGame(true); });
-    auto later = PillButton(scene, "NotNow", t, Center, {0, -300}, {460, 120}, GreyButton, "NOT NOW", 52);
+    auto later = PillButton(scene, "NotNow", t, Center, {0, -260}, {440, 120}, GreyButton, "NOT NOW", 48);
     later.button->OnClick().Subscribe([rate] { rate->RateGame(false); });
     return rate;
 }

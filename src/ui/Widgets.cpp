@@ -119,7 +119,8 @@ ButtonParts PillButton(Engine::Scene& scene, std::string name, Engine::Transform
     parts.button = go->AddComponent<Engine::Button>();
     parts.button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
     parts.button->SetPressedScale(0.93f);
-    OpaqueWhenDisabled(parts.button);
+    OpaqueWhenDisabled(parts.button, 1);
+    parts.button->SetDisabledSprite(UiArt::Button(size, Desaturated(look.light), Desaturated(look.dark)));
     float textX = 0;
     float textWidth = size.x - 40;
     if (icon) {
@@ -144,7 +145,9 @@ ButtonParts IconButton(Engine::Scene& scene, std::string name, Engine::Transform
     parts.button = go->AddComponent<Engine::Button>();
     parts.button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
     parts.button->SetPressedScale(0.9f);
-    OpaqueWhenDisabled(parts.button);
+    OpaqueWhenDisabled(parts.button, 1);
+    parts.button->SetDisabledSprite(
+        UiArt::Button({diameter, diameter}, Desaturated(look.light), Desaturated(look.dark)));
     parts.icon = Picture(scene, "Icon", go->GetTransform(), Center, {0, 4},
                          {diameter * 0.62f, diameter * 0.62f}, UiArt::Icon(icon, diameter * 0.62f));
     return parts;

@@ -91,6 +91,17 @@ TEST_F(DrawTest, PressedAndDisabledLooksTintAndShrinkAtDrawTimeOnly) {
     button->SetInteractable(false);
     EXPECT_TRUE(Near(first().color, button->Colors().disabledColor));
     EXPECT_TRUE(Near(Draw().Commands()[1].color, icon->GetColor()));
+
+    // A disabled picture replaces the button's own while it cannot be used, and gives it back after.
+    auto* image = button->GetGameObject()->GetComponent<Image>();
+    const auto own = WhiteSprite(8, 8), greyed = WhiteSprite(4, 4);
+    image->SetSprite(own);
+    button->SetDisabledSprite(greyed);
+    EXPECT_EQ(first().texture, greyed->GetTexture());
+    EXPECT_EQ(image->GetSprite(), greyed);
+    button->SetInteractable(true);
+    EXPECT_EQ(first().texture, own->GetTexture());
+    EXPECT_EQ(image->GetSprite(), own);
 }
 
 TEST_F(DrawTest, FilledSlicedAndClippedImages) {
