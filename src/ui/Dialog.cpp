@@ -21,13 +21,14 @@ void BalanceView::OnEnable() {
 
 namespace Widgets {
 
-DialogParts Dialog(Engine::Scene& scene, Engine::Transform* parent, Vector2 size, Engine::Color rim,
-                   std::string title, Vector2 position, std::string name) {
+[[gnu::cold]] DialogParts Dialog(Engine::Scene& scene, Engine::Transform* parent, Vector2 size,
+                                 Engine::Color rim, std::string title, Vector2 position, std::string name) {
     DialogParts parts;
     auto* panel = Node(scene, std::move(name), parent, Center, position, size);
     Picture(panel, UiArt::Panel(size, rim), Engine::Color::White(), true);
     parts.panel = panel->GetTransform();
-    const float width = std::min(size.x * 0.8f, 760.f);
+    // One ribbon for every dialog: as wide as the panel allows, up to 800.
+    const float width = std::min(size.x - 80, 800.f);
     auto* ribbon =
         Picture(scene, "Ribbon", parts.panel, Top, {0, -10}, {width, RibbonHeight},
                 UiArt::Button({width, RibbonHeight}, rim, Engine::Color::Lerp(rim, Palette::Ink, 0.35f)));
@@ -36,7 +37,7 @@ DialogParts Dialog(Engine::Scene& scene, Engine::Transform* parent, Vector2 size
     return parts;
 }
 
-Engine::Text* BalanceBar(Engine::Scene& scene, Engine::Transform* parent, float fromTop) {
+[[gnu::cold]] Engine::Text* BalanceBar(Engine::Scene& scene, Engine::Transform* parent, float fromTop) {
     auto* plate =
         Picture(scene, "Balance", parent, Top, {0, -fromTop}, {540, 124},
                 UiArt::Plate({540, 124}, 62, Palette::Ink.WithAlpha(0.75f), Palette::Ink.WithAlpha(0.9f)));

@@ -16,8 +16,8 @@ namespace Plushko {
 
 using VelvetineCore::GlobalConstants;
 
-void RewardOfferUI::WireOffer(std::function<void(int)> claim,
-                              std::function<void(const std::string&)> reward) {
+[[gnu::cold]] void RewardOfferUI::WireOffer(std::function<void(int)> claim,
+                                            std::function<void(const std::string&)> reward) {
     _reward = GameServices::SubscribeReward(std::move(reward));
     if (_claimCoins) _claimCoins->OnClick().Subscribe([claim] { claim(1); });
     if (_doubleCoins) _doubleCoins->OnClick().Subscribe([claim] { claim(2); });

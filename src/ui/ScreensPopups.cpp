@@ -37,8 +37,8 @@ UiConfetti* Cannon(Engine::Scene& scene, Engine::Transform* parent, float x, flo
 }
 
 // Rays turning slowly behind a big reward, with a few twinkles; hidden unless the reward is big.
-Engine::GameObject* BigRewardRays(Engine::Scene& scene, Engine::Transform* parent, Vector2 position,
-                                  float diameter) {
+[[gnu::cold]] Engine::GameObject* BigRewardRays(Engine::Scene& scene, Engine::Transform* parent,
+                                                Vector2 position, float diameter) {
     auto* root = Node(scene, "Rays", parent, Center, position, {diameter, diameter});
     auto* rays = Picture(scene, "Beams", root->GetTransform(), Center, {0, 0}, {diameter, diameter},
                          UiArt::Rays(diameter), Palette::Gold.WithAlpha(0.55f));
@@ -57,7 +57,8 @@ Engine::GameObject* BigRewardRays(Engine::Scene& scene, Engine::Transform* paren
 
 // The finish and offline screens' offer: the amount on a coin with rays for a triple offer, the
 // video offer as the biggest button and CLAIM beneath it.
-void OfferContent(Engine::Scene& scene, Engine::Transform* panel, RewardOfferUI* offer, float coinY) {
+[[gnu::cold]] void OfferContent(Engine::Scene& scene, Engine::Transform* panel, RewardOfferUI* offer,
+                                float coinY) {
     auto* rays = BigRewardRays(scene, panel, {0, coinY}, 520);
     rays->SetActive(false);
     offer->_bigRewardRays = rays;
