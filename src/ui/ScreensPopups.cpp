@@ -139,9 +139,12 @@ ReviveUI* BuildRevive(Engine::Scene& scene, Engine::Transform* root, const Scree
     Label(scene, "Revive", button.button->GetTransform(), Center, {0, -80}, {260, 70}, "REVIVE",
           {TypeScale::Body});
 
-    // The way out has its place from the start: a quiet pill whose words fade in late.
-    Picture(scene, "Decline", panel, Center, {0, -300}, {460, 110},
-            UiArt::Plate({460, 110}, 55, Palette::Grey.WithAlpha(0.45f), Palette::Grey.WithAlpha(0.6f)));
+    // The way out reads from the start, quietly; the hint over it fades in late and makes it plain.
+    auto* decline =
+        Picture(scene, "Decline", panel, Center, {0, -300}, {460, 110},
+                UiArt::Plate({460, 110}, 55, Palette::Grey.WithAlpha(0.45f), Palette::Grey.WithAlpha(0.6f)));
+    Label(scene, "Quiet", decline->GetTransform(), Center, {0, 2}, {420, 90}, "No, thanks",
+          {TypeScale::Body, Palette::GreyDark, true, false});
     revive->_noThanks = Label(scene, "NoThanks", panel, Center, {0, -298}, {420, 90}, "No, thanks",
                               {TypeScale::Body, Palette::Ink, true, false});
     revive->_noThanks->SetColor(revive->_noThanks->GetColor().WithAlpha(0));

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <string>
 
+#include "economy/DailyBonusButton.h"
 #include "economy/MoneyLabel.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "ui/DailyBonusUI.h"
 #include "ui/FinishUI.h"
 #include "ui/MainUI.h"
@@ -168,6 +172,60 @@ TEST_F(LooksTest, TheCollectionCountsItsFoundEntries) {
     UI->MainScreen()->Show();
     UI->TrophyScreen()->Show();
     EXPECT_EQ(UI->TrophyScreen()->_foundCount->GetText(), "2/4");
+}
+
+} // namespace
+} // namespace PlushkoTest
+
+namespace PlushkoTest {
+namespace {
+
+bool Inside(const Engine::Rect& inner, const Engine::Rect& outer, float margin) {
+    return inner.x >= outer.x + margin && inner.y >= outer.y + margin &&
+           inner.XMax() <= outer.XMax() - margin && inner.YMax() <= outer.YMax() - margin;
+}
+
+TEST_F(LooksTest, EveryDialogKeepsItsButtonsAndDayCardsInsideItsPanel) {
+    StartIdle();
+    Engine::Screen::SetSize(400, 880);
+    auto rectOf = [this](const std::string& path) {
+        Engine::UiSystem::UpdateLayout();
+        return Engine::RectTransform::Of(Find(path))->CanvasRect();
+    };
+    struct Dialog {
+        const char* screen;
+        const char* panel;
+        std::vector<const char*> buttons;
+    };
+    const Dialog dialogs[] = {
+        {"FinishUI", "FinishUI/Panel", {"FinishUI/Panel/ClaimCoins", "FinishUI/Panel/DoubleCoins"}},
+        {"OfflineUI", "OfflineUI/Panel", {"OfflineUI/Panel/ClaimCoins", "OfflineUI/Panel/TripleCoins"}},
+        {"DailyBonusUI", "DailyBonusUI/Panel", {"DailyBonusUI/Panel/Collect", "DailyBonusUI/Continue"}},
+        {"SettingsUI",
+         "SettingsUI/Panel",
+         {"SettingsUI/Panel/Sound", "SettingsUI/Panel/Vibration", "SettingsUI/Panel/Instagram",
+          "SettingsUI/Panel/Facebook"}},
+        {"MainUI", "MainUI/RatePanel", {"MainUI/RatePanel/Rate", "MainUI/RatePanel/NotNow"}},
+    };
+    for (const Dialog& dialog : dialogs) {
+        Find(dialog.screen)->SetActive(true);
+        for (const char* path : dialog.buttons) {
+            Find(path)->SetActive(true);
+            EXPECT_TRUE(Inside(rectOf(path), rectOf(dialog.panel), 24)) << path;
+        }
+        // The ribbon of the one template sits across the panel's top edge.
+        const Engine::Rect ribbon = rectOf(std::string(dialog.panel) + "/Ribbon");
+        EXPECT_GT(ribbon.YMax(), rectOf(dialog.panel).YMax() - 20) << dialog.panel;
+    }
+    // The day cards, the chosen one grown, keep clear of the panel's rim and of each other's rows.
+    UI->DailyBonusUI()->Show();
+    Seconds(0.5f);
+    const Engine::Rect panel = rectOf("DailyBonusUI/Panel");
+    for (auto* day : UI->DailyBonusUI()->_dailyBonusButton) {
+        const Engine::Rect card = Engine::RectTransform::Of(day->GetGameObject())->CanvasRect();
+        EXPECT_TRUE(Inside(card, panel, 40)) << day->GetGameObject()->Name();
+        EXPECT_LT(card.height, 300 - 24) << day->GetGameObject()->Name();
+    }
 }
 
 } // namespace
