@@ -74,7 +74,7 @@ ToyBox* EntryCard(Engine::Scene& scene, Engine::Transform* parent, const Collect
     look->_toyName =
         Label(scene, "Name", t, Center, {0, -82}, {290, 56}, "???", {42, Palette::Ink, true, false});
     look->_toyPrice =
-        Label(scene, "Price", t, Center, {0, -130}, {290, 50}, "???", {40, Palette::GoldDark, true, false});
+        Label(scene, "Price", t, Center, {0, -130}, {290, 50}, "???", {TypeScale::Small, Palette::Gold});
     look->_toyCount = Label(scene, "Count", t, Center, {0, -172}, {290, 40}, "0 toys",
                             {30, Palette::GreyDark, false, false});
     auto* coin = Picture(scene, "Coin", t, Center, {104, 150}, {110, 110}, UiArt::Icon(ArtIcon::Coin, 110));

@@ -79,12 +79,17 @@ DailyBonusButton* DayCard(Engine::Scene& scene, Engine::Transform* parent, const
     look->_selectedSprite = UiArt::Plate(size, 60, Engine::Color::FromHex(0xffe680), Palette::Gold);
     look->_image = Picture(card, look->_commonSprite);
     auto* t = card->GetTransform();
+    // Sizes on the canvas, for a card shown at its resting scale.
+    const float drawn = DailyBonusCard::RestingScale;
     Label(scene, "DayLabel", t, Center, {0, 190}, {380, 90}, "DAY " + std::to_string(entry.day),
-          {76, Palette::Ink, true, false});
+          {TypeScale::Small, Palette::Ink, true, false, Engine::TextAnchor::MiddleCenter, 1, false, drawn});
     look->_imageIcon = Picture(scene, "Icon", t, Center, {0, 10}, {230, 230},
                                UiArt::Icon(RewardIcon(entry.type), 230), RewardTint(entry.type));
-    look->_text = Label(scene, "Reward", t, Center, {0, -180}, {400, 100}, RewardText(entry),
-                        {70, Palette::PinkDark, true, false});
+    // Money in gold, upgrades in pink; outlined, as every reward.
+    look->_text =
+        Label(scene, "Reward", t, Center, {0, -180}, {400, 100}, RewardText(entry),
+              {TypeScale::Small, entry.type == DailyBonusType::money ? Palette::Gold : Palette::Pink, true,
+               true, Engine::TextAnchor::MiddleCenter, 1, false, drawn});
     t->SetLocalScale({DailyBonusCard::RestingScale, DailyBonusCard::RestingScale, 1});
     return bonus;
 }

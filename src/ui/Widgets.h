@@ -70,6 +70,9 @@ struct LabelStyle {
     // How many steps of the scale the label may go down to fit (numbers that grow, long names).
     int shrinkSteps = 1;
     bool wrap = false; // lines break at the rect's width (sentences in a box)
+    // The scale the label is drawn at (a card built large and shown small): its size on the canvas is
+    // the step, its own font size the step divided by this.
+    float drawnScale = 1;
 };
 // The outline and shadow of text that must read on any background (money, prices, rewards).
 void ApplyOutline(Engine::Text* label, float size);
