@@ -137,7 +137,7 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
     float delay = 0;
     for (Vector2 spot : spots) {
         auto* sparkle = Picture(scene, "Sparkle", rays->GetTransform(), Center, spot, {80, 80},
-                                UiArt::Sparkle(80), Engine::Color::FromHex(0xfff4c2));
+                                UiArt::Sparkle(80), Engine::Color::FromHex(0xffe27a));
         sparkle->GetGameObject()->AddComponent<Twinkle>()->_delay = delay;
         delay += 0.25f;
     }

@@ -47,7 +47,7 @@ UiConfetti* Cannon(Engine::Scene& scene, Engine::Transform* parent, float x, flo
     float delay = 0;
     for (Vector2 spot : spots) {
         auto* sparkle = Picture(scene, "Sparkle", root->GetTransform(), Center, spot * diameter, {72, 72},
-                                UiArt::Sparkle(72), Engine::Color::FromHex(0xfff4c2));
+                                UiArt::Sparkle(72), Engine::Color::FromHex(0xffe27a));
         auto* twinkle = sparkle->GetGameObject()->AddComponent<Twinkle>();
         twinkle->_delay = delay;
         delay += 0.3f;

@@ -60,6 +60,7 @@ protected:
 
 TEST_F(LooksTest, ClaimedMoneyIsPaidAtOnceThenFliesIntoTheBalanceThatCountsUpToIt) {
     StartIdle();
+    Set<bool>("trophy_tutorial", true); // the collection tutorial is behind us
     Session->StartSession();
     MoneyController::SetSessionMoney(150);
     Session->FinishSession();
@@ -77,7 +78,21 @@ TEST_F(LooksTest, ClaimedMoneyIsPaidAtOnceThenFliesIntoTheBalanceThatCountsUpToI
     EXPECT_EQ(label->GetTransform()->LocalScale(), Engine::Vector3::One());
 }
 
-TEST_F(LooksTest, OfflineAndDailyMoneyFlyToo_AnUpgradeDayAndANewScreenLandAtOnce) {
+TEST_F(LooksTest, NoCoinsFlyWhileTheCollectionTutorialPoints) {
+    StartIdle();
+    Session->StartSession();
+    MoneyController::SetSessionMoney(150);
+    Session->FinishSession();
+    Seconds(0.3f);
+    const int64_t before = Balance();
+    UI->FinishScreen()->ClaimMoney(1); // the first claim of a new player starts the tutorial
+    ASSERT_TRUE(Active("MainUI/TutorialBackground"));
+    Seconds(0.3f);
+    EXPECT_EQ(CoinsInFlight(), 0);
+    EXPECT_EQ(UI->MainScreen()->_moneyText->GetText(), MoneyLabel(static_cast<float>(before + 150)));
+}
+
+TEST_F(LooksTest, OfflineMoneyFliesToo_AndANewScreenLandsItsCoinsAtOnce) {
     StartIdle();
     // Offline earnings taken once.
     MoneyController::SetOfflineMoney(400);
