@@ -39,6 +39,13 @@ struct GameArt {
     SpriteRef topBar;
     SpriteRef marqueeBulb;
     SpriteRef miniClaw;
+    SpriteRef rail;
+    // The arcade room beside the machine on wide windows.
+    SpriteRef roomWall;
+    SpriteRef roomFloor;
+    SpriteRef cabinet;
+    SpriteRef neonHeart;
+    SpriteRef neonStar;
     SpriteRef showcase;
     SpriteRef glass;
 

@@ -20,9 +20,11 @@ constexpr float ProngX = 0.36f;
 constexpr float ProngY = -0.12f;
 constexpr float OpenAngle = 28;
 constexpr int BulbsPerColumn = 8;
-constexpr float PillarX = 5.3f;
+constexpr float PillarX = SceneLayout::InnerHalfWidth + SceneLayout::WallWidth * 0.5f;
 constexpr float TopBarY = 8.85f;
-constexpr int MarqueeBulbs = 9;
+constexpr float TopBarWidth = 2 * SceneLayout::FramedHalfWidth;
+constexpr int MarqueeBulbs = 11;
+constexpr float MarqueeHalfSpan = SceneLayout::InnerHalfWidth - 0.3f;
 
 Engine::SpriteRenderer* AddSprite(Engine::Scene& scene, const std::string& name, Engine::Transform* parent,
                                   Vector3 local, const SpriteRef& sprite, int order,
@@ -91,6 +93,7 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     animator->AddTransition(Claw::MoveTrigger, Claw::MoveTrigger);
 
     auto* claw = go->AddComponent<Claw>();
+    claw->SetPlayHalfWidth(SceneLayout::PlayHalfWidth);
     claw->SetClawTransform(go->GetTransform());
     claw->SetLineRenderer(cable);
     claw->SetContactPoints(top->GetTransform(), bottom->GetTransform());
@@ -105,13 +108,13 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
 
     auto* fit = machine->AddComponent<ViewHeightFit>();
     fit->SetReferenceHalfHeight(SceneLayout::ReferenceHalfHeight());
-    fit->AddStretched(
-        AddSprite(scene, "Glass", root, {0, 0, 0}, art.glass, SortingOrder::Glass, {11.2f, 20.5f}));
+    fit->AddStretched(AddSprite(scene, "Glass", root, {0, 0, 0}, art.glass, SortingOrder::Glass,
+                                {2 * SceneLayout::InnerHalfWidth, 20.5f}));
     std::vector<Engine::GameObject*> leftLights, rightLights;
     for (int side = -1; side <= 1; side += 2) {
         auto* pillar = AddSprite(scene, side < 0 ? "PillarLeft" : "PillarRight", root,
                                  {static_cast<float>(side) * PillarX, 0, 0}, art.framePillar,
-                                 SortingOrder::Frame, {0.75f, 20.5f});
+                                 SortingOrder::Frame, {SceneLayout::WallWidth, 20.5f});
         pillar->SetFlipX(side > 0);
         fit->AddStretched(pillar);
         for (int i = 0; i < BulbsPerColumn; ++i) {
@@ -130,12 +133,13 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
     auto* topAnchor = scene.CreateGameObject("TopAnchor", root);
     fit->SetTopAnchor(topAnchor->GetTransform());
     auto* bar = AddSprite(scene, "TopBar", topAnchor->GetTransform(), {0, TopBarY, 0}, art.topBar,
-                          SortingOrder::TopBar, {11.4f, 2.6f});
+                          SortingOrder::TopBar, {TopBarWidth, 2.6f});
     auto* marquee = bar->GetGameObject()->AddComponent<Engine::Animator>();
     Engine::AnimationClip light;
     light.name = ToyMachineLight::LightTrigger;
     for (int i = 0; i < MarqueeBulbs; ++i) {
-        const float x = -4.8f + 9.6f * static_cast<float>(i) / static_cast<float>(MarqueeBulbs - 1);
+        const float x = -MarqueeHalfSpan +
+                        2 * MarqueeHalfSpan * static_cast<float>(i) / static_cast<float>(MarqueeBulbs - 1);
         const std::string name = "Marquee " + std::to_string(i);
         AddSprite(scene, name, bar->GetTransform(), {x, -1.05f, 0}, art.marqueeBulb, SortingOrder::TopBar + 1,
                   {0.42f, 0.42f});
@@ -146,10 +150,13 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
     marquee->AddClip(light);
     marquee->AddTransition(ToyMachineLight::LightTrigger, ToyMachineLight::LightTrigger);
 
-    // A little claw that rides the top bar from side to side.
-    auto* rider = AddSprite(scene, "ClawHolder", bar->GetTransform(), {0, -1.55f, 0}, art.miniClaw,
+    // A little claw that rides a rail under the top bar from side to side, between the walls.
+    constexpr float RailHalfLength = SceneLayout::InnerHalfWidth - 0.5f;
+    AddSprite(scene, "Rail", bar->GetTransform(), {0, -1.36f, 0}, art.rail, SortingOrder::TopBar - 2,
+              {2 * RailHalfLength + 0.3f, 0.16f});
+    auto* rider = AddSprite(scene, "ClawHolder", bar->GetTransform(), {0, -1.62f, 0}, art.miniClaw,
                             SortingOrder::TopBar - 1, {0.6f, 0.6f});
-    rider->GetGameObject()->AddComponent<ClawHolder>();
+    rider->GetGameObject()->AddComponent<ClawHolder>()->SetHalfRange(RailHalfLength - 0.3f);
 
     auto* lights = machine->AddComponent<ToyMachineLight>();
     lights->SetLights(std::move(leftLights), std::move(rightLights));
@@ -158,11 +165,43 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
     return lights;
 }
 
+void BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
+    // Authored for the lowest view a wide window gets (its half-height is the minimum); a taller
+    // one shows none of it beside the machine.
+    auto* room = scene.CreateGameObject("Room", camera);
+    room->GetTransform()->SetLocalPosition({0, 0, -SceneLayout::CameraZ});
+    Engine::Transform* root = room->GetTransform();
+    constexpr float Floor = -SceneLayout::MinimumHalfHeight + 2.4f;
+    AddSprite(scene, "Wall", root, {0, 4, 0}, art.roomWall, SortingOrder::Room, {120, 60});
+    AddSprite(scene, "Floor", root, {0, Floor - 3.f, 0}, art.roomFloor, SortingOrder::Room + 1, {120, 6});
+    struct Piece {
+        float x;
+        unsigned tint;
+    };
+    // Neighbouring cabinets, nearest first, in the palette's candy colours.
+    const Piece cabinets[] = {{3.4f, 0x7FD6FF}, {8.9f, 0xFFB3D9}, {14.4f, 0xB9A2FF}, {19.9f, 0x9FF0C8}};
+    for (int side = -1; side <= 1; side += 2)
+        for (size_t i = 0; i < std::size(cabinets); ++i) {
+            const float x = static_cast<float>(side) * (SceneLayout::OuterHalfWidth + cabinets[i].x);
+            const Piece& piece = cabinets[(i + (side > 0 ? 1 : 0)) % std::size(cabinets)];
+            auto* cabinet = AddSprite(scene, "Cabinet " + std::to_string(i), root, {x, Floor + 4.3f, 0},
+                                      art.cabinet, SortingOrder::Room + 2, {4.4f, 8.8f});
+            cabinet->SetColor(Engine::Color::FromHex(piece.tint));
+            cabinet->SetFlipX(side > 0);
+            const bool heart = (i + static_cast<size_t>(side > 0)) % 2 == 0;
+            AddSprite(scene, "Neon " + std::to_string(i), root,
+                      {x + static_cast<float>(side) * 0.4f, 6.2f, 0}, heart ? art.neonHeart : art.neonStar,
+                      SortingOrder::Room + 1, {2.2f, 2.2f});
+        }
+}
+
 void BuildShowcase(Engine::Scene& scene, const GameArt& art) {
     // The prize corner above the shaft: a few plush on a shelf and one that keeps being tossed about.
     auto* showcase = scene.CreateGameObject("Showcase");
     Engine::Transform* root = showcase->GetTransform();
-    AddSprite(scene, "Back", root, {0, 7.2f, 0}, art.showcase, SortingOrder::Showcase - 1, {12.2f, 11.1f});
+    // Tall enough to reach the top bar on the tallest windows.
+    AddSprite(scene, "Back", root, {0, 11.65f, 0}, art.showcase, SortingOrder::Showcase - 1,
+              {SceneLayout::ShaftWidth, 20.f});
     auto wall = [&](const char* name, Vector3 at, Engine::Vector2 size) {
         auto* go = scene.CreateGameObject(name, root);
         go->GetTransform()->SetLocalPosition(at);

@@ -117,7 +117,7 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
         PillButton(scene, "Collect", pt, Bottom, {0, 170}, {560, 160}, GreenButton, "COLLECT", 70).button;
 
     // The claim panel covers the whole screen, the collect button included, so a day pays once.
-    auto* claim = Fill(scene, "ClaimScreen", st);
+    auto* claim = FillWindow(scene, "ClaimScreen", st);
     // Near opaque: the cheer and the amount must not mingle with the day cards' labels under them.
     Picture(claim, nullptr, Palette::Dim.WithAlpha(0.97f), true);
     auto* ct = claim->GetTransform();

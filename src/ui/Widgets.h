@@ -31,6 +31,9 @@ Engine::GameObject* Node(Engine::Scene& scene, std::string name, Engine::Transfo
                          Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size);
 // A node filling its parent.
 Engine::GameObject* Fill(Engine::Scene& scene, std::string name, Engine::Transform* parent);
+// A node filling its parent and reaching DimReach past it on every side: a full-screen layer that
+// covers the whole window around the machine's column.
+Engine::GameObject* FillWindow(Engine::Scene& scene, std::string name, Engine::Transform* parent);
 // A full-screen screen root with its opacity group (starting transparent and inactive).
 Engine::GameObject* ScreenRoot(Engine::Scene& scene, std::string name, Engine::Transform* parent,
                                Engine::CanvasGroup** group);
@@ -41,7 +44,8 @@ Engine::Image* Picture(Engine::GameObject* node, std::shared_ptr<Engine::Sprite>
 Engine::Image* Picture(Engine::Scene& scene, std::string name, Engine::Transform* parent,
                        Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
                        std::shared_ptr<Engine::Sprite> sprite, Engine::Color color = Engine::Color::White());
-// A full-screen dim layer that swallows taps.
+// A full-screen dim layer that swallows taps; it reaches this far past its parent on every side.
+inline constexpr float DimReach = 4000;
 Engine::Image* Dim(Engine::Scene& scene, std::string name, Engine::Transform* parent, float alpha = 0.72f);
 
 struct LabelStyle {
