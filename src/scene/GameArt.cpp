@@ -286,6 +286,21 @@ ShapePainter Glass() {
     return p;
 }
 
+ShapePainter HeartSpark() {
+    ShapePainter p(64, 64);
+    p.Glow({32, 34}, 30, Color::FromHex(0xFFFFFF, 0.45f));
+    p.Circle({23, 26}, 11, Color::FromHex(0xFFFFFF));
+    p.Circle({41, 26}, 11, Color::FromHex(0xFFFFFF));
+    p.Polygon({{13, 31}, {51, 31}, {32, 53}}, Color::FromHex(0xFFFFFF));
+    return p;
+}
+
+ShapePainter EdgeBand() {
+    ShapePainter p(16, 64);
+    p.RoundRect({8, 32}, {8, 32}, 0, Paint(Color::FromHex(0xFF2A3C, 0), Color::FromHex(0xFF2A3C, 0.95f)));
+    return p;
+}
+
 ShapePainter Smoke() {
     ShapePainter p(64, 64);
     p.Glow({32, 32}, 32, Color::FromHex(0x5B1E6E, 0.95f));
@@ -331,6 +346,8 @@ GameArt PaintGameArt(const ContentConfig& content) {
     art.coin = PlushArt::Coin(64);
     art.smoke = Later(64, 64, Smoke);
     art.spark = Later(64, 64, Spark);
+    art.heart = Later(64, 64, HeartSpark);
+    art.edgeBand = LaterSprite(16, 64, EdgeBand);
 
     for (const auto& toy : content.toys) {
         auto paint = [look = toy.look](ToyVariant variant) {

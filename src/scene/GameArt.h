@@ -52,6 +52,8 @@ struct GameArt {
     TextureRef coin;
     TextureRef smoke;
     TextureRef spark;
+    TextureRef heart;
+    SpriteRef edgeBand; // red at its bottom edge, clear at the top
 };
 
 // Paints everything; the toys in parallel, as they are the bulk of the work.

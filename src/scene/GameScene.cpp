@@ -4,6 +4,7 @@
 #include "audio/ButtonClickSound.h"
 #include "core/BlockController.h"
 #include "core/CameraWidthFit.h"
+#include "core/CatchEffects.h"
 #include "core/Claw.h"
 #include "core/Core.h"
 #include "core/SessionController.h"
@@ -208,6 +209,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     out.claw = BuildClaw(scene, cameraObject->GetTransform(), art);
     out.machine = BuildMachine(scene, cameraObject->GetTransform(), art);
     BuildRoom(scene, cameraObject->GetTransform(), art);
+    BuildCatchEffects(scene, cameraObject->GetTransform(), out.claw, out.machine, art)->Watch(out.toys);
 
     auto* canvas = scene.CreateGameObject("Canvas");
     canvas->AddComponent<Engine::Canvas>();

@@ -1,5 +1,8 @@
 #include <string>
 
+#include <array>
+
+#include "core/CatchEffects.h"
 #include "core/Claw.h"
 #include "core/ClawHolder.h"
 #include "core/ToyMachineLight.h"
@@ -9,6 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scene/SceneParts.h"
 
@@ -44,7 +48,9 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     go->SetTag(Toy::ClawTag);
     // Moves with the camera, on the play plane.
     go->GetTransform()->SetLocalPosition({0, SceneLayout::ClawLocalY, -SceneLayout::CameraZ});
-    auto* head = go->AddComponent<Engine::SpriteRenderer>();
+    // The pictures ride a child of their own, so a squash of the claw never changes its collider.
+    auto* bodyObject = scene.CreateGameObject("Body", go->GetTransform());
+    auto* head = bodyObject->AddComponent<Engine::SpriteRenderer>();
     head->SetSprite(art.clawHead);
     head->SetSortingOrder(SortingOrder::Claw);
     auto* body = go->AddComponent<Engine::Rigidbody2D>();
@@ -56,10 +62,10 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     // Off until the first climb; the climb switches it on.
     collider->SetEnabled(false);
 
-    auto* left = AddSprite(scene, "ProngLeft", go->GetTransform(), {-ProngX, ProngY, 0}, art.clawProng,
-                           SortingOrder::Claw - 1);
-    auto* right = AddSprite(scene, "ProngRight", go->GetTransform(), {ProngX, ProngY, 0}, art.clawProng,
-                            SortingOrder::Claw - 1);
+    auto* left = AddSprite(scene, "ProngLeft", bodyObject->GetTransform(), {-ProngX, ProngY, 0},
+                           art.clawProng, SortingOrder::Claw - 1);
+    auto* right = AddSprite(scene, "ProngRight", bodyObject->GetTransform(), {ProngX, ProngY, 0},
+                            art.clawProng, SortingOrder::Claw - 1);
     right->SetFlipX(true);
     (void)left;
 
@@ -79,13 +85,13 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     auto* animator = go->AddComponent<Engine::Animator>();
     Engine::AnimationClip open;
     open.name = Claw::IdleTrigger;
-    open.Rotation({{0, {0, 0, -6}}, {0.25f, {0, 0, -OpenAngle}}}, "ProngLeft", true)
-        .Rotation({{0, {0, 0, 6}}, {0.25f, {0, 0, OpenAngle}}}, "ProngRight", true);
+    open.Rotation({{0, {0, 0, -6}}, {0.25f, {0, 0, -OpenAngle}}}, "Body/ProngLeft", true)
+        .Rotation({{0, {0, 0, 6}}, {0.25f, {0, 0, OpenAngle}}}, "Body/ProngRight", true);
     Engine::AnimationClip breathe;
     breathe.name = Claw::MoveTrigger;
     breathe.loop = true;
-    breathe.Rotation({{0, {0, 0, -4}}, {1, {0, 0, -12}}, {2, {0, 0, -4}}}, "ProngLeft", true)
-        .Rotation({{0, {0, 0, 4}}, {1, {0, 0, 12}}, {2, {0, 0, 4}}}, "ProngRight", true);
+    breathe.Rotation({{0, {0, 0, -4}}, {1, {0, 0, -12}}, {2, {0, 0, -4}}}, "Body/ProngLeft", true)
+        .Rotation({{0, {0, 0, 4}}, {1, {0, 0, 12}}, {2, {0, 0, 4}}}, "Body/ProngRight", true);
     animator->AddClip(open);
     animator->AddClip(breathe);
     animator->SetDefaultClip(Claw::MoveTrigger);
@@ -99,6 +105,51 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     claw->SetContactPoints(top->GetTransform(), bottom->GetTransform());
     claw->SetAnimator(animator);
     return claw;
+}
+
+CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera, Claw* claw,
+                                ToyMachineLight* machine, const GameArt& art) {
+    auto* go = scene.CreateGameObject("CatchEffects", camera);
+    go->GetTransform()->SetLocalPosition({0, 0, -SceneLayout::CameraZ});
+    auto* effects = go->AddComponent<CatchEffects>();
+    auto burst = [&](const char* name, TextureRef texture, Engine::Color a, Engine::Color b) {
+        // In the world, so the burst stays where the toy was while the claw climbs on.
+        auto* object = scene.CreateGameObject(name);
+        auto* ps = object->AddComponent<Engine::ParticleSystem>();
+        auto& s = ps->settings;
+        s.texture = std::move(texture);
+        s.looping = false;
+        s.playOnAwake = false;
+        s.rateOverTime = 0;
+        s.shape = Engine::ParticleShape::Circle;
+        s.radius = 0.3f;
+        s.lifetimeMin = 0.35f, s.lifetimeMax = 0.65f;
+        s.speedMin = 2.5f, s.speedMax = 5.f;
+        s.drag = 2.5f;
+        s.sizeMin = 0.3f, s.sizeMax = 0.55f;
+        s.sizeOverLifeStart = 1, s.sizeOverLifeEnd = 0.2f;
+        s.angularVelocity = 240;
+        s.startColor = a, s.startColorAlt = b, s.randomColor = true;
+        s.colorOverLifeEnd = Engine::Color(1, 1, 1, 0);
+        s.space = Engine::ParticleSpace::World;
+        s.maxParticles = 40;
+        ps->SetSortingOrder(SortingOrder::CatchBurst);
+        return ps;
+    };
+    effects->SetBursts(
+        burst("CatchStars", art.spark, Engine::Color::FromHex(0xFFD54A), Engine::Color::FromHex(0xFFF6C8)),
+        burst("CatchHearts", art.heart, Engine::Color::FromHex(0xFF6FA5), Engine::Color::FromHex(0xFFB3D1)));
+    if (claw) effects->SetClawBody(claw->GetTransform()->Find("Body"));
+    if (machine) effects->SetFrame(machine->GetTransform());
+    std::array<Engine::SpriteRenderer*, 4> bands{};
+    const char* names[] = {"EdgeTop", "EdgeBottom", "EdgeLeft", "EdgeRight"};
+    for (size_t i = 0; i < bands.size(); ++i) {
+        bands[i] = AddSprite(scene, names[i], go->GetTransform(), {0, 0, 0}, art.edgeBand,
+                             SortingOrder::EdgeFlash, {1, 1});
+        bands[i]->SetColor(Engine::Color::White().WithAlpha(0));
+    }
+    effects->SetEdgeBands(bands);
+    return effects;
 }
 
 ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
@@ -216,9 +267,12 @@ void BuildShowcase(Engine::Scene& scene, const GameArt& art) {
     for (auto& kind : art.toys)
         sprites.push_back(kind.normal);
     const float pile[][2] = {{-3.6f, 2.4f}, {-2.6f, 2.3f}, {3.4f, 2.4f}, {2.5f, 2.35f}, {-3.1f, 3.2f}};
-    for (size_t i = 0; i < std::size(pile) && i < sprites.size(); ++i)
-        AddSprite(scene, "Plush " + std::to_string(i), root, {pile[i][0], pile[i][1], 0}, sprites[i],
-                  SortingOrder::Showcase + static_cast<int>(i), {1.3f, 1.3f});
+    for (size_t i = 0; i < std::size(pile) && i < sprites.size(); ++i) {
+        auto* plush = AddSprite(scene, "Plush " + std::to_string(i), root, {pile[i][0], pile[i][1], 0},
+                                sprites[i], SortingOrder::Showcase + static_cast<int>(i), {1.3f, 1.3f});
+        // Solid, so the tossed toy lands against the pile, never inside it.
+        plush->GetGameObject()->AddComponent<Engine::BoxCollider2D>()->SetSize({1.05f, 1.0f});
+    }
 
     if (sprites.empty()) return;
     auto* toy = scene.CreateGameObject("FlyingToy", root);

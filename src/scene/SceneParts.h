@@ -11,6 +11,7 @@
 namespace Plushko {
 
 class BlockController;
+class CatchEffects;
 class Claw;
 class ToyMachineLight;
 
@@ -48,10 +49,12 @@ inline constexpr int ToyShadow = -5;
 inline constexpr int ToyParticles = 150;
 inline constexpr int Cable = 198;
 inline constexpr int Claw = 200;
+inline constexpr int CatchBurst = 250;
 inline constexpr int FloatingMoney = 300;
 inline constexpr int Glass = 390;
 inline constexpr int Frame = 400;
 inline constexpr int TopBar = 420;
+inline constexpr int EdgeFlash = 480;
 } // namespace SortingOrder
 
 struct ToyTemplates {
@@ -66,6 +69,9 @@ BlockController* BuildShaft(Engine::Scene& scene, const ContentConfig& content, 
 int EagerBlockCount(const ContentConfig& content);
 Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
+// The catch's burst and squash and the bad toy's shake and red edge, over the claw and the machine.
+CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera, Claw* claw,
+                                ToyMachineLight* machine, const GameArt& art);
 // The arcade room a wide window shows beside the machine; it stands still with the view.
 void BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 void BuildShowcase(Engine::Scene& scene, const GameArt& art);

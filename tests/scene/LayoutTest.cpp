@@ -247,7 +247,7 @@ TEST_P(LayoutOnScreens, EveryScreenStaysInTheWindowWithoutOverlappingButtons) {
     ExpectLaidOut("main");
 
     // The idle claw has its own spot: the hint, the hand and the buttons keep clear of it.
-    const Rect claw = WorldRect(objects.claw->GetTransform());
+    const Rect claw = WorldRect(objects.claw->GetTransform()->Find("Body"));
     auto* main = objects.ui->MainScreen();
     for (const char* path : {"ClawSpot/Hint", "ClawSpot/Finger", "ToysButton", "Upgrade_DEPTH",
                              "Upgrade_TOYS", "Upgrade_OFFLINE"}) {
@@ -310,7 +310,7 @@ TEST_P(LayoutOnScreens, DuringADiveTheToysAndTheClawStayBetweenTheWalls) {
         FingerMove({finger, PlayPoint().y});
         for (int frame = 0; frame < 150; ++frame) {
             Frame();
-            const Rect head = WorldRect(objects.claw->GetTransform());
+            const Rect head = WorldRect(objects.claw->GetTransform()->Find("Body"));
             ASSERT_GE(head.x, inner.x - 0.5f) << "the claw reaches under the left wall";
             ASSERT_LE(head.XMax(), inner.XMax() + 0.5f) << "the claw reaches under the right wall";
             for (Toy* toy : MovingToys()) {
