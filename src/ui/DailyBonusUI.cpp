@@ -5,6 +5,7 @@
 #include "economy/DailyBonus.h"
 #include "economy/DailyBonusButton.h"
 #include "economy/GameServices.h"
+#include "economy/MoneyController.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "services/StorageModule.h"
 #include "ui/DailyBonusCard.h"
 #include "ui/MainUI.h"
+#include "ui/RewardFlight.h"
 #include "ui/UIController.h"
 
 namespace Plushko {
@@ -87,7 +89,13 @@ void DailyBonusUI::Claim() {
         if (_claimIcon && card->ImageIcon()) _claimIcon->SetSprite(card->ImageIcon()->GetSprite());
     }
     if (_claimScreen) _claimScreen->SetActive(true);
+    auto money = MoneyController::Money();
+    const int64_t before = money ? money->Value() : 0;
     if (_currentBonus) _currentBonus->GetReward();
+    // A money day's coins fly from the gift into the balance after a short look at it.
+    if (_flight && _balance && _claimIcon && money && money->Value() > before)
+        _flight->Fly(RewardFlight::CanvasCentre(_claimIcon->GetRectTransform()), _balance, before,
+                     money->Value(), BigRewardHold);
 }
 
 } // namespace Plushko

@@ -20,6 +20,10 @@ int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, flo
     return 3;
 }
 
+std::string CountLabel(int64_t count, const char* one, const char* many) {
+    return std::to_string(count).append(1, ' ').append(count == 1 ? one : many);
+}
+
 std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object) {
     auto* canvas = object->GetComponent<Engine::Canvas>();
     if (!canvas) canvas = object->AddComponent<Engine::Canvas>();

@@ -1,5 +1,6 @@
 #pragma once
 // Small pieces the screens share.
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,9 @@ namespace Plushko {
 // The video offer of the finish and offline screens: below `tripleShowChance` percent the double
 // button shows, otherwise the triple one. Answers the multiplier of the button shown.
 int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, float tripleShowChance);
+
+// A count with its noun agreeing: "1 toy", "2 toys", "0 toys".
+std::string CountLabel(int64_t count, const char* one, const char* many);
 
 // Tutorials keep one widget tappable above their dim background: an own overlay canvas (sorting
 // layer "UI", order 5) and a click receiver on the widget's object.

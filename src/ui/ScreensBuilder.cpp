@@ -12,6 +12,7 @@
 #include "ui/NotificationController.h"
 #include "ui/OfflineUI.h"
 #include "ui/ReviveUI.h"
+#include "ui/RewardFlight.h"
 #include "ui/ScoreUI.h"
 #include "ui/ScreensBuilderParts.h"
 #include "ui/SettingsUI.h"
@@ -51,6 +52,19 @@ BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot, c
     if (auto* gear = main->GetTransform()->Find("TopBar/Settings"))
         if (auto* button = gear->GetGameObject()->GetComponent<Engine::Button>())
             button->OnClick().Subscribe([settings] { settings->Show(); });
+
+    // Above every screen: the coins of a paid reward, which outlive the dialog that paid it.
+    auto* coins = Widgets::Fill(scene, "RewardCoins", canvasRoot);
+    auto* flight = coins->AddComponent<RewardFlight>();
+    for (int i = 0; i < RewardFlight::MaxCoins; ++i) {
+        auto* coin = Widgets::Picture(scene, "Coin", coins->GetTransform(), {0, 0}, {0, 0}, {96, 96},
+                                      UiArt::Icon(ArtIcon::Coin, 96));
+        coin->GetGameObject()->SetActive(false);
+        flight->_coins.push_back(coin);
+    }
+    finish->_flight = flight;
+    offline->_flight = flight;
+    daily->_flight = flight;
 
     auto* splash = Widgets::Fill(scene, "FakeSplash", canvasRoot);
     auto* splashImage = Widgets::Picture(splash, nullptr, Palette::Ink, true);

@@ -11,6 +11,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "promo/CrossPromo.h"
 #include "services/GlobalConstants.h"
+#include "ui/Dialog.h"
 #include "ui/MainUI.h"
 #include "ui/RateMe.h"
 #include "ui/ScoreUI.h"
@@ -33,6 +34,7 @@ struct UpgradeLook {
     const char* rvName;
     const char* start;
     const char* end;
+    const char* endOne;
     ArtIcon icon;
     ButtonLook look;
 };
@@ -54,13 +56,21 @@ UpgradeCard* BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, c
     // Low on the screen, so the idle claw above them has its own clear spot on every window.
     auto* card =
         Node(scene, std::string("Upgrade_") + look.title, parent, Bottom, {x, 32 + size.y * 0.5f}, size);
-    Picture(card, UiArt::Button(size, look.look.light, look.look.dark), Engine::Color::White(), true);
+    auto* background =
+        Picture(card, UiArt::Button(size, look.look.light, look.look.dark), Engine::Color::White(), true);
     UpgradeCard* record = card->AddComponent<UpgradeCard>();
     record->Type = look.type;
     record->StartSymbol = look.start;
     record->EndSymbol = look.end;
+    record->EndSymbolOne = look.endOne;
+    record->Background = background;
+    record->UsableSprite = background->GetSprite();
+    record->UnusableSprite = UiArt::Button(size, Desaturated(look.look.light), Desaturated(look.look.dark));
+    record->PriceColor = Palette::Gold;
+    record->UnaffordableColor = Palette::Red;
     record->Button = card->AddComponent<Engine::Button>();
     record->Button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
+    OpaqueWhenDisabled(record->Button, 1);
     auto* t = card->GetTransform();
     Label(scene, "Title", t, Center, {0, 122}, {290, 60}, look.title, {46});
     Picture(scene, "Icon", t, Center, {0, 42}, {104, 104}, UiArt::Icon(look.icon, 104));
@@ -170,9 +180,10 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     main->_crossPromo = crossPromo;
 
     const UpgradeLook looks[] = {
-        {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", ArtIcon::Depth, BlueButton},
-        {UpgradeType::toys, "TOYS", GlobalConstants::RVFreeToy, "", " toys", ArtIcon::Claw, PinkButton},
-        {UpgradeType::offline, "OFFLINE", GlobalConstants::RVFreeOffline, "$", "/min", ArtIcon::Moon,
+        {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", "", ArtIcon::Depth, BlueButton},
+        {UpgradeType::toys, "TOYS", GlobalConstants::RVFreeToy, "", " toys", " toy", ArtIcon::Claw,
+         PinkButton},
+        {UpgradeType::offline, "OFFLINE", GlobalConstants::RVFreeOffline, "$", "/min", "", ArtIcon::Moon,
          PurpleButton},
     };
     float x = -350;
@@ -210,17 +221,15 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
     blocker->SetColor(Palette::Dim.WithAlpha(0));
     blocker->GetGameObject()->SetActive(false);
 
-    const Vector2 size{920, 880};
+    const Vector2 size{920, 820};
     // Waits below the bottom edge of the tallest screens until it slides in.
-    auto* panel = Node(scene, "RatePanel", mainRoot, Center, {0, -2600}, size);
-    Picture(panel, UiArt::Panel(size, Palette::Gold), Engine::Color::White(), true);
-    auto* t = panel->GetTransform();
-    Label(scene, "Title", t, Center, {0, 300}, {800, 100}, "ENJOYING PLUSHKO?",
-          {70, Palette::Ink, true, false});
-    Label(scene, "Text", t, Center, {0, 200}, {780, 90}, "Tap the stars and rate us!",
-          {46, Palette::Ink, false, false});
+    auto* t =
+        Dialog(scene, mainRoot, size, Palette::Gold, "ENJOYING PLUSHKO?", {0, -2600}, "RatePanel").panel;
+    auto* panel = t->GetGameObject();
+    Label(scene, "Text", t, Center, {0, 250}, {780, 70}, "Tap the stars and rate us!",
+          {TypeScale::Body, Palette::Ink, false, false});
 
-    auto* stars = Node(scene, "Stars", t, Center, {0, 60}, {800, 150});
+    auto* stars = Node(scene, "Stars", t, Center, {0, 100}, {800, 150});
     auto* row = stars->AddComponent<RateMeStars>();
     for (int i = 0; i < 5; ++i) {
         auto* star = Node(scene, "Star" + std::to_string(i + 1), stars->GetTransform(), Center,
@@ -238,9 +247,9 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
     rate->_blocker = blocker->GetGameObject();
     rate->_showDelay = config.rateShowDelay;
     rate->_packageId = config.packageId;
-    auto rateButton = PillButton(scene, "Rate", t, Center, {0, -130}, {560, 150}, GreenButton, "RATE", 70);
+    auto rateButton = PillButton(scene, "Rate", t, Center, {0, -90}, {560, 150}, GreenButton, "RATE", 64);
     rateButton.button->OnClick().Subscribe([rate] { rate->RateGame(true); });
-    auto later = PillButton(scene, "NotNow", t, Center, {0, -300}, {460, 120}, GreyButton, "NOT NOW", 52);
+    auto later = PillButton(scene, "NotNow", t, Center, {0, -260}, {440, 120}, GreyButton, "NOT NOW", 48);
     later.button->OnClick().Subscribe([rate] { rate->RateGame(false); });
     return rate;
 }

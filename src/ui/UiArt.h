@@ -69,6 +69,10 @@ std::shared_ptr<Engine::Sprite> Ring(float diameter, float thickness);
 // A round badge with a white rim.
 std::shared_ptr<Engine::Sprite> Badge(float diameter, Engine::Color color);
 std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size);
+// `count` soft white beams from the centre, for turning slowly behind a big reward; tint it.
+std::shared_ptr<Engine::Sprite> Rays(float diameter, int count = 12);
+// A four-pointed white twinkle with a soft glow.
+std::shared_ptr<Engine::Sprite> Sparkle(float size);
 // Pictures that are drawn nine-sliced: their borders in sprite pixels (left, bottom, right, top).
 struct SliceBorder {
     float left = 0, bottom = 0, right = 0, top = 0;

@@ -44,17 +44,35 @@ Engine::Image* Picture(Engine::GameObject* node, std::shared_ptr<Engine::Sprite>
 Engine::Image* Picture(Engine::Scene& scene, std::string name, Engine::Transform* parent,
                        Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
                        std::shared_ptr<Engine::Sprite> sprite, Engine::Color color = Engine::Color::White());
+// A colour greyed for what cannot be used now: mostly its grey, a little darker, still opaque.
+Engine::Color Desaturated(Engine::Color color);
+// A disabled button keeps its full opacity (the world must not show through its text); its look
+// says it is disabled, not a fade: a tint of `dim`, or a greyed picture of its own with 1.
+void OpaqueWhenDisabled(Engine::Button* button, float dim = 0.8f);
 // A full-screen dim layer that swallows taps; it reaches this far past its parent on every side.
 inline constexpr float DimReach = 4000;
 Engine::Image* Dim(Engine::Scene& scene, std::string name, Engine::Transform* parent, float alpha = 0.72f);
+
+// The type scale on the 1080 canvas. A label takes the step nearest the size asked for and, when its
+// text does not fit, the next steps down; never a size in between.
+namespace TypeScale {
+inline constexpr float Hero = 120, Title = 88, Large = 64, Body = 48, Small = 36, Tiny = 28;
+inline constexpr float Steps[] = {Hero, Title, Large, Body, Small, Tiny};
+float Nearest(float size);
+} // namespace TypeScale
 
 struct LabelStyle {
     float size = 56;
     Engine::Color color = Palette::White;
     bool bold = true;
-    bool outline = true;
+    bool outline = true; // an outline of 8 % of the size and a soft drop shadow
     Engine::TextAnchor align = Engine::TextAnchor::MiddleCenter;
+    // How many steps of the scale the label may go down to fit (numbers that grow, long names).
+    int shrinkSteps = 1;
+    bool wrap = false; // lines break at the rect's width (sentences in a box)
 };
+// The outline and shadow of text that must read on any background (money, prices, rewards).
+void ApplyOutline(Engine::Text* label, float size);
 Engine::Text* Label(Engine::Scene& scene, std::string name, Engine::Transform* parent, Engine::Vector2 anchor,
                     Engine::Vector2 position, Engine::Vector2 size, std::string text, LabelStyle style = {});
 

@@ -353,7 +353,8 @@ TEST_F(CollectionTest, EntriesShowTheirStatusAndANewOnePaysTwiceItsPriceOnce) {
     EXPECT_EQ(Card(1)->_toyPrice->GetText(), "???");
     EXPECT_EQ(Card(1)->_toyIcon->GetColor(), Engine::Color::Black());
     EXPECT_FALSE(Card(1)->_boxButton->Interactable());
-    EXPECT_EQ(Card(2)->_toyCount->GetText(), "1 toys");
+    EXPECT_EQ(Card(2)->_toyCount->GetText(), "1 toy");
+    EXPECT_EQ(Card(1)->_toyCount->GetText(), "0 toys");
     EXPECT_EQ(Card(2)->_toyPrice->GetText(), "$40");
     const int64_t before = Balance();
     ASSERT_TRUE(Click("TrophyUI/Viewport/Content/Toy2"));

@@ -4,6 +4,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
@@ -40,6 +41,12 @@ float Selectable::ApplyVisualState(bool groupsAllow) {
         Color m = c * _colors.colorMultiplier;
         m.a = std::min(1.f, c.a * _colors.colorMultiplier);
         target->SetTransitionTint(tint ? m : Color::White());
+        if (_disabledSprite && usable == _showingDisabled)
+            if (auto* image = dynamic_cast<Image*>(target)) {
+                if (!usable) _enabledSprite = image->GetSprite();
+                image->SetSprite(usable ? std::move(_enabledSprite) : _disabledSprite);
+                _showingDisabled = !usable;
+            }
     }
     return scale && pressed ? _pressedScale : 1.f;
 }

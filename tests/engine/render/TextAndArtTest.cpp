@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderFixture.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/ProceduralArt.h"
 #include "engine/render/TextRasterizer.h"
@@ -80,6 +83,69 @@ TEST_F(Text, GlyphsAreWhiteCoverageSizedByTheFont) {
     auto line = TextRasterizer::Render({"one two three four", 20});
     EXPECT_LT(wrapped->Width(), line->Width());
     EXPECT_GT(wrapped->Height(), line->Height());
+}
+
+TEST_F(Text, TheFacesComeFromTheAssetsAndTheDisplayFaceIsTheHeavierOne) {
+    for (FontStyle f : {FontStyle::Regular, FontStyle::Bold}) {
+        const std::string path = TextRasterizer::FontPath(f);
+        EXPECT_EQ(path.rfind(Application::AssetsPath(), 0), 0u) << path;
+    }
+    auto ink = [](const Texture& t) {
+        double sum = 0;
+        for (int y = 0; y < t.Height(); ++y)
+            for (int x = 0; x < t.Width(); ++x)
+                sum += t.GetPixel(x, y).a;
+        return sum;
+    };
+    EXPECT_GT(ink(*TextRasterizer::Render({"HOLD TO DIVE", 40, FontStyle::Bold})),
+              ink(*TextRasterizer::Render({"HOLD TO DIVE", 40})) * 1.3);
+    // Every glyph the screens draw is in the faces: no hollow fallback boxes, no missing-font log.
+    ScopedLogCapture log;
+    auto dash = TextRasterizer::Render({"15m\u2014 $1.5K x3 ?!", 40, FontStyle::Bold});
+    EXPECT_EQ(log->Count(TextRasterizer::MissingFontLog), 0u);
+    EXPECT_GT(OpaqueColumns(*dash), dash->Width() / 3);
+}
+
+TEST_F(Text, AnOutlineIsTheGlyphsGrownByItsRadiusAndItsShadowIsSofter) {
+    const int r = 4;
+    TextStyle plain{"Ij", 40, FontStyle::Bold};
+    TextStyle glyphs = plain;
+    glyphs.outline = r;
+    TextStyle outline = glyphs;
+    outline.layer = TextLayer::Outline;
+    TextStyle shadow = glyphs;
+    shadow.layer = TextLayer::Shadow;
+    auto p = TextRasterizer::Render(plain);
+    auto g = TextRasterizer::Render(glyphs);
+    auto o = TextRasterizer::Render(outline);
+    auto s = TextRasterizer::Render(shadow);
+    // Every layer has the outline's room on each side, and the glyphs sit in it unmoved.
+    for (auto* t : {g.get(), o.get(), s.get()}) {
+        EXPECT_EQ(t->Width(), p->Width() + 2 * r);
+        EXPECT_EQ(t->Height(), p->Height() + 2 * r);
+    }
+    EXPECT_EQ(g->GetPixel(p->Width() / 2 + r, p->Height() / 2 + r).a,
+              p->GetPixel(p->Width() / 2, p->Height() / 2).a);
+    int grown = 0, soft = 0;
+    for (int y = 0; y < o->Height(); ++y)
+        for (int x = 0; x < o->Width(); ++x) {
+            const float a = g->GetPixel(x, y).a, ao = o->GetPixel(x, y).a, as = s->GetPixel(x, y).a;
+            EXPECT_GE(ao + 0.01f, a); // the outline covers the glyphs
+            // A solid glyph pixel r away makes an outline pixel solid; nothing lies farther out.
+            bool near = false;
+            for (int dy = -r; dy <= r && !near; ++dy)
+                for (int dx = -r; dx <= r && !near; ++dx)
+                    near = dx * dx + dy * dy <= r * r && g->GetPixel(std::clamp(x + dx, 0, o->Width() - 1),
+                                                                     std::clamp(y + dy, 0, o->Height() - 1))
+                                                                 .a > 0.99f;
+            if (near) {
+                EXPECT_GT(ao, 0.99f) << x << "," << y;
+            }
+            if (ao > 0.99f && a < 0.01f) ++grown;
+            if (as > 0.05f && as < 0.95f) ++soft;
+        }
+    EXPECT_GT(grown, 0);
+    EXPECT_GT(soft, grown / 2);
 }
 
 TEST_F(Text, AMissingFontDrawsBoxesAndLogsOnce) {
