@@ -15,6 +15,7 @@
 #include "ui/MainUI.h"
 #include "ui/RateMe.h"
 #include "ui/ScoreUI.h"
+#include "ui/ScreenTools.h"
 #include "ui/ScreensBuilderParts.h"
 #include "ui/UiConfetti.h"
 #include "ui/UpgradeCard.h"
@@ -154,29 +155,11 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     alert->GetGameObject()->SetActive(false);
     main->_alert = alert->GetGameObject();
 
-    // Inactive from the start: its creation step reads the remote timer when it is first shown. A
-    // small card at the right under the title, above the shelf's toys and clear of every button.
-    const Vector2 promoSize{270, 330};
+    // A small card at the right under the title, above the shelf's toys and clear of every button.
     constexpr float PromoScale = 0.78f;
-    auto* promo =
-        Node(scene, "CrossPromo", t, TopRight,
-             {-24 - promoSize.x * PromoScale * 0.5f, -380 - promoSize.y * PromoScale * 0.5f}, promoSize);
-    promo->GetTransform()->SetLocalScale({PromoScale, PromoScale, 1});
-    promo->SetActive(false);
-    Picture(promo, UiArt::Panel(promoSize, Palette::Purple), Engine::Color::White(), true);
-    // The card's cream face starts 30 px inside the node (shadow margin and rim).
-    Picture(scene, "Frame", promo->GetTransform(), Top, {0, -135}, {204, 204},
-            UiArt::Plate({204, 204}, 10, Palette::Ink, Palette::Ink));
-    auto* video = Node(scene, "Video", promo->GetTransform(), Top, {0, -135}, {196, 196});
-    auto* rawImage = video->AddComponent<Engine::RawImage>();
-    auto* name = Label(scene, "Name", promo->GetTransform(), Bottom, {0, 62}, {206, 44}, "",
-                       {28, Palette::Ink, true, false});
-    auto* player = promo->AddComponent<Engine::VideoPlayer>();
-    player->SetLooping(true);
-    auto* crossPromo = promo->AddComponent<VelvetineCore::CrossPromo>();
-    crossPromo->_rawImage = rawImage;
-    crossPromo->_videoPlayer = player;
-    crossPromo->_gameName = name;
+    auto* crossPromo = BuildPromoCard(
+        scene, t, TopRight,
+        {-24 - PromoCardSize.x * PromoScale * 0.5f, -380 - PromoCardSize.y * PromoScale * 0.5f}, PromoScale);
     main->_crossPromo = crossPromo;
 
     const UpgradeLook looks[] = {
