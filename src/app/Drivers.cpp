@@ -60,9 +60,10 @@ void RunHeadless(Engine::Runtime& runtime, const Options& options, const StopCon
     }
 }
 
-bool RunWindowed(Engine::Runtime& runtime, const Options& /*options*/, const StopCondition& stop) {
+bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCondition& stop) {
     Engine::Window window;
-    if (!window.Open("Plushko")) return false;
+    const auto [width, height] = options.size.value_or(std::pair{0, 0});
+    if (!window.Open("Plushko", width, height)) return false;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!ShouldEnd(stop)) {

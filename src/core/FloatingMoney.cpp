@@ -33,6 +33,10 @@ constexpr float DigitWidth = 0.62f; // of the font's height, for the bold digits
 constexpr int MaxLifts = 8;
 } // namespace
 
+Engine::Vector3 FloatingMoney::LabelPosition() const {
+    return !_isUI && _money ? _money->GetTransform()->Position() : GetTransform()->Position();
+}
+
 FloatingMoney* FloatingMoney::TakeReusable(Engine::Scene& scene) {
     auto& resting = Resting();
     std::erase_if(resting, [](const Engine::Weak<FloatingMoney>& w) {
@@ -66,7 +70,8 @@ void FloatingMoney::KeepClearOfOthers(const std::string& money) {
         const FloatingMoney* covered = nullptr;
         for (auto& weak : showing) {
             const FloatingMoney* other = weak.Get();
-            const Engine::Vector3 p = other->GetTransform()->Position();
+            // Where the other's label stands now, risen as it has.
+            const Engine::Vector3 p = other->LabelPosition();
             if (std::fabs(p.x - at.x) < _halfSize.x + other->_halfSize.x &&
                 std::fabs(p.y - at.y) < _halfSize.y + other->_halfSize.y) {
                 covered = other;
@@ -75,7 +80,7 @@ void FloatingMoney::KeepClearOfOthers(const std::string& money) {
         }
         if (!covered) break;
         // A small gap keeps the two apart to the eye, and the next check clear of rounding.
-        at.y = covered->GetTransform()->Position().y + (covered->_halfSize.y + _halfSize.y) * 1.1f;
+        at.y = covered->LabelPosition().y + (covered->_halfSize.y + _halfSize.y) * 1.1f;
     }
     GetTransform()->SetPosition(at);
     showing.emplace_back(this);
@@ -93,9 +98,15 @@ Engine::Coroutine FloatingMoney::LabelRoutine(std::string money, float aliveTime
             label = _moneyUI->GetTransform();
         }
     } else if (_money) {
+        if (_moneyShadow) _moneyShadow->SetText(money);
         _money->SetText(money);
         _money->SetColor(textColor);
         label = _money->GetTransform();
+        // It rises a little as it lives.
+        const Engine::Vector3 rest = label->LocalPosition();
+        label->SetLocalPosition({rest.x, 0, rest.z});
+        // Steadily, so labels stacked one above another keep their distance as they rise.
+        Engine::Tweens::LocalMoveY(label, Drift, aliveTime).SetEase(Engine::Ease::Linear);
     }
     if (label) Engine::Tweens::Scale(label, 1.f, step).SetEase(Engine::Ease::OutElastic);
     co_await Engine::WaitForSeconds(step);

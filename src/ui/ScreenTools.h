@@ -8,7 +8,13 @@
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 
+namespace VelvetineCore {
+class CrossPromo;
+}
+
 namespace Engine {
+class Scene;
+class Transform;
 class Canvas;
 class CanvasGroup;
 class GameObject;
@@ -32,5 +38,11 @@ std::string CountLabel(int64_t count, const char* one, const char* many);
 inline constexpr const char* TutorialSortingLayer = "UI";
 inline constexpr int TutorialSortingOrder = 5;
 std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object);
+
+// The cross-promotion card (a small purple card: the video in a dark frame, the app's name under it),
+// built inactive at `position` from `anchor` and shown at `scale`; the node is "CrossPromo".
+inline constexpr Engine::Vector2 PromoCardSize{270, 330};
+VelvetineCore::CrossPromo* BuildPromoCard(Engine::Scene& scene, Engine::Transform* parent,
+                                          Engine::Vector2 anchor, Engine::Vector2 position, float scale);
 
 } // namespace Plushko

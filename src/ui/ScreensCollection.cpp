@@ -98,7 +98,7 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
     auto* trophy = screen->AddComponent<TrophyUI>();
     trophy->_trophyUI = group;
     auto* st = screen->GetTransform();
-    Picture(Fill(scene, "Background", st),
+    Picture(FillWindow(scene, "Background", st),
             UiArt::Plate({270, 480}, 0, Engine::Color::FromHex(0xffb8d6), Engine::Color::FromHex(0x8f6bd8)),
             Engine::Color::White(), true);
 

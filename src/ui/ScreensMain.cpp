@@ -15,6 +15,7 @@
 #include "ui/MainUI.h"
 #include "ui/RateMe.h"
 #include "ui/ScoreUI.h"
+#include "ui/ScreenTools.h"
 #include "ui/ScreensBuilderParts.h"
 #include "ui/UiConfetti.h"
 #include "ui/UpgradeCard.h"
@@ -53,7 +54,9 @@ void BarGuard(Engine::Scene& scene, Engine::Transform* parent, float height) {
 UpgradeCard* BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, const UpgradeLook& look,
                               float x) {
     const Vector2 size{320, 340};
-    auto* card = Node(scene, std::string("Upgrade_") + look.title, parent, Bottom, {x, 250}, size);
+    // Low on the screen, so the idle claw above them has its own clear spot on every window.
+    auto* card =
+        Node(scene, std::string("Upgrade_") + look.title, parent, Bottom, {x, 32 + size.y * 0.5f}, size);
     auto* background =
         Picture(card, UiArt::Button(size, look.look.light, look.look.dark), Engine::Color::White(), true);
     UpgradeCard* record = card->AddComponent<UpgradeCard>();
@@ -124,45 +127,39 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     IconButton(scene, "Settings", topBar->GetTransform(), Center, {430, 0}, 132, BlueButton, ArtIcon::Gear);
     main->_topLayer = Engine::RectTransform::Of(topBar);
 
-    auto* title = Label(scene, "Title", t, Top, {0, -290}, {900, 120}, "PLUSHKO", {110, Palette::Gold});
+    auto* title = Label(scene, "Title", t, Top, {0, -300}, {600, 120}, "PLUSHKO", {110, Palette::Gold});
     title->SetColor(Palette::Gold);
 
-    // Kept with the buttons below them, so a banner's room at the bottom moves them together.
-    main->_tutorialText = Label(scene, "Hint", t, Bottom, {0, 700}, {960, 130}, "HOLD TO DIVE!", {88});
-    auto* finger =
-        Picture(scene, "Finger", t, Bottom, {0, 540}, {170, 170}, UiArt::Icon(ArtIcon::Finger, 170));
-    Engine::Tweens::LocalMoveY(finger->GetTransform(), finger->GetTransform()->LocalPosition().y - 40, 0.6f)
+    // The idle claw's place on screen, kept there by the machine's column: the hint stands above the
+    // claw and the hand beside it, pointing at the play field, so neither covers the claw or the other.
+    auto* spot = Node(scene, "ClawSpot", t, Bottom, {0, 640}, {0, 0});
+    main->_clawHint = spot->AddComponent<Engine::CanvasGroup>();
+    main->_clawHint->SetBlocksRaycasts(false);
+    main->_tutorialText =
+        Label(scene, "Hint", spot->GetTransform(), Center, {0, 300}, {960, 120}, "HOLD TO DIVE!", {88});
+    auto* finger = Picture(scene, "Finger", spot->GetTransform(), Center, {190, 60}, {150, 150},
+                           UiArt::Icon(ArtIcon::Finger, 150));
+    finger->GetTransform()->SetLocalEulerAngles({0, 0, 24});
+    Engine::Tweens::LocalMoveY(finger->GetTransform(), finger->GetTransform()->LocalPosition().y - 30, 0.6f)
         .SetEase(Engine::Ease::InOutSine)
         .SetLoops(-1, Engine::LoopType::Yoyo);
 
-    // Named after the screen it opens: "TOYS" is the toy-count upgrade's card.
-    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-290, 570}, {460, 144}, PinkButton, "COLLECTION",
-                           40, UiArt::Icon(ArtIcon::Trophy, 90));
+    // Named after the screen it opens: "TOYS" is the toy-count upgrade's card. Left of the claw,
+    // above the cards.
+    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-290, 520}, {460, 132}, PinkButton, "COLLECTION",
+                           40, UiArt::Icon(ArtIcon::Trophy, 84));
     main->_toysButton = toys.button;
-    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {208, 56}, {78, 78},
+    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {-210, 50}, {78, 78},
                           UiArt::Badge(78, Palette::Red));
     Label(scene, "Mark", alert->GetTransform(), Center, {0, 2}, {60, 60}, "!", {54});
     alert->GetGameObject()->SetActive(false);
     main->_alert = alert->GetGameObject();
 
-    // Inactive from the start: its creation step reads the remote timer when it is first shown.
-    const Vector2 promoSize{270, 330};
-    auto* promo = Node(scene, "CrossPromo", t, Center, {-385, 170}, promoSize);
-    promo->SetActive(false);
-    Picture(promo, UiArt::Panel(promoSize, Palette::Blue), Engine::Color::White(), true);
-    // The card's cream face starts 30 px inside the node (shadow margin and rim).
-    Picture(scene, "Frame", promo->GetTransform(), Top, {0, -135}, {204, 204},
-            UiArt::Plate({204, 204}, 10, Palette::Ink, Palette::Ink));
-    auto* video = Node(scene, "Video", promo->GetTransform(), Top, {0, -135}, {196, 196});
-    auto* rawImage = video->AddComponent<Engine::RawImage>();
-    auto* name = Label(scene, "Name", promo->GetTransform(), Bottom, {0, 62}, {206, 44}, "",
-                       {28, Palette::Ink, true, false});
-    auto* player = promo->AddComponent<Engine::VideoPlayer>();
-    player->SetLooping(true);
-    auto* crossPromo = promo->AddComponent<VelvetineCore::CrossPromo>();
-    crossPromo->_rawImage = rawImage;
-    crossPromo->_videoPlayer = player;
-    crossPromo->_gameName = name;
+    // A small card at the right under the title, above the shelf's toys and clear of every button.
+    constexpr float PromoScale = 0.78f;
+    auto* crossPromo = BuildPromoCard(
+        scene, t, TopRight,
+        {-24 - PromoCardSize.x * PromoScale * 0.5f, -380 - PromoCardSize.y * PromoScale * 0.5f}, PromoScale);
     main->_crossPromo = crossPromo;
 
     const UpgradeLook looks[] = {
@@ -186,11 +183,14 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
 
     // The collection tutorial's dim layer, with the pointer over the toys button.
     auto* dim = Dim(scene, "TutorialBackground", t);
-    auto* arrow = Picture(scene, "TutorialArrow", dim->GetTransform(), Bottom, {-300, 760}, {150, 150},
+    // The dim reaches past the column; what it shows is laid out in the column again.
+    auto* inside = Fill(scene, "Inside", dim->GetTransform());
+    Engine::RectTransform::Of(inside)->Stretch({DimReach, DimReach}, {DimReach, DimReach});
+    auto* arrow = Picture(scene, "TutorialArrow", inside->GetTransform(), Bottom, {-290, 700}, {150, 150},
                           UiArt::Icon(ArtIcon::Arrow, 150));
     main->_tutorialArrow = arrow->GetRectTransform();
-    Label(scene, "Hint", dim->GetTransform(), Bottom, {0, 960}, {900, 200}, "NEW TOY!\nCOLLECT YOUR REWARD",
-          {64});
+    Label(scene, "Hint", inside->GetTransform(), Bottom, {0, 1120}, {900, 200},
+          "NEW TOY!\nCOLLECT YOUR REWARD", {64});
     dim->GetGameObject()->SetActive(false);
     main->_tutorialBackground = dim->GetGameObject();
 
@@ -247,7 +247,7 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
 
     // Centred on the machine's top bar as it stands lowered during the dive.
     auto* plate =
-        Picture(scene, "ToysLeft", t, Top, {0, -280}, {560, 180},
+        Picture(scene, "ToysLeft", t, Top, {0, -230}, {560, 180},
                 UiArt::Plate({560, 180}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
     plate->SetRaycastTarget(true);
     Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130},
@@ -266,7 +266,8 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     confetti->Prewarm();
     score->_confetti = confetti;
 
-    auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 330}, {760, 180}, GoldButton,
+    // Below the claw, which collects at its idle spot.
+    auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 200}, {760, 180}, GoldButton,
                             "TAP TO SPEED UP!", 60);
     Engine::Tweens::Scale(speed.button->GetTransform(), 1.06f, 0.4f)
         .SetEase(Engine::Ease::InOutSine)

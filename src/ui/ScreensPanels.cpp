@@ -122,8 +122,8 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
         PillButton(scene, "Collect", pt, Center, {0, -320}, {560, 160}, GreenButton, "COLLECT", 64).button;
 
     // The claim panel lies over the day panel, the collect button included, so a day pays once; its
-    // backdrop hides the cards' labels that would mingle with the cheer.
-    auto* claim = Fill(scene, "ClaimScreen", st);
+    // backdrop (over the whole window) hides the cards' labels that would mingle with the cheer.
+    auto* claim = FillWindow(scene, "ClaimScreen", st);
     Picture(claim, nullptr, Palette::Dim.WithAlpha(0.96f), true);
     auto* ct = claim->GetTransform();
     auto* cp = Dialog(scene, ct, size, Palette::Pink, "DAILY BONUS", at, "ClaimPanel").panel;

@@ -16,6 +16,7 @@
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
 #include "ui/IntegrationTest.h"
+#include "ui/ScreenTools.h"
 #include "ui/Widgets.h"
 
 namespace Plushko {
@@ -185,23 +186,12 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
     auto* frame =
         Picture(scene, "PromoFrame", promo.t, Center, {250, -22}, {250, 256},
                 UiArt::Plate({250, 256}, 24, Palette::Ink.WithAlpha(0.15f), Palette::Ink.WithAlpha(0.25f)));
-    Label(scene, "Hint", frame->GetTransform(), Center, {0, 0}, {240, 120}, "promo videos\nappear here",
+    // Narrower than the card, which covers it whole once shown.
+    Label(scene, "Hint", frame->GetTransform(), Center, {0, 0}, {170, 150}, "promo videos\nappear here",
           {TypeScale::Tiny, Palette::GreyDark, false, false});
-    // The same panel the main screen hosts, inactive until shown.
-    auto* view = Node(scene, "CrossPromo", frame->GetTransform(), Center, {0, 0}, {230, 240});
-    view->SetActive(false);
-    Picture(view, UiArt::Panel({230, 240}, Palette::Blue), Engine::Color::White(), true);
-    auto* video = Node(scene, "Video", view->GetTransform(), Top, {0, -100}, {180, 180});
-    auto* rawImage = video->AddComponent<Engine::RawImage>();
-    rawImage->SetColor(Palette::Ink);
-    auto* name = Label(scene, "Name", view->GetTransform(), Bottom, {0, 28}, {210, 40}, "",
-                       {TypeScale::Tiny, Engine::Color::White(), true, true});
-    auto* player = view->AddComponent<Engine::VideoPlayer>();
-    player->SetLooping(true);
-    auto* crossPromo = view->AddComponent<VelvetineCore::CrossPromo>();
-    crossPromo->_rawImage = rawImage;
-    crossPromo->_videoPlayer = player;
-    crossPromo->_gameName = name;
+    // The same card the main screen hosts, inactive until shown, whole inside its frame.
+    const float scale = 236.f / PromoCardSize.y;
+    auto* crossPromo = BuildPromoCard(scene, frame->GetTransform(), Center, {0, 0}, scale);
     test->crossPromo = crossPromo;
     return test;
 }

@@ -31,6 +31,12 @@ Engine::GameObject* Fill(Engine::Scene& scene, std::string name, Engine::Transfo
     return go;
 }
 
+Engine::GameObject* FillWindow(Engine::Scene& scene, std::string name, Engine::Transform* parent) {
+    auto* node = Fill(scene, std::move(name), parent);
+    Engine::RectTransform::Of(node)->Stretch({-DimReach, -DimReach}, {-DimReach, -DimReach});
+    return node;
+}
+
 Engine::GameObject* ScreenRoot(Engine::Scene& scene, std::string name, Engine::Transform* parent,
                                Engine::CanvasGroup** group) {
     auto* go = Fill(scene, std::move(name), parent);
@@ -74,7 +80,8 @@ void OpaqueWhenDisabled(Engine::Button* button, float dim) {
 }
 
 Engine::Image* Dim(Engine::Scene& scene, std::string name, Engine::Transform* parent, float alpha) {
-    return Picture(Fill(scene, std::move(name), parent), nullptr, Palette::Dim.WithAlpha(alpha), true);
+    // Screens live in the machine's column; a dim covers the whole window beside and below it too.
+    return Picture(FillWindow(scene, std::move(name), parent), nullptr, Palette::Dim.WithAlpha(alpha), true);
 }
 
 float TypeScale::Nearest(float size) {

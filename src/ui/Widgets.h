@@ -33,6 +33,10 @@ inline constexpr Engine::Vector2 TopRight{1, 1};
                                        Engine::Vector2 size);
 // A node filling its parent.
 [[gnu::cold]] Engine::GameObject* Fill(Engine::Scene& scene, std::string name, Engine::Transform* parent);
+// A node filling its parent and reaching DimReach past it on every side: a full-screen layer that
+// covers the whole window around the machine's column.
+[[gnu::cold]] Engine::GameObject* FillWindow(Engine::Scene& scene, std::string name,
+                                             Engine::Transform* parent);
 // A full-screen screen root with its opacity group (starting transparent and inactive).
 [[gnu::cold]] Engine::GameObject* ScreenRoot(Engine::Scene& scene, std::string name,
                                              Engine::Transform* parent, Engine::CanvasGroup** group);
@@ -49,7 +53,8 @@ Engine::Color Desaturated(Engine::Color color);
 // A disabled button keeps its full opacity (the world must not show through its text); its look
 // says it is disabled, not a fade: a tint of `dim`, or a greyed picture of its own with 1.
 void OpaqueWhenDisabled(Engine::Button* button, float dim = 0.8f);
-// A full-screen dim layer that swallows taps.
+// A full-screen dim layer that swallows taps; it reaches this far past its parent on every side.
+inline constexpr float DimReach = 4000;
 [[gnu::cold]] Engine::Image* Dim(Engine::Scene& scene, std::string name, Engine::Transform* parent,
                                  float alpha = 0.72f);
 

@@ -179,7 +179,8 @@ TEST_F(ScreensTest, ATapAnywhereButTheVideoButtonDeclinesTheRevive) {
         {"ReviveUI/ReviveGroup/Panel/NoThanks", {0.5f, 0.5f}},
         {"ReviveUI/ReviveGroup/Panel/Text", {0.5f, 0.5f}},
         {"ReviveUI/ReviveGroup/Panel", {0.1f, 0.1f}},
-        {"ReviveUI/ReviveGroup/Background", {0.5f, 0.03f}}};
+        // The dim reaches past the screen; a tap near the screen's bottom lands on it.
+        {"ReviveUI", {0.5f, 0.03f}}};
     // A finished dive allows the next one a revive again.
     auto offer = [this] {
         Session->FinishSession();

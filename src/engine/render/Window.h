@@ -14,9 +14,10 @@ public:
     Window& operator=(const Window&) = delete;
     ~Window() { Close(); }
 
-    // A portrait window of at most 85% of the desktop's height (1280 at most). Answers false, with a
-    // warning in the log, when no window or renderer can be had.
-    bool Open(const char* title);
+    // A window of the given size, or with none given a portrait one of at most 85% of the desktop's
+    // height (1280 at most). Answers false, with a warning in the log, when no window or renderer can
+    // be had.
+    bool Open(const char* title, int width = 0, int height = 0);
     void Close();
     bool IsOpen() const { return _window != nullptr; }
 

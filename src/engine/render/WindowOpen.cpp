@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-bool Window::Open(const char* title) {
+bool Window::Open(const char* title, int requestedWidth, int requestedHeight) {
     if (_window) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogWarning(std::string("No window could be opened: ") + SDL_GetError());
@@ -19,7 +19,11 @@ bool Window::Open(const char* title) {
     int height = 960;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0)
         height = std::min(1280, static_cast<int>(mode.h * 0.85));
-    const int width = height * 9 / 16;
+    int width = height * 9 / 16;
+    if (requestedWidth > 0 && requestedHeight > 0) {
+        width = requestedWidth;
+        height = requestedHeight;
+    }
     _window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
