@@ -6,6 +6,7 @@
 #include "economy/MoneyLabel.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/Widgets.h"
 
@@ -17,6 +18,40 @@ void BalanceView::OnEnable() {
     if (!_label) return;
     if (auto money = MoneyController::Money())
         _label->SetText(MoneyLabel(static_cast<float>(money->Value())));
+}
+
+void DialogFit::Start() {
+    _authored.clear();
+    if (!_panel) return;
+    _authored.push_back({_panel, _panel->AnchoredPosition(), _panel->GetTransform()->LocalScale()});
+    for (auto* rect : _extra)
+        if (rect) _authored.push_back({rect, rect->AnchoredPosition(), rect->GetTransform()->LocalScale()});
+}
+
+void DialogFit::LateUpdate() {
+    if (_authored.empty()) return;
+    Engine::RectTransform* screen = _screen ? _screen : _panel->ParentRect();
+    if (!screen) return;
+    const float height = screen->Size().y;
+    if (height == _height) return;
+    _height = height;
+    const Authored& panel = _authored.front();
+    const Vector2 size = panel.rect->Size();
+    // In centre coordinates of the screen: the free band, and what the panel needs of it.
+    const float low = -height * 0.5f + _bottom, high = height * 0.5f - _top;
+    const float needed = size.y + Widgets::RibbonOverhang;
+    const float k = std::clamp((high - low) / needed, 0.3f, 1.f);
+    // The panel's box runs from its bottom edge to the ribbon's top.
+    const float centre = panel.position.y + Widgets::RibbonOverhang * 0.5f;
+    const float half = needed * k * 0.5f;
+    const float fitted = _move ? std::clamp(centre, low + half, std::max(low + half, high - half)) : centre;
+    const Vector2 pivot{panel.position.x, centre};
+    for (const Authored& node : _authored) {
+        node.rect->GetTransform()->SetLocalScale({node.scale.x * k, node.scale.y * k, node.scale.z});
+        if (!_move) continue;
+        const Vector2 from = node.position - pivot;
+        node.rect->SetAnchoredPosition({pivot.x + from.x * k, fitted + from.y * k});
+    }
 }
 
 namespace Widgets {
@@ -32,8 +67,10 @@ namespace Widgets {
     auto* ribbon =
         Picture(scene, "Ribbon", parts.panel, Top, {0, -10}, {width, RibbonHeight},
                 UiArt::Button({width, RibbonHeight}, rim, Engine::Color::Lerp(rim, Palette::Ink, 0.35f)));
-    parts.title = Label(scene, "Title", ribbon->GetTransform(), Center, {0, 8}, {width - 60, 110},
+    parts.title = Label(scene, "Title", ribbon->GetTransform(), Center, {0, 8}, {width - 40, 110},
                         std::move(title), {TypeScale::Large});
+    parts.fit = panel->AddComponent<DialogFit>();
+    parts.fit->_panel = Engine::RectTransform::Of(panel);
     return parts;
 }
 

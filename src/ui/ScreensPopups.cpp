@@ -77,9 +77,12 @@ UiConfetti* Cannon(Engine::Scene& scene, Engine::Transform* parent, float x, flo
     offer->_tripleCoins->GetGameObject()->SetActive(false);
 }
 
-// Where the machine's top bar stands: lowered during a dive, up at idle.
+// Where the machine's top bar stands: lowered during a dive, up at idle; and what a dialog below the
+// balance plate on it keeps free (the plate's lower edge and 24 of air).
 constexpr float BarLowered = 250;
 constexpr float BarRaised = 120;
+constexpr float BelowLowered = BarLowered + 62 + 24;
+constexpr float BelowRaised = BarRaised + 62 + 24;
 
 } // namespace
 
@@ -94,8 +97,9 @@ FinishUI* BuildFinish(Engine::Scene& scene, Engine::Transform* root, const Scree
     // Confetti goes up behind the panel: it never covers a button.
     finish->_particleLeft = Cannon(scene, screen->GetTransform(), -480, -20);
     finish->_particleRight = Cannon(scene, screen->GetTransform(), 480, 20);
-    auto* panel =
-        Dialog(scene, screen->GetTransform(), {900, 960}, Palette::Pink, "GREAT CATCH!", {0, -60}).panel;
+    auto dialog = Dialog(scene, screen->GetTransform(), {900, 960}, Palette::Pink, "GREAT CATCH!", {0, -60});
+    dialog.fit->_top = BelowLowered;
+    auto* panel = dialog.panel;
     OfferContent(scene, panel, finish, 190);
     screen->SetActive(false);
     return finish;
@@ -117,8 +121,9 @@ ReviveUI* BuildRevive(Engine::Scene& scene, Engine::Transform* root, const Scree
     BalanceBar(scene, offer->GetTransform(), BarLowered);
     // The card lets taps through to the background: a tap anywhere but the video button declines,
     // the "No, thanks" hint included.
-    auto* panel =
-        Dialog(scene, offer->GetTransform(), {880, 940}, Palette::Pink, "SECOND CHANCE?", {0, -60}).panel;
+    auto dialog = Dialog(scene, offer->GetTransform(), {880, 940}, Palette::Pink, "SECOND CHANCE?", {0, -60});
+    dialog.fit->_top = BelowLowered;
+    auto* panel = dialog.panel;
     panel->GetGameObject()->GetComponent<Engine::Image>()->SetRaycastTarget(false);
     Label(scene, "Text", panel, Center, {0, 290}, {760, 70}, "Watch a video and keep diving!",
           {TypeScale::Body, Palette::Ink, false, false});
@@ -160,8 +165,10 @@ OfflineUI* BuildOffline(Engine::Scene& scene, Engine::Transform* root, const Scr
     offline->_tripleShowChance = config.offlineTripleShowChance;
     Dim(scene, "Dim", screen->GetTransform());
     BalanceBar(scene, screen->GetTransform(), BarRaised);
-    auto* panel =
-        Dialog(scene, screen->GetTransform(), {900, 1040}, Palette::Purple, "WELCOME BACK!", {0, -20}).panel;
+    auto dialog =
+        Dialog(scene, screen->GetTransform(), {900, 1040}, Palette::Purple, "WELCOME BACK!", {0, -20});
+    dialog.fit->_top = BelowRaised;
+    auto* panel = dialog.panel;
     Label(scene, "Text", panel, Center, {0, 340}, {780, 70}, "While you were away you earned",
           {TypeScale::Body, Palette::Ink, false, false});
     Picture(scene, "Moon", panel, Center, {250, 250}, {120, 120}, UiArt::Icon(ArtIcon::Moon, 120),

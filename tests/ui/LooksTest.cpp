@@ -245,3 +245,30 @@ TEST_F(LooksTest, EveryDialogKeepsItsButtonsAndDayCardsInsideItsPanel) {
 
 } // namespace
 } // namespace PlushkoTest
+
+namespace PlushkoTest {
+namespace {
+
+TEST_F(LooksTest, OnAShortWindowADialogShrinksIntoTheRoomBelowItsBalance) {
+    StartIdle();
+    for (auto [w, h] : {std::pair{600, 800}, std::pair{1080, 1920}, std::pair{1080, 2520}}) {
+        Engine::Screen::SetSize(w, h);
+        for (const char* screen : {"DailyBonusUI", "FinishUI"}) {
+            Find(screen)->SetActive(true);
+            Seconds(0.1f);
+            Engine::UiSystem::UpdateLayout();
+            auto rect = [this](const std::string& path) {
+                return Engine::RectTransform::Of(Find(path))->CanvasRect();
+            };
+            const Engine::Rect balance = rect(std::string(screen) + "/Balance");
+            const Engine::Rect ribbon = rect(std::string(screen) + "/Panel/Ribbon");
+            const Engine::Rect panel = rect(std::string(screen) + "/Panel");
+            EXPECT_LT(ribbon.YMax(), balance.y) << screen << " at " << w << "x" << h;
+            EXPECT_GT(panel.y, 0) << screen << " at " << w << "x" << h;
+            Find(screen)->SetActive(false);
+        }
+    }
+}
+
+} // namespace
+} // namespace PlushkoTest
