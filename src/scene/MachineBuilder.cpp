@@ -134,6 +134,7 @@ CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera,
         s.space = Engine::ParticleSpace::World;
         s.maxParticles = 40;
         ps->SetSortingOrder(SortingOrder::CatchBurst);
+        object->SetActive(false); // until a catch fires it
         return ps;
     };
     effects->SetBursts(
@@ -147,6 +148,7 @@ CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera,
         bands[i] = AddSprite(scene, names[i], go->GetTransform(), {0, 0, 0}, art.edgeBand,
                              SortingOrder::EdgeFlash, {1, 1});
         bands[i]->SetColor(Engine::Color::White().WithAlpha(0));
+        bands[i]->GetGameObject()->SetActive(false); // until a bad toy flashes them
     }
     effects->SetEdgeBands(bands);
     return effects;
@@ -216,7 +218,7 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
     return lights;
 }
 
-void BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
+Engine::GameObject* BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
     // Authored for the lowest view a wide window gets (its half-height is the minimum); a taller
     // one shows none of it beside the machine.
     auto* room = scene.CreateGameObject("Room", camera);
@@ -244,6 +246,7 @@ void BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& a
                       {x + static_cast<float>(side) * 0.4f, 6.2f, 0}, heart ? art.neonHeart : art.neonStar,
                       SortingOrder::Room + 1, {2.2f, 2.2f});
         }
+    return room;
 }
 
 void BuildShowcase(Engine::Scene& scene, const GameArt& art) {

@@ -73,7 +73,7 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
 CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera, Claw* claw,
                                 ToyMachineLight* machine, const GameArt& art);
 // The arcade room a wide window shows beside the machine; it stands still with the view.
-void BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
+Engine::GameObject* BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 void BuildShowcase(Engine::Scene& scene, const GameArt& art);
 
 } // namespace Plushko
