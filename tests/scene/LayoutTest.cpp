@@ -232,6 +232,10 @@ TEST_P(LayoutOnScreens, TheMachineStandsWholeInTheWindowAndTheScreensOverItsInne
     const Rect plate = UiRect(objects.ui->MainScreen(), "TopBar/MoneyPlate");
     EXPECT_GE(plate.y, bar.y);
     EXPECT_LE(plate.YMax(), bar.YMax());
+    // The room beside the machine is there only when the window is wide enough to show it.
+    const bool wide =
+        view.width / view.height > SceneLayout::FramedHalfWidth / SceneLayout::MinimumHalfHeight;
+    EXPECT_EQ(objects.camera->GetTransform()->Find("Room")->GetGameObject()->ActiveSelf(), wide);
     // The little claw under the bar rides between the walls.
     for (int i = 0; i < 8; ++i) {
         const Rect rider = WorldRect(Machine("TopAnchor/TopBar/ClawHolder"));
