@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, LayoutOnScreens,
                          ::testing::Values(ScreenSize{1080, 1920, "9x16"}, ScreenSize{1080, 2340, "9x19_5"},
                                            ScreenSize{1080, 2520, "9x21"}, ScreenSize{1536, 2048, "3x4"},
                                            ScreenSize{1920, 1080, "16x9"}, ScreenSize{2520, 1080, "21x9"},
-                                           ScreenSize{400, 880, "400x880"}),
+                                           ScreenSize{400, 880, "400x880"}, ScreenSize{900, 2160, "1x2_4"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Layout, MainScreenButtonsHaveDistinctCaptionsAndVideoCaptionsAreCentred) {
