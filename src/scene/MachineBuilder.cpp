@@ -225,8 +225,15 @@ Engine::GameObject* BuildRoom(Engine::Scene& scene, Engine::Transform* camera, c
     room->GetTransform()->SetLocalPosition({0, 0, -SceneLayout::CameraZ});
     Engine::Transform* root = room->GetTransform();
     constexpr float Floor = -SceneLayout::MinimumHalfHeight + 2.4f;
-    AddSprite(scene, "Wall", root, {0, 4, 0}, art.roomWall, SortingOrder::Room, {120, 60});
-    AddSprite(scene, "Floor", root, {0, Floor - 3.f, 0}, art.roomFloor, SortingOrder::Room + 1, {120, 6});
+    // Left and right of the machine only: the room covers what leaves the machine, never the machine.
+    constexpr float Reach = 60;
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = static_cast<float>(side) * (SceneLayout::OuterHalfWidth + Reach * 0.5f);
+        const char* wall = side < 0 ? "WallLeft" : "WallRight";
+        AddSprite(scene, wall, root, {x, 4, 0}, art.roomWall, SortingOrder::Room, {Reach, 60});
+        AddSprite(scene, std::string("Floor") + (side < 0 ? "Left" : "Right"), root, {x, Floor - 3.f, 0},
+                  art.roomFloor, SortingOrder::Room + 1, {Reach, 6});
+    }
     struct Piece {
         float x;
         unsigned tint;
