@@ -27,7 +27,8 @@ Vector2 RewardFlight::CanvasCentre(const Engine::RectTransform* rect) {
     return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
 
-void RewardFlight::Fly(Vector2 from, Engine::Text* target, int64_t before, int64_t after, float hold) {
+[[gnu::cold]] void RewardFlight::Fly(Vector2 from, Engine::Text* target, int64_t before, int64_t after,
+                                     float hold) {
     Finish();
     if (!target || after <= before) return;
     const int count = std::min(CoinsFor(after - before), static_cast<int>(_coins.size()));
@@ -109,6 +110,12 @@ void RewardFlight::Finish() {
     _inFlight = 0;
     _count = 0;
     _target.Reset();
+}
+
+void RewardFlight::Update() {
+    if (_count == 0) return;
+    Engine::Text* label = _target.Get();
+    if (!label || !label->GetGameObject()->ActiveInHierarchy()) Finish();
 }
 
 void RewardFlight::OnDisable() {

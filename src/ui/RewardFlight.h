@@ -41,6 +41,8 @@ public:
     static Engine::Vector2 CanvasCentre(const Engine::RectTransform* rect);
 
     void OnDisable() override;
+    // A flight whose balance is no longer shown (another screen came) lands at once.
+    void Update() override;
 
 private:
     void Arrive();

@@ -16,8 +16,8 @@ namespace Plushko {
 
 using VelvetineCore::GlobalConstants;
 
-void RewardOfferUI::WireOffer(std::function<void(int)> claim,
-                              std::function<void(const std::string&)> reward) {
+[[gnu::cold]] void RewardOfferUI::WireOffer(std::function<void(int)> claim,
+                                            std::function<void(const std::string&)> reward) {
     _reward = GameServices::SubscribeReward(std::move(reward));
     if (_claimCoins) _claimCoins->OnClick().Subscribe([claim] { claim(1); });
     if (_doubleCoins) _doubleCoins->OnClick().Subscribe([claim] { claim(2); });
@@ -51,6 +51,8 @@ void RewardOfferUI::CelebratePayment(int64_t before) {
     MainUI* main = ui ? ui->MainScreen() : nullptr;
     auto money = MoneyController::Money();
     if (!main || !main->_moneyText || !money) return;
+    // While a tutorial points, nothing else calls for attention: the balance just shows the sum.
+    if (main->_tutorialBackground && main->_tutorialBackground->ActiveSelf()) return;
     _flight->Fly(RewardFlight::CanvasCentre(Engine::RectTransform::Of(_moneyText->GetGameObject())),
                  main->_moneyText, before, money->Value());
 }

@@ -59,6 +59,8 @@ struct BuiltScreens {
 // `canvasRoot` is the object of the screen-space canvas (with its raycaster); every screen goes
 // into the machine's column under it, the launch cover over the whole canvas, last, so that it
 // covers them all.
-BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot, const ScreensConfig& config);
+// Runs once, while the scene is built: made small rather than fast.
+[[gnu::cold]] BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot,
+                                        const ScreensConfig& config);
 
 } // namespace Plushko

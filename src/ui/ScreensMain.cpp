@@ -206,8 +206,10 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
 
     const Vector2 size{920, 820};
     // Waits below the bottom edge of the tallest screens until it slides in.
-    auto* t =
-        Dialog(scene, mainRoot, size, Palette::Gold, "ENJOYING PLUSHKO?", {0, -2600}, "RatePanel").panel;
+    auto dialog = Dialog(scene, mainRoot, size, Palette::Gold, "ENJOYING PLUSHKO?", {0, -2600}, "RatePanel");
+    dialog.fit->_top = 240 + 24; // the top bar
+    dialog.fit->_move = false;   // it slides in to the centre on its own
+    auto* t = dialog.panel;
     auto* panel = t->GetGameObject();
     Label(scene, "Text", t, Center, {0, 250}, {780, 70}, "Tap the stars and rate us!",
           {TypeScale::Body, Palette::Ink, false, false});

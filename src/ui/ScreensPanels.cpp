@@ -79,12 +79,17 @@ DailyBonusButton* DayCard(Engine::Scene& scene, Engine::Transform* parent, const
     look->_selectedSprite = UiArt::Plate(size, 60, Engine::Color::FromHex(0xffe680), Palette::Gold);
     look->_image = Picture(card, look->_commonSprite);
     auto* t = card->GetTransform();
+    // Sizes on the canvas, for a card shown at its resting scale.
+    const float drawn = DailyBonusCard::RestingScale;
     Label(scene, "DayLabel", t, Center, {0, 190}, {380, 90}, "DAY " + std::to_string(entry.day),
-          {76, Palette::Ink, true, false});
+          {TypeScale::Small, Palette::Ink, true, false, Engine::TextAnchor::MiddleCenter, 1, false, drawn});
     look->_imageIcon = Picture(scene, "Icon", t, Center, {0, 10}, {230, 230},
                                UiArt::Icon(RewardIcon(entry.type), 230), RewardTint(entry.type));
-    look->_text = Label(scene, "Reward", t, Center, {0, -180}, {400, 100}, RewardText(entry),
-                        {70, Palette::PinkDark, true, false});
+    // Money in gold, upgrades in pink; outlined, as every reward.
+    look->_text =
+        Label(scene, "Reward", t, Center, {0, -180}, {400, 100}, RewardText(entry),
+              {TypeScale::Small, entry.type == DailyBonusType::money ? Palette::Gold : Palette::Pink, true,
+               true, Engine::TextAnchor::MiddleCenter, 1, false, drawn});
     t->SetLocalScale({DailyBonusCard::RestingScale, DailyBonusCard::RestingScale, 1});
     return bonus;
 }
@@ -98,7 +103,11 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
     Dim(scene, "Dim", st);
     const Vector2 size{1000, 1380};
     const Vector2 at{0, -20};
-    auto* pt = Dialog(scene, st, size, Palette::Pink, "DAILY BONUS", at).panel;
+    // Below the balance plate (its lower edge 182 from the top, and 24 of air).
+    constexpr float belowBalance = 120 + 62 + 24;
+    auto dayDialog = Dialog(scene, st, size, Palette::Pink, "DAILY BONUS", at);
+    dayDialog.fit->_top = belowBalance;
+    auto* pt = dayDialog.panel;
     Label(scene, "Text", pt, Center, {0, 530}, {860, 70}, "Come back every day for bigger rewards!",
           {TypeScale::Body, Palette::Ink, false, false});
 
@@ -121,7 +130,10 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
     auto* claim = FillWindow(scene, "ClaimScreen", st);
     Picture(claim, nullptr, Palette::Dim.WithAlpha(0.96f), true);
     auto* ct = claim->GetTransform();
-    auto* cp = Dialog(scene, ct, size, Palette::Pink, "DAILY BONUS", at, "ClaimPanel").panel;
+    auto claimDialog = Dialog(scene, ct, size, Palette::Pink, "DAILY BONUS", at, "ClaimPanel");
+    claimDialog.fit->_top = belowBalance;
+    claimDialog.fit->_screen = Engine::RectTransform::Of(screen);
+    auto* cp = claimDialog.panel;
     auto* rays = Node(scene, "Rays", cp, Center, {0, 110}, {760, 760});
     Picture(scene, "Beams", rays->GetTransform(), Center, {0, 0}, {760, 760}, UiArt::Rays(760),
             Palette::Gold.WithAlpha(0.6f))
@@ -132,17 +144,20 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
     float delay = 0;
     for (Vector2 spot : spots) {
         auto* sparkle = Picture(scene, "Sparkle", rays->GetTransform(), Center, spot, {80, 80},
-                                UiArt::Sparkle(80), Engine::Color::FromHex(0xfff4c2));
+                                UiArt::Sparkle(80), Engine::Color::FromHex(0xffe27a));
         sparkle->GetGameObject()->AddComponent<Twinkle>()->_delay = delay;
         delay += 0.25f;
     }
     Picture(scene, "Glow", cp, Center, {0, 110}, {560, 560}, UiArt::Icon(ArtIcon::Glow, 560));
     daily->_winText = Label(scene, "Cheer", ct, Center, at + Vector2{0, 500}, {900, 150}, "YAY!",
                             {TypeScale::Hero, Palette::Gold});
-    daily->_claimIcon = Picture(scene, "ClaimIcon", ct, Center, at + Vector2{0, 110}, {300, 300},
-                                UiArt::Icon(ArtIcon::Gift, 300));
+    // On the panel: its own endless pulse scales it within the panel's fit.
+    daily->_claimIcon =
+        Picture(scene, "ClaimIcon", cp, Center, {0, 110}, {300, 300}, UiArt::Icon(ArtIcon::Gift, 300));
     daily->_claimValue = Label(scene, "ClaimValue", ct, Center, at + Vector2{0, -230}, {900, 140}, "",
                                {TypeScale::Hero, Palette::Gold});
+    claimDialog.fit->_extra = {Engine::RectTransform::Of(daily->_winText->GetGameObject()),
+                               Engine::RectTransform::Of(daily->_claimValue->GetGameObject())};
     claim->SetActive(false);
     daily->_claimScreen = claim;
 
@@ -152,6 +167,7 @@ DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const Sc
     daily->_continueButton = PillButton(scene, "Continue", st, Center, at + Vector2{0, -525}, {440, 120},
                                         BlueButton, "CONTINUE", 48)
                                  .button;
+    dayDialog.fit->_extra = {Engine::RectTransform::Of(daily->_continueButton->GetGameObject())};
     screen->SetActive(false);
     return daily;
 }
@@ -165,7 +181,9 @@ TutorialUI* BuildTutorial(Engine::Scene& scene, Engine::Transform* root) {
     Dim(scene, "Dim", st, 0.6f);
     const Vector2 size{920, 1020};
     // Low enough that its ribbon clears the machine's top bar, which is lowered during the dive.
-    auto* pt = Dialog(scene, st, size, Palette::Blue, "HOW TO PLAY", {0, -180}).panel;
+    auto dialog = Dialog(scene, st, size, Palette::Blue, "HOW TO PLAY", {0, -180});
+    dialog.fit->_top = 380 + 24; // the bar stands lowered during the dive
+    auto* pt = dialog.panel;
     struct Row {
         ArtIcon icon;
         Engine::Color tint;
@@ -206,7 +224,9 @@ SettingsUI* BuildSettings(Engine::Scene& scene, Engine::Transform* root, const S
     dimButton->OnClick().Subscribe([settings] { settings->Hide(); });
 
     const Vector2 size{880, 860};
-    auto* pt = Dialog(scene, st, size, Palette::Blue, "SETTINGS", {0, 0}).panel;
+    auto dialog = Dialog(scene, st, size, Palette::Blue, "SETTINGS", {0, 0});
+    dialog.fit->_top = 240 + 24; // the main screen's top bar
+    auto* pt = dialog.panel;
     auto close = IconButton(scene, "Close", pt, TopRight, {-70, -70}, 110, PinkButton, ArtIcon::Close);
     close.button->OnClick().Subscribe([settings] { settings->Hide(); });
 
@@ -234,8 +254,8 @@ SettingsUI* BuildSettings(Engine::Scene& scene, Engine::Transform* root, const S
         auto parts =
             PillButton(scene, name, pt, Center, at, {360, 130}, look, caption, 48, UiArt::Icon(icon, 80));
         auto* captionRect = Engine::RectTransform::Of(parts.caption->GetGameObject());
-        captionRect->SetAnchoredPosition({56, 6});
-        captionRect->SetSizeDelta({200, 100});
+        captionRect->SetAnchoredPosition({64, 6});
+        captionRect->SetSizeDelta({220, 100});
         parts.caption->SetAlignment(Engine::TextAnchor::MiddleLeft);
         return parts.button;
     };

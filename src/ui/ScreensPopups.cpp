@@ -37,8 +37,8 @@ UiConfetti* Cannon(Engine::Scene& scene, Engine::Transform* parent, float x, flo
 }
 
 // Rays turning slowly behind a big reward, with a few twinkles; hidden unless the reward is big.
-Engine::GameObject* BigRewardRays(Engine::Scene& scene, Engine::Transform* parent, Vector2 position,
-                                  float diameter) {
+[[gnu::cold]] Engine::GameObject* BigRewardRays(Engine::Scene& scene, Engine::Transform* parent,
+                                                Vector2 position, float diameter) {
     auto* root = Node(scene, "Rays", parent, Center, position, {diameter, diameter});
     auto* rays = Picture(scene, "Beams", root->GetTransform(), Center, {0, 0}, {diameter, diameter},
                          UiArt::Rays(diameter), Palette::Gold.WithAlpha(0.55f));
@@ -47,7 +47,7 @@ Engine::GameObject* BigRewardRays(Engine::Scene& scene, Engine::Transform* paren
     float delay = 0;
     for (Vector2 spot : spots) {
         auto* sparkle = Picture(scene, "Sparkle", root->GetTransform(), Center, spot * diameter, {72, 72},
-                                UiArt::Sparkle(72), Engine::Color::FromHex(0xfff4c2));
+                                UiArt::Sparkle(72), Engine::Color::FromHex(0xffe27a));
         auto* twinkle = sparkle->GetGameObject()->AddComponent<Twinkle>();
         twinkle->_delay = delay;
         delay += 0.3f;
@@ -57,7 +57,8 @@ Engine::GameObject* BigRewardRays(Engine::Scene& scene, Engine::Transform* paren
 
 // The finish and offline screens' offer: the amount on a coin with rays for a triple offer, the
 // video offer as the biggest button and CLAIM beneath it.
-void OfferContent(Engine::Scene& scene, Engine::Transform* panel, RewardOfferUI* offer, float coinY) {
+[[gnu::cold]] void OfferContent(Engine::Scene& scene, Engine::Transform* panel, RewardOfferUI* offer,
+                                float coinY) {
     auto* rays = BigRewardRays(scene, panel, {0, coinY}, 520);
     rays->SetActive(false);
     offer->_bigRewardRays = rays;
@@ -76,9 +77,12 @@ void OfferContent(Engine::Scene& scene, Engine::Transform* panel, RewardOfferUI*
     offer->_tripleCoins->GetGameObject()->SetActive(false);
 }
 
-// Where the machine's top bar stands: lowered during a dive, up at idle.
+// Where the machine's top bar stands: lowered during a dive, up at idle; and what a dialog below the
+// balance plate on it keeps free (the plate's lower edge and 24 of air).
 constexpr float BarLowered = 250;
 constexpr float BarRaised = 120;
+constexpr float BelowLowered = BarLowered + 62 + 24;
+constexpr float BelowRaised = BarRaised + 62 + 24;
 
 } // namespace
 
@@ -93,8 +97,9 @@ FinishUI* BuildFinish(Engine::Scene& scene, Engine::Transform* root, const Scree
     // Confetti goes up behind the panel: it never covers a button.
     finish->_particleLeft = Cannon(scene, screen->GetTransform(), -480, -20);
     finish->_particleRight = Cannon(scene, screen->GetTransform(), 480, 20);
-    auto* panel =
-        Dialog(scene, screen->GetTransform(), {900, 960}, Palette::Pink, "GREAT CATCH!", {0, -60}).panel;
+    auto dialog = Dialog(scene, screen->GetTransform(), {900, 960}, Palette::Pink, "GREAT CATCH!", {0, -60});
+    dialog.fit->_top = BelowLowered;
+    auto* panel = dialog.panel;
     OfferContent(scene, panel, finish, 190);
     screen->SetActive(false);
     return finish;
@@ -116,8 +121,9 @@ ReviveUI* BuildRevive(Engine::Scene& scene, Engine::Transform* root, const Scree
     BalanceBar(scene, offer->GetTransform(), BarLowered);
     // The card lets taps through to the background: a tap anywhere but the video button declines,
     // the "No, thanks" hint included.
-    auto* panel =
-        Dialog(scene, offer->GetTransform(), {880, 940}, Palette::Pink, "SECOND CHANCE?", {0, -60}).panel;
+    auto dialog = Dialog(scene, offer->GetTransform(), {880, 940}, Palette::Pink, "SECOND CHANCE?", {0, -60});
+    dialog.fit->_top = BelowLowered;
+    auto* panel = dialog.panel;
     panel->GetGameObject()->GetComponent<Engine::Image>()->SetRaycastTarget(false);
     Label(scene, "Text", panel, Center, {0, 290}, {760, 70}, "Watch a video and keep diving!",
           {TypeScale::Body, Palette::Ink, false, false});
@@ -138,9 +144,12 @@ ReviveUI* BuildRevive(Engine::Scene& scene, Engine::Transform* root, const Scree
     Label(scene, "Revive", button.button->GetTransform(), Center, {0, -80}, {260, 70}, "REVIVE",
           {TypeScale::Body});
 
-    // The way out has its place from the start: a quiet pill whose words fade in late.
-    Picture(scene, "Decline", panel, Center, {0, -300}, {460, 110},
-            UiArt::Plate({460, 110}, 55, Palette::Grey.WithAlpha(0.45f), Palette::Grey.WithAlpha(0.6f)));
+    // The way out reads from the start, quietly; the hint over it fades in late and makes it plain.
+    auto* decline =
+        Picture(scene, "Decline", panel, Center, {0, -300}, {460, 110},
+                UiArt::Plate({460, 110}, 55, Palette::Grey.WithAlpha(0.45f), Palette::Grey.WithAlpha(0.6f)));
+    Label(scene, "Quiet", decline->GetTransform(), Center, {0, 2}, {420, 90}, "No, thanks",
+          {TypeScale::Body, Palette::GreyDark, true, false});
     revive->_noThanks = Label(scene, "NoThanks", panel, Center, {0, -298}, {420, 90}, "No, thanks",
                               {TypeScale::Body, Palette::Ink, true, false});
     revive->_noThanks->SetColor(revive->_noThanks->GetColor().WithAlpha(0));
@@ -156,8 +165,10 @@ OfflineUI* BuildOffline(Engine::Scene& scene, Engine::Transform* root, const Scr
     offline->_tripleShowChance = config.offlineTripleShowChance;
     Dim(scene, "Dim", screen->GetTransform());
     BalanceBar(scene, screen->GetTransform(), BarRaised);
-    auto* panel =
-        Dialog(scene, screen->GetTransform(), {900, 1040}, Palette::Purple, "WELCOME BACK!", {0, -20}).panel;
+    auto dialog =
+        Dialog(scene, screen->GetTransform(), {900, 1040}, Palette::Purple, "WELCOME BACK!", {0, -20});
+    dialog.fit->_top = BelowRaised;
+    auto* panel = dialog.panel;
     Label(scene, "Text", panel, Center, {0, 340}, {780, 70}, "While you were away you earned",
           {TypeScale::Body, Palette::Ink, false, false});
     Picture(scene, "Moon", panel, Center, {250, 250}, {120, 120}, UiArt::Icon(ArtIcon::Moon, 120),

@@ -65,7 +65,7 @@ int Px(float v) {
     return std::max(1, static_cast<int>(std::lround(v)));
 }
 
-void DrawIcon(ShapePainter& c, ArtIcon icon, float s) {
+[[gnu::cold]] void DrawIcon(ShapePainter& c, ArtIcon icon, float s) {
     const Vector2 m = c.Center();
     const Color ink = Palette::Ink;
     const Color white = Palette::White;

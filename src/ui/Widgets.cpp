@@ -102,7 +102,8 @@ Engine::Text* Label(Engine::Scene& scene, std::string name, Engine::Transform* p
     auto* label = go->AddComponent<Engine::Text>();
     label->SetRaycastTarget(false);
     label->SetText(std::move(text));
-    const float fontSize = TypeScale::Nearest(style.size);
+    const float drawn = style.drawnScale > 0 ? style.drawnScale : 1;
+    const float fontSize = TypeScale::Nearest(style.size) / drawn;
     label->SetFontSize(fontSize);
     label->SetColor(style.color);
     label->SetBold(style.bold);
@@ -110,8 +111,8 @@ Engine::Text* Label(Engine::Scene& scene, std::string name, Engine::Transform* p
     label->SetWrap(style.wrap);
     std::vector<float> steps;
     for (float step : TypeScale::Steps)
-        if (step <= fontSize && static_cast<int>(steps.size()) <= std::max(0, style.shrinkSteps))
-            steps.push_back(step);
+        if (step / drawn <= fontSize && static_cast<int>(steps.size()) <= std::max(0, style.shrinkSteps))
+            steps.push_back(step / drawn);
     label->SetFitSteps(steps, steps.back());
     if (style.outline) ApplyOutline(label, fontSize);
     return label;

@@ -99,18 +99,23 @@ ProcessReset gReset([] {
     s.reportedMissing.clear();
 });
 
+[[gnu::cold]] void JoinDefaults(State& s, const std::string& base) {
+    s.assetsBase = base;
+    const char* files[2] = {TextRasterizer::RegularFontFile, TextRasterizer::BoldFontFile};
+    for (int i = 0; i < 2; ++i) {
+        s.defaults[i] = base;
+        if (!base.empty()) s.defaults[i] += '/';
+        s.defaults[i] += files[i];
+    }
+}
+
 // Asked on every label lookup: the joined defaults are kept until the assets path changes.
 const std::string& PathOf(FontStyle f) {
     State& s = S();
     const int i = f == FontStyle::Bold ? 1 : 0;
     if (!s.paths[i].empty()) return s.paths[i];
     const std::string& base = Application::AssetsPath();
-    if (s.defaults[0].empty() || s.assetsBase != base) {
-        s.assetsBase = base;
-        const std::string prefix = base.empty() ? std::string() : base + "/";
-        s.defaults[0] = prefix + TextRasterizer::RegularFontFile;
-        s.defaults[1] = prefix + TextRasterizer::BoldFontFile;
-    }
+    if (s.defaults[0].empty() || s.assetsBase != base) JoinDefaults(s, base);
     return s.defaults[i];
 }
 
@@ -216,8 +221,9 @@ bool RenderPixels(TTF_Font* font, const TextStyle& style, int& width, int& heigh
     return true;
 }
 
+// The outline's passes run once per label, never per frame: built small, not fast (cold).
 // Moves the glyphs `pad` pixels in from every side.
-void Pad(int pad, int& width, int& height, std::vector<uint32_t>& pixels) {
+[[gnu::cold]] void Pad(int pad, int& width, int& height, std::vector<uint32_t>& pixels) {
     if (pad <= 0) return;
     const int w = std::min(width + 2 * pad, Texture::MaxSize),
               h = std::min(height + 2 * pad, Texture::MaxSize);
@@ -233,7 +239,7 @@ void Pad(int pad, int& width, int& height, std::vector<uint32_t>& pixels) {
 // The coverage grown by a disc of radius r: each pixel takes the most coverage within r of it. Rows
 // are max-filtered once per half-width up to r, then each pixel looks at 2r + 1 of those rows,
 // so a big label costs a few milliseconds once, not a blur every frame.
-void Grow(int r, int width, int height, std::vector<uint32_t>& pixels) {
+[[gnu::cold]] void Grow(int r, int width, int height, std::vector<uint32_t>& pixels) {
     if (r <= 0) return;
     const size_t n = static_cast<size_t>(width) * height;
     std::vector<uint8_t> alpha(n);
@@ -272,7 +278,7 @@ void Grow(int r, int width, int height, std::vector<uint32_t>& pixels) {
 }
 
 // Three passes of a running box average, across then down: near enough a Gaussian for a shadow.
-void Blur(int r, int width, int height, std::vector<uint32_t>& pixels) {
+[[gnu::cold]] void Blur(int r, int width, int height, std::vector<uint32_t>& pixels) {
     if (r <= 0) return;
     std::vector<uint16_t> a(pixels.size()), tmp(pixels.size());
     for (size_t i = 0; i < pixels.size(); ++i)

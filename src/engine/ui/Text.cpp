@@ -65,7 +65,10 @@ void Text::SetBestFit(bool bestFit, float minSize) {
 }
 
 void Text::SetFitSteps(std::vector<float> steps, float minSize) {
-    std::sort(steps.begin(), steps.end(), std::greater<float>());
+    // A handful of steps: sorted by insertion, largest first.
+    for (size_t i = 1; i < steps.size(); ++i)
+        for (size_t j = i; j > 0 && steps[j - 1] < steps[j]; --j)
+            std::swap(steps[j - 1], steps[j]);
     _fitSteps = std::move(steps);
     _bestFit = !_fitSteps.empty();
     _minFontSize = std::max(1.f, minSize);
