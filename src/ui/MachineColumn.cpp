@@ -65,8 +65,12 @@ void MachineColumn::Fit() {
     if (column->GetTransform()->LocalScale() != scale) column->GetTransform()->SetLocalScale(scale);
 
     if (Engine::RectTransform* banner = _banner.Get()) {
+        // Under the column, and never narrower than the strip is laid out for (or the window): a
+        // portrait phone's banner spans its width, a wide window's sits under the machine.
         Place(*banner, {0, 0}, {1, 0}, {0.5f, 0});
-        const Engine::Vector2 min{left, 0}, max{right - canvas.x, _bannerHeight};
+        const float half = std::max(width, std::min(AuthoredWidth, canvas.x)) * 0.5f;
+        const float middle = std::clamp(left + width * 0.5f, half, canvas.x - half);
+        const Engine::Vector2 min{middle - half, 0}, max{middle + half - canvas.x, _bannerHeight};
         if (banner->OffsetMin() != min || banner->OffsetMax() != max) banner->SetOffsets(min, max);
     }
     // The spot matters only while it shows (the claw moves about during a dive).

@@ -40,7 +40,8 @@ public:
         _bannerRoom = canvasUnits;
         _fitted.reset();
     }
-    // The banner strip (canvas units high), laid under the column.
+    // The banner strip (canvas units high), laid under the column, at least 1080 canvas units wide
+    // where the window has them.
     void SetBanner(Engine::RectTransform* banner, float height) {
         _banner = banner;
         _bannerHeight = height;

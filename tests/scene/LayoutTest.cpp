@@ -347,8 +347,14 @@ TEST_P(LayoutOnScreens, TheBannerArrivesInItsReservedRoomAndNothingMoves) {
     EXPECT_EQ(cardsBefore.y, UiRect(objects.ui->MainScreen(), "Upgrade_DEPTH").y);
     const Rect banner = UiRect(view->GetTransform(), "Banner");
     const Rect inner = Inner();
-    EXPECT_NEAR(banner.x, inner.x, 2.f);
-    EXPECT_NEAR(banner.XMax(), inner.XMax(), 2.f);
+    // Under the machine, as wide as its inner area at least, and as wide as the strip's content
+    // (1080 canvas units) where the window allows; never past the window.
+    EXPECT_NEAR(banner.Center().x, inner.Center().x, 2.f);
+    EXPECT_LE(banner.x, inner.x + 1.f);
+    EXPECT_GE(banner.XMax(), inner.XMax() - 1.f);
+    EXPECT_GE(banner.width, std::min(View().width, 1080 * Engine::Canvas::ScaleFactor()) - 1.f);
+    EXPECT_GE(banner.x, -0.5f);
+    EXPECT_LE(banner.XMax(), View().width + 0.5f);
     EXPECT_LE(banner.YMax(), Engine::RectTransform::Of(daily->GetGameObject())->ScreenRect().y + 1.f)
         << "the banner covers the screens";
 }
