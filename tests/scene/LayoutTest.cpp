@@ -266,6 +266,29 @@ TEST_P(LayoutOnScreens, EveryScreenStaysInTheWindowWithoutOverlappingButtons) {
             Intersection(hand, UiRect(main, path)).width * Intersection(hand, UiRect(main, path)).height, 1.f)
             << "the hand covers " << path;
 
+    // The promo card, once it has videos, covers no button, no shelf toy and not the title.
+    auto* promo = main->GetTransform()->Find("CrossPromo")->GetGameObject();
+    promo->SetActive(true);
+    const Rect card = UiRect(main, "CrossPromo");
+    auto clear = [&](const Rect& other, const std::string& what) {
+        const Rect both = Intersection(card, other);
+        EXPECT_LE(both.width * both.height, 1.f) << "the promo card covers " << what;
+    };
+    for (const Engine::Button* b : ReachableButtons())
+        if (!Under(b->GetTransform(), promo->GetTransform()))
+            clear(Engine::RectTransform::Of(b->GetGameObject())->ScreenRect(), PathOf(b->GetTransform()));
+    clear(UiRect(main, "Title"), "the title");
+    int shelf = 0;
+    for (Engine::SpriteRenderer* plush :
+         objects.camera->GetGameObject()->GetScene().FindObjectsOfType<Engine::SpriteRenderer>())
+        if (plush->GetGameObject()->Name().rfind("Plush ", 0) == 0) {
+            clear(WorldRect(plush->GetTransform()), plush->GetGameObject()->Name());
+            ++shelf;
+        }
+    EXPECT_GE(shelf, 3) << "the shelf's toys were not found";
+    ExpectLaidOut("main with the promo card");
+    promo->SetActive(false);
+
     struct Case {
         const char* name;
         std::function<void()> show;
