@@ -26,8 +26,14 @@ void CameraWidthFit::LateUpdate() {
 
 void CameraWidthFit::Fit() {
     if (auto* camera = GetComponent<Engine::Camera>()) {
-        const float fov = FieldOfViewFor(_framing, camera->Aspect());
+        const float aspect = camera->Aspect();
+        const float fov = FieldOfViewFor(_framing, aspect);
         if (camera->FieldOfView() != fov) camera->SetFieldOfView(fov);
+        if (Engine::GameObject* art = _sideArt.Get()) {
+            const float halfWidth = _framing.minHalfHeight * (aspect > 0 ? aspect : ReferenceAspect);
+            const bool shows = halfWidth > _framing.halfWidth * 1.001f;
+            if (art->ActiveSelf() != shows) art->SetActive(shows);
+        }
     }
 }
 

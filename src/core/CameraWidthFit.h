@@ -20,6 +20,9 @@ public:
         float minHalfHeight = 0;  // what must show above and below the middle at that plane
     };
     void SetFraming(Framing framing) { _framing = framing; }
+    // What stands beside the framed width (the room around the machine): active only while the
+    // window is wide enough to show some of it, so a portrait window pays nothing for it.
+    void SetSideArt(Engine::GameObject* art) { _sideArt = art; }
     const Framing& GetFraming() const { return _framing; }
 
     // The vertical field of view (degrees) that frames `framing` at this aspect (width / height); a
@@ -33,6 +36,7 @@ public:
 private:
     void Fit();
     Framing _framing;
+    Engine::Weak<Engine::GameObject> _sideArt;
 };
 
 } // namespace Plushko

@@ -30,8 +30,11 @@ void CatchEffects::OnCatch(const Toy& toy) {
     const Engine::Vector3 at = toy.GetTransform()->Position();
     for (auto [burst, count] : {std::pair{_stars, StarsPerCatch}, std::pair{_hearts, HeartsPerCatch}}) {
         if (!burst) continue;
+        const bool resting = !burst->GetGameObject()->ActiveSelf();
+        burst->GetGameObject()->SetActive(true);
         burst->GetTransform()->SetPosition(at);
         burst->Emit(count);
+        if (resting) RestWhenDone(burst);
     }
     if (Engine::Transform* body = _clawBody) {
         // Squash for a beat, then spring back past the rest size and settle.
@@ -55,13 +58,36 @@ void CatchEffects::OnBadToy() {
         _shake = Engine::Tweens::PunchPosition(frame, {0.12f, 0.05f, 0}, 0.2f, 28, 0.6f)
                      .SetLink(frame->GetGameObject());
     }
+    ShowBands(true);
     FitBands();
     _flash.Kill();
-    _flash = Engine::Tweens::Float(0.9f, 0.f, FlashSeconds, [this](float a) {
-                 for (Engine::SpriteRenderer* band : _bands)
-                     if (band) band->SetColor(band->GetColor().WithAlpha(a));
-             }).SetEase(Engine::Ease::InQuad);
+    _flash = Engine::Tweens::Float(0.9f, 0.f, FlashSeconds,
+                                   [this](float a) {
+                                       for (Engine::SpriteRenderer* band : _bands)
+                                           if (band) band->SetColor(band->GetColor().WithAlpha(a));
+                                   })
+                 .SetEase(Engine::Ease::InQuad)
+                 .OnComplete([this] { ShowBands(false); });
     if (GetGameObject()) _flash.SetLink(GetGameObject());
+}
+
+void CatchEffects::ShowBands(bool show) {
+    for (Engine::SpriteRenderer* band : _bands)
+        if (band && band->GetGameObject()->ActiveSelf() != show) band->GetGameObject()->SetActive(show);
+}
+
+void CatchEffects::RestWhenDone(Engine::ParticleSystem* burst) {
+    Engine::Weak<Engine::ParticleSystem> weak(burst);
+    const float wait = burst->settings.lifetimeMax + 0.05f;
+    Engine::Tween rest = Engine::Tweens::DelayedCall(wait, [this, weak] {
+        Engine::ParticleSystem* b = weak.Get();
+        if (!b) return;
+        if (b->ParticleCount() > 0)
+            RestWhenDone(b);
+        else
+            b->GetGameObject()->SetActive(false);
+    });
+    if (GetGameObject()) rest.SetLink(GetGameObject());
 }
 
 // The bands lie on the play plane along the view's edges, however the window is shaped now.

@@ -42,10 +42,14 @@ public:
 
     void OnCatch(const Toy& toy);
     void OnBadToy();
+    bool ReceivesUpdates() const override { return false; }
 
 private:
     void OnStatusChanged(Toy* toy, ToyStatus before);
     void FitBands();
+    void ShowBands(bool show);
+    // The bursts rest inactive between catches; this puts each to rest once its last particle is gone.
+    void RestWhenDone(Engine::ParticleSystem* burst);
 
     Engine::Transform* _clawBody = nullptr;
     Engine::ParticleSystem* _stars = nullptr;

@@ -31,6 +31,8 @@ Engine::ProcessReset gReset([] {
 
 constexpr float DigitWidth = 0.62f; // of the font's height, for the bold digits of the labels
 constexpr int MaxLifts = 8;
+// Room between two stacked labels: a gap to the eye, and the overshoot of the newer one's pop.
+constexpr float GapFactor = 1.3f;
 } // namespace
 
 Engine::Vector3 FloatingMoney::LabelPosition() const {
@@ -79,8 +81,7 @@ void FloatingMoney::KeepClearOfOthers(const std::string& money) {
             }
         }
         if (!covered) break;
-        // A small gap keeps the two apart to the eye, and the next check clear of rounding.
-        at.y = covered->LabelPosition().y + (covered->_halfSize.y + _halfSize.y) * 1.1f;
+        at.y = covered->LabelPosition().y + (covered->_halfSize.y + _halfSize.y) * GapFactor;
     }
     GetTransform()->SetPosition(at);
     showing.emplace_back(this);

@@ -1,5 +1,7 @@
 #include "core/Toy.h"
 
+#include <algorithm>
+
 #include "core/Claw.h"
 #include "core/CollectionExtension.h"
 #include "core/FloatingMoney.h"
@@ -23,9 +25,11 @@ namespace {
 using VelvetineCore::StorageModule;
 constexpr Engine::Color Yellow{1.f, 0.92f, 0.016f, 1.f};
 constexpr Engine::Color Gold{1.f, 0.8f, 0.24f, 1.f};
-// How far beside the claw a catch's amount rides, and how close to the machine's edge it may come.
+// How far beside the claw a catch's amount rides, and the lane it keeps to: right of the depth labels
+// (which stand at the shaft's left, up to x -2.3) and inside the right wall.
 constexpr float LabelBeside = 1.55f;
-constexpr float LabelEdgeRoom = 1.6f;
+constexpr float LabelLaneLeft = -0.9f;
+constexpr float LabelLaneRight = 4.3f;
 constexpr Engine::Color Red{1.f, 0.f, 0.f, 1.f};
 } // namespace
 
@@ -180,11 +184,12 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     if (_toys) _toys->DecreaseCaughtToys();
 
     Engine::Color color = Gold;
-    // The amount rides beside the claw, on the side away from the machine's edge it is near.
+    // The amount rides beside the claw (right of it, unless the claw is near the right wall), in a lane
+    // clear of the depth labels the claw climbs past.
     const Engine::Vector3 clawAt = clawObject->Position();
-    const float border = _claw ? _claw->BorderPoint() : 0.f;
-    const float side = clawAt.x > border - LabelEdgeRoom ? -1.f : 1.f;
-    const Engine::Vector3 here{clawAt.x + side * LabelBeside, clawAt.y + 0.4f, clawAt.z};
+    const float beside =
+        clawAt.x + LabelBeside <= LabelLaneRight ? clawAt.x + LabelBeside : clawAt.x - LabelBeside;
+    const Engine::Vector3 here{std::clamp(beside, LabelLaneLeft, LabelLaneRight), clawAt.y + 0.4f, clawAt.z};
     if (_boxCollider2D) _boxCollider2D->SetEnabled(false);
     Engine::Haptics::Play(Engine::HapticType::Selection);
     if (_toyType == ToyType::good) {

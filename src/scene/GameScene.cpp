@@ -190,8 +190,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     cameraObject->GetTransform()->SetPosition({0, 0, SceneLayout::CameraZ});
     out.camera = cameraObject->AddComponent<Engine::Camera>();
     out.camera->SetFieldOfView(SceneLayout::FieldOfView);
-    cameraObject->AddComponent<CameraWidthFit>()->SetFraming(
-        {-SceneLayout::CameraZ, SceneLayout::FramedHalfWidth, SceneLayout::MinimumHalfHeight});
+    auto* fit = cameraObject->AddComponent<CameraWidthFit>();
+    fit->SetFraming({-SceneLayout::CameraZ, SceneLayout::FramedHalfWidth, SceneLayout::MinimumHalfHeight});
     out.camera->SetBackgroundColor(Engine::Color::FromHex(0x2A1C4F));
 
     out.core = scene.CreateGameObject("Core")->AddComponent<Core>();
@@ -208,7 +208,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     BuildShowcase(scene, art);
     out.claw = BuildClaw(scene, cameraObject->GetTransform(), art);
     out.machine = BuildMachine(scene, cameraObject->GetTransform(), art);
-    BuildRoom(scene, cameraObject->GetTransform(), art);
+    fit->SetSideArt(BuildRoom(scene, cameraObject->GetTransform(), art));
     BuildCatchEffects(scene, cameraObject->GetTransform(), out.claw, out.machine, art)->Watch(out.toys);
 
     auto* canvas = scene.CreateGameObject("Canvas");

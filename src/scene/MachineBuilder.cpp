@@ -134,6 +134,7 @@ CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera,
         s.space = Engine::ParticleSpace::World;
         s.maxParticles = 40;
         ps->SetSortingOrder(SortingOrder::CatchBurst);
+        object->SetActive(false); // until a catch fires it
         return ps;
     };
     effects->SetBursts(
@@ -147,6 +148,7 @@ CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera,
         bands[i] = AddSprite(scene, names[i], go->GetTransform(), {0, 0, 0}, art.edgeBand,
                              SortingOrder::EdgeFlash, {1, 1});
         bands[i]->SetColor(Engine::Color::White().WithAlpha(0));
+        bands[i]->GetGameObject()->SetActive(false); // until a bad toy flashes them
     }
     effects->SetEdgeBands(bands);
     return effects;
@@ -216,15 +218,22 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
     return lights;
 }
 
-void BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
+Engine::GameObject* BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
     // Authored for the lowest view a wide window gets (its half-height is the minimum); a taller
     // one shows none of it beside the machine.
     auto* room = scene.CreateGameObject("Room", camera);
     room->GetTransform()->SetLocalPosition({0, 0, -SceneLayout::CameraZ});
     Engine::Transform* root = room->GetTransform();
     constexpr float Floor = -SceneLayout::MinimumHalfHeight + 2.4f;
-    AddSprite(scene, "Wall", root, {0, 4, 0}, art.roomWall, SortingOrder::Room, {120, 60});
-    AddSprite(scene, "Floor", root, {0, Floor - 3.f, 0}, art.roomFloor, SortingOrder::Room + 1, {120, 6});
+    // Left and right of the machine only: the room covers what leaves the machine, never the machine.
+    constexpr float Reach = 60;
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = static_cast<float>(side) * (SceneLayout::OuterHalfWidth + Reach * 0.5f);
+        const char* wall = side < 0 ? "WallLeft" : "WallRight";
+        AddSprite(scene, wall, root, {x, 4, 0}, art.roomWall, SortingOrder::Room, {Reach, 60});
+        AddSprite(scene, std::string("Floor") + (side < 0 ? "Left" : "Right"), root, {x, Floor - 3.f, 0},
+                  art.roomFloor, SortingOrder::Room + 1, {Reach, 6});
+    }
     struct Piece {
         float x;
         unsigned tint;
@@ -244,6 +253,7 @@ void BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& a
                       {x + static_cast<float>(side) * 0.4f, 6.2f, 0}, heart ? art.neonHeart : art.neonStar,
                       SortingOrder::Room + 1, {2.2f, 2.2f});
         }
+    return room;
 }
 
 void BuildShowcase(Engine::Scene& scene, const GameArt& art) {

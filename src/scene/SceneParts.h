@@ -39,7 +39,6 @@ inline constexpr float ClawLocalY = -3.0f; // below the middle of the view: the 
 } // namespace SceneLayout
 
 namespace SortingOrder {
-inline constexpr int Room = -200;
 inline constexpr int Block = -100;
 inline constexpr int MiddleDecoration = -90;
 inline constexpr int SideDecoration = -80;
@@ -51,6 +50,9 @@ inline constexpr int Cable = 198;
 inline constexpr int Claw = 200;
 inline constexpr int CatchBurst = 250;
 inline constexpr int FloatingMoney = 300;
+// The room stands beside the machine, over anything of the shaft that flies past the walls (a toy
+// dropped by a failed revive, its label), under the machine's glass and frame.
+inline constexpr int Room = 380;
 inline constexpr int Glass = 390;
 inline constexpr int Frame = 400;
 inline constexpr int TopBar = 420;
@@ -73,7 +75,7 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
 CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera, Claw* claw,
                                 ToyMachineLight* machine, const GameArt& art);
 // The arcade room a wide window shows beside the machine; it stands still with the view.
-void BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
+Engine::GameObject* BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 void BuildShowcase(Engine::Scene& scene, const GameArt& art);
 
 } // namespace Plushko

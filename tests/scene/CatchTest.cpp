@@ -311,10 +311,32 @@ TEST_F(CatchFixture, CaughtToysHangApartUnderTheClawAndTheirAmountRidesWithIt) {
     DiveAndClimb();
     Engine::Transform* claw = objects.claw->GetTransform();
     std::vector<Toy*> caught;
+    auto newestLabel = [&] {
+        FloatingMoney* label = nullptr;
+        for (FloatingMoney* m :
+             claw->Parent()->GetGameObject()->GetComponentsInChildren<FloatingMoney>(false))
+            label = m;
+        return label;
+    };
     for (int i = 0; i < 3; ++i) {
+        // The last catch happens at the left wall, where the depth labels stand.
+        if (i == 2) {
+            const Engine::Vector3 p = claw->Position();
+            claw->SetPosition({-objects.claw->BorderPoint(), p.y, p.z});
+        }
         Toy* toy = PlaceToyAboveClaw(ToyType::common, 2);
         ASSERT_TRUE(HoldInPathUntilCaught(toy, 3));
         caught.push_back(toy);
+        if (i == 2) {
+            FloatingMoney* label = newestLabel();
+            ASSERT_NE(label, nullptr);
+            auto* text = label->GetComponentInChildren<Engine::WorldText>();
+            const float halfWidth = 0.62f * text->FontSize() * Engine::WorldText::WorldUnitsPerFontSize *
+                                    static_cast<float>(text->GetText().size()) * 0.5f;
+            // The depth labels stand centred at x -3.2, as wide as "100m-".
+            EXPECT_GT(label->GetTransform()->Position().x - halfWidth, -2.3f)
+                << "the amount covers the depth labels";
+        }
         if (i == 0) {
             // Right after the catch: hanging under the claw, its amount beside the claw.
             const Engine::Vector3 hang = toy->GetTransform()->Position() - claw->Position();

@@ -232,6 +232,10 @@ TEST_P(LayoutOnScreens, TheMachineStandsWholeInTheWindowAndTheScreensOverItsInne
     const Rect plate = UiRect(objects.ui->MainScreen(), "TopBar/MoneyPlate");
     EXPECT_GE(plate.y, bar.y);
     EXPECT_LE(plate.YMax(), bar.YMax());
+    // The room beside the machine is there only when the window is wide enough to show it.
+    const bool wide =
+        view.width / view.height > SceneLayout::FramedHalfWidth / SceneLayout::MinimumHalfHeight;
+    EXPECT_EQ(objects.camera->GetTransform()->Find("Room")->GetGameObject()->ActiveSelf(), wide);
     // The little claw under the bar rides between the walls.
     for (int i = 0; i < 8; ++i) {
         const Rect rider = WorldRect(Machine("TopAnchor/TopBar/ClawHolder"));
@@ -261,6 +265,29 @@ TEST_P(LayoutOnScreens, EveryScreenStaysInTheWindowWithoutOverlappingButtons) {
         EXPECT_LE(
             Intersection(hand, UiRect(main, path)).width * Intersection(hand, UiRect(main, path)).height, 1.f)
             << "the hand covers " << path;
+
+    // The promo card, once it has videos, covers no button, no shelf toy and not the title.
+    auto* promo = main->GetTransform()->Find("CrossPromo")->GetGameObject();
+    promo->SetActive(true);
+    const Rect card = UiRect(main, "CrossPromo");
+    auto clear = [&](const Rect& other, const std::string& what) {
+        const Rect both = Intersection(card, other);
+        EXPECT_LE(both.width * both.height, 1.f) << "the promo card covers " << what;
+    };
+    for (const Engine::Button* b : ReachableButtons())
+        if (!Under(b->GetTransform(), promo->GetTransform()))
+            clear(Engine::RectTransform::Of(b->GetGameObject())->ScreenRect(), PathOf(b->GetTransform()));
+    clear(UiRect(main, "Title"), "the title");
+    int shelf = 0;
+    for (Engine::SpriteRenderer* plush :
+         objects.camera->GetGameObject()->GetScene().FindObjectsOfType<Engine::SpriteRenderer>())
+        if (plush->GetGameObject()->Name().rfind("Plush ", 0) == 0) {
+            clear(WorldRect(plush->GetTransform()), plush->GetGameObject()->Name());
+            ++shelf;
+        }
+    EXPECT_GE(shelf, 3) << "the shelf's toys were not found";
+    ExpectLaidOut("main with the promo card");
+    promo->SetActive(false);
 
     struct Case {
         const char* name;
@@ -343,8 +370,14 @@ TEST_P(LayoutOnScreens, TheBannerArrivesInItsReservedRoomAndNothingMoves) {
     EXPECT_EQ(cardsBefore.y, UiRect(objects.ui->MainScreen(), "Upgrade_DEPTH").y);
     const Rect banner = UiRect(view->GetTransform(), "Banner");
     const Rect inner = Inner();
-    EXPECT_NEAR(banner.x, inner.x, 2.f);
-    EXPECT_NEAR(banner.XMax(), inner.XMax(), 2.f);
+    // Under the machine, as wide as its inner area at least, and as wide as the strip's content
+    // (1080 canvas units) where the window allows; never past the window.
+    EXPECT_NEAR(banner.Center().x, inner.Center().x, 2.f);
+    EXPECT_LE(banner.x, inner.x + 1.f);
+    EXPECT_GE(banner.XMax(), inner.XMax() - 1.f);
+    EXPECT_GE(banner.width, std::min(View().width, 1080 * Engine::Canvas::ScaleFactor()) - 1.f);
+    EXPECT_GE(banner.x, -0.5f);
+    EXPECT_LE(banner.XMax(), View().width + 0.5f);
     EXPECT_LE(banner.YMax(), Engine::RectTransform::Of(daily->GetGameObject())->ScreenRect().y + 1.f)
         << "the banner covers the screens";
 }
@@ -353,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, LayoutOnScreens,
                          ::testing::Values(ScreenSize{1080, 1920, "9x16"}, ScreenSize{1080, 2340, "9x19_5"},
                                            ScreenSize{1080, 2520, "9x21"}, ScreenSize{1536, 2048, "3x4"},
                                            ScreenSize{1920, 1080, "16x9"}, ScreenSize{2520, 1080, "21x9"},
-                                           ScreenSize{400, 880, "400x880"}),
+                                           ScreenSize{400, 880, "400x880"}, ScreenSize{900, 2160, "1x2_4"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Layout, MainScreenButtonsHaveDistinctCaptionsAndVideoCaptionsAreCentred) {
