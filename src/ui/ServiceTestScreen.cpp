@@ -145,6 +145,9 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
         Action(scene, ads, "ShowRV", "Show video", Slot(ads, 1, 0), GreenButton, [test] { test->ShowRV(); });
     // Grey until the ads provider first reports on availability.
     test->RV2 = Action(scene, ads, "RVAvailable", "Video ready", Slot(ads, 1, 1), GreyButton, [] {});
+    // Their colour says available or not: no greyed picture over it.
+    test->RV->SetDisabledSprite(nullptr);
+    test->RV2->SetDisabledSprite(nullptr);
     test->availableLook = UiArt::Button(ButtonSize, Palette::Green, Palette::GreenDark);
     test->unavailableLook = UiArt::Button(ButtonSize, Palette::Red, Engine::Color::FromHex(0xb02a2a));
 

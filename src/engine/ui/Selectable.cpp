@@ -41,10 +41,19 @@ float Selectable::ApplyVisualState(bool groupsAllow) {
         Color m = c * _colors.colorMultiplier;
         m.a = std::min(1.f, c.a * _colors.colorMultiplier);
         target->SetTransitionTint(tint ? m : Color::White());
-        if (_disabledSprite && usable == _showingDisabled)
+        // A picture set by its owner while disabled becomes the one to give back; one set after the
+        // widget came back is left alone.
+        if (_disabledSprite && (!usable || _showingDisabled))
             if (auto* image = dynamic_cast<Image*>(target)) {
-                if (!usable) _enabledSprite = image->GetSprite();
-                image->SetSprite(usable ? std::move(_enabledSprite) : _disabledSprite);
+                if (!usable) {
+                    if (image->GetSprite() != _disabledSprite) {
+                        _enabledSprite = image->GetSprite();
+                        image->SetSprite(_disabledSprite);
+                    }
+                } else if (image->GetSprite() == _disabledSprite) {
+                    image->SetSprite(std::move(_enabledSprite));
+                }
+                if (usable) _enabledSprite.reset();
                 _showingDisabled = !usable;
             }
     }

@@ -102,6 +102,15 @@ TEST_F(DrawTest, PressedAndDisabledLooksTintAndShrinkAtDrawTimeOnly) {
     button->SetInteractable(true);
     EXPECT_EQ(first().texture, own->GetTexture());
     EXPECT_EQ(image->GetSprite(), own);
+    // An owner that repaints the image while it is disabled gets its new picture back, not the old.
+    const auto red = WhiteSprite(6, 6), green = WhiteSprite(5, 5);
+    button->SetInteractable(false);
+    image->SetSprite(red);
+    EXPECT_EQ(first().texture, greyed->GetTexture());
+    button->SetInteractable(true);
+    image->SetSprite(green);
+    EXPECT_EQ(first().texture, green->GetTexture());
+    EXPECT_EQ(image->GetSprite(), green);
 }
 
 TEST_F(DrawTest, FilledSlicedAndClippedImages) {
