@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -57,7 +59,20 @@ float Selectable::ApplyVisualState(bool groupsAllow) {
                 _showingDisabled = !usable;
             }
     }
-    return scale && pressed ? _pressedScale : 1.f;
+    if (!scale) return 1.f;
+    const double now = Time::UnscaledTimeSinceStart();
+    if (pressed != _shownPressed) {
+        _shownPressed = pressed;
+        _fromScale = _shownScale;
+        _since = now;
+    }
+    const float t = static_cast<float>(now - _since);
+    if (pressed)
+        _shownScale = _fromScale + (_pressedScale - _fromScale) * std::clamp(t / PressTime, 0.f, 1.f);
+    else
+        _shownScale =
+            _fromScale + (1 - _fromScale) * Evaluate(Ease::OutBack, std::clamp(t / ReleaseTime, 0.f, 1.f));
+    return _shownScale;
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {

@@ -48,8 +48,11 @@ public:
     // Held down by the pointer, which is still over it.
     bool IsPressed() const { return _pointerDown && _pointerInside; }
 
-    // Called by the UI while it draws: sets the target's tint; answers the draw scale.
+    // Called by the UI while it draws: sets the target's tint; answers the draw scale. The pressed
+    // size is reached in PressTime and left with a small overshoot over ReleaseTime (real time).
     float ApplyVisualState(bool groupsAllow);
+    static constexpr float PressTime = 0.06f;
+    static constexpr float ReleaseTime = 0.12f;
 
     bool WantsPress() const override { return true; }
     void OnPointerDown(const PointerEventData& data) override;
@@ -69,6 +72,11 @@ private:
     std::shared_ptr<Sprite> _disabledSprite;
     std::shared_ptr<Sprite> _enabledSprite; // the image's own picture while the disabled one shows
     bool _showingDisabled = false;
+    // The press's motion: what it showed last, and since when it heads for its present target.
+    bool _shownPressed = false;
+    float _shownScale = 1;
+    float _fromScale = 1;
+    double _since = 0;
     bool _targetSet = false;
     bool _pointerDown = false;
     bool _pointerInside = false;

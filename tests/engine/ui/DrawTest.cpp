@@ -73,6 +73,13 @@ TEST_F(DrawTest, PressedAndDisabledLooksTintAndShrinkAtDrawTimeOnly) {
 
     button->SetTransition(SelectionTransition::Scale);
     Press(at);
+    // The press shrinks the button within PressTime, not at once.
+    Draw();
+    Frame(Selectable::PressTime * 0.5f);
+    const float halfway = Draw().Commands()[0].axisX.x / (400 * Canvas::ScaleFactor());
+    EXPECT_LT(halfway, 1.f);
+    EXPECT_GT(halfway, 0.95f);
+    Frame(Selectable::PressTime);
     DrawList list = Draw();
     float s = Canvas::ScaleFactor();
     const DrawCommand& body = list.Commands()[0];
@@ -85,7 +92,15 @@ TEST_F(DrawTest, PressedAndDisabledLooksTintAndShrinkAtDrawTimeOnly) {
     EXPECT_NEAR(child.origin.x, at.x + (100 - 50) * 0.95f * s, 1e-3f);
     // The Transform is untouched, so a scale tween on it is never overwritten.
     EXPECT_EQ(button->GetTransform()->LocalScale(), Vector3::One());
+    // The release springs back past its size, then rests on it.
     Release(at);
+    float widest = 0;
+    for (int i = 0; i < 12; ++i) {
+        widest = std::max(widest, Draw().Commands()[0].axisX.x / (400 * s));
+        Frame(0.01f);
+    }
+    EXPECT_GT(widest, 1.001f);
+    EXPECT_NEAR(Draw().Commands()[0].axisX.x, 400 * s, 1e-3f);
 
     button->SetTransition(SelectionTransition::ColorTint);
     button->SetInteractable(false);
