@@ -78,6 +78,29 @@ TEST_F(LooksTest, ClaimedMoneyIsPaidAtOnceThenFliesIntoTheBalanceThatCountsUpToI
     EXPECT_EQ(label->GetTransform()->LocalScale(), Engine::Vector3::One());
 }
 
+TEST_F(LooksTest, AVideoPaidTripleFliesWhenItsRewardArrivesAndShowsRaysWhileOffered) {
+    StartIdle(true);
+    Set<bool>("trophy_tutorial", true);
+    UI->FinishScreen()->_tripleShowChance = 0; // the triple offer
+    Session->StartSession();
+    MoneyController::SetSessionMoney(200);
+    Session->FinishSession();
+    Seconds(0.3f);
+    EXPECT_TRUE(Active("FinishUI/Panel/Rays"));
+    const int64_t before = Balance();
+    UI->FinishScreen()->ClaimMoney(3); // the test network pays the video at once
+    EXPECT_EQ(Balance(), before + 600);
+    const Engine::Text* label = UI->MainScreen()->_moneyText;
+    EXPECT_GT(WatchFlight(label, before), 0);
+    EXPECT_EQ(label->GetText(), MoneyLabel(static_cast<float>(before + 600)));
+    // A double offer has no rays.
+    UI->FinishScreen()->_tripleShowChance = 100;
+    Session->StartSession();
+    Session->FinishSession();
+    Seconds(0.3f);
+    EXPECT_FALSE(Active("FinishUI/Panel/Rays"));
+}
+
 TEST_F(LooksTest, NoCoinsFlyWhileTheCollectionTutorialPoints) {
     StartIdle();
     Session->StartSession();
