@@ -23,7 +23,8 @@ namespace Plushko {
 using VelvetineCore::GlobalConstants;
 using VelvetineCore::StorageModule;
 
-void DailyBonusUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void DailyBonusUI::Initialize() {
     _dayCount = StorageModule::GetValue<int>(GlobalConstants::ExConsecutiveDays, -1);
     if (_continueButton)
         _continueButton->OnClick().Subscribe([this] {

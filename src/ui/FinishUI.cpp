@@ -36,7 +36,8 @@ void TryMainTutorial(UIController* ui) {
 }
 } // namespace
 
-void FinishUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void FinishUI::Initialize() {
     WireOffer([this](int multiplier) { ClaimMoney(multiplier); },
               [this](const std::string& placement) { OnRVRewardReceived(placement); });
 }

@@ -27,7 +27,8 @@ namespace Plushko {
 using VelvetineCore::GlobalConstants;
 using VelvetineCore::StorageModule;
 
-void MainUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void MainUI::Initialize() {
     auto money = MoneyController::Money();
     _money = money;
     _moneyToken = money->ValueChanged.Subscribe([this](int64_t value) { OnMoneyUpdate(value); });

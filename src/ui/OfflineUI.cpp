@@ -25,7 +25,8 @@ int64_t Balance() {
 }
 } // namespace
 
-void OfflineUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void OfflineUI::Initialize() {
     WireOffer([this](int multiplier) { Claim(multiplier); },
               [this](const std::string& placement) { OnRVRewardReceived(placement); });
 }

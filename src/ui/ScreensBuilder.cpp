@@ -57,8 +57,8 @@ BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot, c
     auto* coins = Widgets::Fill(scene, "RewardCoins", canvasRoot);
     auto* flight = coins->AddComponent<RewardFlight>();
     for (int i = 0; i < RewardFlight::MaxCoins; ++i) {
-        auto* coin = Widgets::Picture(scene, "Coin", coins->GetTransform(), {0, 0}, {0, 0}, {96, 96},
-                                      UiArt::Icon(ArtIcon::Coin, 96));
+        auto* coin = Widgets::Picture(scene, "Coin", coins->GetTransform(), {0, 0}, {0, 0}, {112, 112},
+                                      UiArt::Icon(ArtIcon::Coin, 112));
         coin->GetGameObject()->SetActive(false);
         flight->_coins.push_back(coin);
     }

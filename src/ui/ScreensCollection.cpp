@@ -98,9 +98,9 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
     auto* trophy = screen->AddComponent<TrophyUI>();
     trophy->_trophyUI = group;
     auto* st = screen->GetTransform();
-    Picture(FillWindow(scene, "Background", st),
-            UiArt::Plate({270, 480}, 0, Engine::Color::FromHex(0xffb8d6), Engine::Color::FromHex(0x8f6bd8)),
-            Engine::Color::White(), true);
+    // One colour behind the whole window, so the list's edges can fade into it on every window.
+    const Engine::Color backdrop = Engine::Color::FromHex(0xc48fd8);
+    Picture(FillWindow(scene, "Background", st), nullptr, backdrop, true);
 
     auto* header = Node(scene, "Header", st, Top, {0, -130}, {1080, 220});
     auto* ht = header->GetTransform();
@@ -132,10 +132,7 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
                   {(col - 1) * CardStep.x, -30 - CardSize.y * 0.5f - row * CardStep.y});
     }
     // The list fades into the background at both scroll edges instead of being cut.
-    const Engine::Color top = Engine::Color::FromHex(0xffb8d6), bottom = Engine::Color::FromHex(0x8f6bd8);
-    const float viewTop = 1 - 260.f / 1920.f, viewBottom = 30.f / 1920.f;
-    const Engine::Color atTop = Engine::Color::Lerp(bottom, top, viewTop);
-    const Engine::Color atBottom = Engine::Color::Lerp(bottom, top, viewBottom);
+    const Engine::Color atTop = backdrop, atBottom = backdrop;
     auto fade = [&](const char* name, Engine::Vector2 anchor, Engine::Color from, Engine::Color to) {
         auto* edge = Engine::CreateUiObject(scene, name, viewport->GetTransform());
         auto* rect = Engine::RectTransform::Of(edge);

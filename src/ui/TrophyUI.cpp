@@ -26,7 +26,8 @@ bool TutorialRunning(const SessionController* session) {
 }
 } // namespace
 
-void TrophyUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void TrophyUI::Initialize() {
     if (_backButton) _backButton->OnClick().Subscribe([this] { Back(); });
     if (DeviceChecker::IphoneXorNewer())
         for (auto* rect : _allElements) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -133,9 +134,13 @@ TTF_Font* OpenFont(const std::string& path, int pixelSize) {
     if (!s.ttfReady) return nullptr;
     auto key = std::make_pair(path, pixelSize);
     if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    // Only a regular file is opened: a pipe or a device in the font's place would block or never end.
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(path, error);
+    TTF_Font* font = regular ? TTF_OpenFont(path.c_str(), pixelSize) : nullptr;
     if (!font && s.reportedMissing.insert(path).second)
-        Debug::LogError(std::string(TextRasterizer::MissingFontLog) + path + ": " + TTF_GetError());
+        Debug::LogError(std::string(TextRasterizer::MissingFontLog) + path + ": " +
+                        (regular ? TTF_GetError() : "not a regular file"));
     // Failures are remembered too, so a missing file is not retried every frame.
     s.fonts[key] = font;
     return font;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "RenderFixture.h"
 #include "engine/core/Application.h"
@@ -162,6 +166,24 @@ TEST_F(Text, AMissingFontDrawsBoxesAndLogsOnce) {
     EXPECT_EQ(log->Count(TextRasterizer::MissingFontLog), 1u);
     EXPECT_NE(bold->Width(), boxes->Width());
     TextRasterizer::SetFontPath(FontStyle::Regular, "");
+}
+
+TEST_F(Text, AFontThatIsNotAFileIsRefusedWithoutOpeningIt) {
+    // A pipe would block the first label for ever if it were opened; a folder is no font either.
+    const auto dir = std::filesystem::temp_directory_path() / ("plushko-font-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "display.otf").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.string()}) {
+        ScopedLogCapture log;
+        TextRasterizer::ClearCache();
+        TextRasterizer::SetFontPath(FontStyle::Bold, path);
+        auto boxes = TextRasterizer::Render({"ab", 20, FontStyle::Bold});
+        EXPECT_GT(OpaqueColumns(*boxes), 0) << path;
+        EXPECT_EQ(log->Count(TextRasterizer::MissingFontLog), 1u) << path;
+    }
+    TextRasterizer::SetFontPath(FontStyle::Bold, "");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Text, WorldTextIsNotRebuiltFromFrameToFrame) {
