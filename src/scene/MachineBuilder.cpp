@@ -278,10 +278,16 @@ void BuildShowcase(Engine::Scene& scene, const GameArt& art) {
         sprites.push_back(kind.normal);
     const float pile[][2] = {{-3.6f, 2.4f}, {-2.6f, 2.3f}, {3.4f, 2.4f}, {2.5f, 2.35f}, {-3.1f, 3.2f}};
     for (size_t i = 0; i < std::size(pile) && i < sprites.size(); ++i) {
-        auto* plush = AddSprite(scene, "Plush " + std::to_string(i), root, {pile[i][0], pile[i][1], 0},
-                                sprites[i], SortingOrder::Showcase + static_cast<int>(i), {1.3f, 1.3f});
-        // Solid, so the tossed toy lands against the pile, never inside it.
-        plush->GetGameObject()->AddComponent<Engine::BoxCollider2D>()->SetSize({1.05f, 1.0f});
+        AddSprite(scene, "Plush " + std::to_string(i), root, {pile[i][0], pile[i][1], 0}, sprites[i],
+                  SortingOrder::Showcase + static_cast<int>(i), {1.3f, 1.3f});
+    }
+    // Each pile's top is a slope down to the gap between them: the tossed toy tumbles off a pile and
+    // comes to rest in the gap, never inside a pile or perched on top of it.
+    for (int side = -1; side <= 1; side += 2) {
+        auto* slope = scene.CreateGameObject(side < 0 ? "SlopeLeft" : "SlopeRight", root);
+        slope->GetTransform()->SetLocalPosition({static_cast<float>(side) * 3.f, side < 0 ? 3.1f : 2.9f, 0});
+        slope->GetTransform()->SetLocalEulerAngles({0, 0, static_cast<float>(side) * 25.f});
+        slope->AddComponent<Engine::BoxCollider2D>()->SetSize({3.f, 0.3f});
     }
 
     if (sprites.empty()) return;

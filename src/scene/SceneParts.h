@@ -27,7 +27,7 @@ inline constexpr float BlockHeight = 3.42f;
 // (the half-width the 9:16 view had when the shaft was authored; exact, so dives play as they always
 // did); the walls' inner faces stand a toy's half-width beyond it, so nothing reaches under a wall.
 inline constexpr float PlayHalfWidth = 0x1.670846p+2f; // 5.61
-inline constexpr float InnerHalfWidth = 6.4f;
+inline constexpr float InnerHalfWidth = 6.5f;          // the open prongs' tips included
 inline constexpr float WallWidth = 0.7f;
 inline constexpr float OuterHalfWidth = InnerHalfWidth + WallWidth;
 // What a portrait window shows beside the middle, and the least it shows above and below it: wider

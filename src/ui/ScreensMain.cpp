@@ -146,10 +146,10 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
 
     // Named after the screen it opens: "TOYS" is the toy-count upgrade's card. Left of the claw,
     // above the cards.
-    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-290, 520}, {460, 132}, PinkButton, "COLLECTION",
+    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-312, 520}, {440, 132}, PinkButton, "COLLECTION",
                            40, UiArt::Icon(ArtIcon::Trophy, 84));
     main->_toysButton = toys.button;
-    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {-210, 50}, {78, 78},
+    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {-200, 50}, {78, 78},
                           UiArt::Badge(78, Palette::Red));
     Label(scene, "Mark", alert->GetTransform(), Center, {0, 2}, {60, 60}, "!", {54});
     alert->GetGameObject()->SetActive(false);
@@ -186,7 +186,7 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     // The dim reaches past the column; what it shows is laid out in the column again.
     auto* inside = Fill(scene, "Inside", dim->GetTransform());
     Engine::RectTransform::Of(inside)->Stretch({DimReach, DimReach}, {DimReach, DimReach});
-    auto* arrow = Picture(scene, "TutorialArrow", inside->GetTransform(), Bottom, {-290, 700}, {150, 150},
+    auto* arrow = Picture(scene, "TutorialArrow", inside->GetTransform(), Bottom, {-312, 700}, {150, 150},
                           UiArt::Icon(ArtIcon::Arrow, 150));
     main->_tutorialArrow = arrow->GetRectTransform();
     Label(scene, "Hint", inside->GetTransform(), Bottom, {0, 1120}, {900, 200},

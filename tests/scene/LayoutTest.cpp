@@ -251,7 +251,21 @@ TEST_P(LayoutOnScreens, EveryScreenStaysInTheWindowWithoutOverlappingButtons) {
     ExpectLaidOut("main");
 
     // The idle claw has its own spot: the hint, the hand and the buttons keep clear of it.
-    const Rect claw = WorldRect(objects.claw->GetTransform()->Find("Body"));
+    // The claw with its prongs, which hang about 1.2 below its middle.
+    Rect claw = WorldRect(objects.claw->GetTransform()->Find("Body"));
+    const Engine::Vector3 middle = objects.claw->GetTransform()->Position();
+    const float tips = objects.camera->WorldToScreenPoint({middle.x, middle.y - 1.2f, middle.z}).y;
+    claw = {claw.x, tips, claw.width, claw.YMax() - tips};
+    // Things that do not belong together keep 24 units of air (column units, on screen).
+    const float air = 24 *
+                      objects.ui->GetTransform()
+                          ->Root()
+                          ->Find("MachineColumn")
+                          ->GetGameObject()
+                          ->GetComponent<MachineColumn>()
+                          ->Scale() *
+                      Engine::Canvas::ScaleFactor();
+    claw = {claw.x - air, claw.y - air, claw.width + 2 * air, claw.height + 2 * air};
     auto* main = objects.ui->MainScreen();
     for (const char* path : {"ClawSpot/Hint", "ClawSpot/Finger", "ToysButton", "Upgrade_DEPTH",
                              "Upgrade_TOYS", "Upgrade_OFFLINE"}) {
