@@ -58,7 +58,7 @@ void DailyBonusUI::Reset() {
     GetGameObject()->SetActive(false);
 }
 
-void DailyBonusUI::SelectEntry() {
+[[gnu::cold]] void DailyBonusUI::SelectEntry() {
     int day = StorageModule::GetValue<int>(GlobalConstants::ConsecutiveDays, 1);
     if (day == -1) day = 1;
     _currentBonus = nullptr;
@@ -78,7 +78,7 @@ void DailyBonusUI::SelectEntry() {
     }
 }
 
-void DailyBonusUI::Claim() {
+[[gnu::cold]] void DailyBonusUI::Claim() {
     // The claim panel covers the collect button, but a second tap in the same frame must not pay twice.
     if (_claimScreen && _claimScreen->ActiveSelf()) return;
     GameServices::PlaySound(BonusSound);

@@ -25,7 +25,8 @@ using VelvetineCore::GlobalConstants;
     IsInitialized = true;
 }
 
-void RewardOfferUI::OpenOffer(Engine::CanvasGroup* group, int64_t amount) {
+// Once per showing or payment, never per frame: built small (cold), like the wiring above.
+[[gnu::cold]] void RewardOfferUI::OpenOffer(Engine::CanvasGroup* group, int64_t amount) {
     _showGroup.Invoke(this);
     GetGameObject()->SetActive(true);
     _multiplier = ShowVideoOffer(_doubleCoins, _tripleCoins, _tripleShowChance);
@@ -45,7 +46,7 @@ void RewardOfferUI::ClearOffer() {
     if (_tripleCoins) _tripleCoins->GetGameObject()->SetActive(false);
 }
 
-void RewardOfferUI::CelebratePayment(int64_t before) {
+[[gnu::cold]] void RewardOfferUI::CelebratePayment(int64_t before) {
     if (!_flight || !_moneyText) return;
     UIController* ui = Registry();
     MainUI* main = ui ? ui->MainScreen() : nullptr;

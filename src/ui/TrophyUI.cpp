@@ -55,7 +55,7 @@ void TrophyUI::Show() {
     if (_tutorialCoinsCount == 0) LiftBackButton();
 }
 
-void TrophyUI::ShowFoundCount() {
+[[gnu::cold]] void TrophyUI::ShowFoundCount() {
     if (!_foundCount || !_content) return;
     int found = 0, all = 0;
     for (Engine::Transform* child : _content->GetTransform()->Children())

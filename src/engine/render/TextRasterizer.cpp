@@ -154,7 +154,7 @@ int Utf8Length(const std::string& text, size_t begin, size_t end) {
 }
 
 // Without a font every glyph becomes a hollow box, so the label's place and length stay visible.
-std::shared_ptr<Texture> RenderBoxes(const TextStyle& style) {
+[[gnu::cold]] std::shared_ptr<Texture> RenderBoxes(const TextStyle& style) {
     const int size = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
     const int advance = std::max(2, size * 6 / 10), lineH = std::max(2, size * 12 / 10);
     std::vector<std::pair<size_t, size_t>> lines;
