@@ -237,7 +237,7 @@ void BM_MainScreenFrameWithPromo(benchmark::State& state) {
     auto& render = Engine::RenderSystem::Get();
     for (int i = 0; i < 60; ++i)
         game.runtime->Frame(Dt); // past the screen's fade
-    auto* panel = game.runtime->GetScene().Find("Canvas/MainUI/CrossPromo");
+    auto* panel = game.runtime->GetScene().Find("Canvas/MachineColumn/MainUI/CrossPromo");
     if (state.range(0) == 1 && !(panel && panel->ActiveInHierarchy())) {
         state.SkipWithError("the promo panel is not showing");
         return;

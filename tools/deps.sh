@@ -6,7 +6,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev
   libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  fonts-dejavu-core xvfb xauth xdotool x11-apps clang-format
+  xvfb xauth xdotool x11-apps clang-format
   clang libclang-rt-14-dev
   python3-matplotlib python3-numpy python3-jsonschema
 )

@@ -1,7 +1,5 @@
-# The browser page: plushko.html + .js + .wasm + .data (assets and the two fonts, at the paths the
+# The browser page: plushko.html + .js + .wasm + .data (the assets, fonts included, at the path the
 # desktop build reads them from, so the game finds them unchanged).
-set(_plushko_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-                   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(_plushko_page_options
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0
   -sFETCH=1 -sMINIFY_HTML=0 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web
@@ -9,9 +7,6 @@ set(_plushko_page_options
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/cmake/web/page-library.js"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/cmake/web/shell.html"
   "SHELL:--preload-file ${PLUSHKO_ASSETS_OUT}@${PLUSHKO_ASSETS_OUT}")
-foreach(font ${_plushko_fonts})
-  list(APPEND _plushko_page_options "SHELL:--preload-file ${font}@${font}")
-endforeach()
 # Extra link options for a look inside, e.g. --profiling-funcs for names in the browser's profiler.
 set(PLUSHKO_WEB_LINK_OPTIONS "" CACHE STRING "Extra emscripten link options for the page")
 set_property(TARGET plushko APPEND PROPERTY LINK_OPTIONS ${_plushko_page_options} ${PLUSHKO_WEB_LINK_OPTIONS})

@@ -115,6 +115,8 @@ bool ApplyOptions(const Options& options, std::string& error) {
         return false;
     Engine::Application::SetPersistentDataPath(dir);
     Engine::Application::SetHeadless(options.headless);
+    // Before the scene is built, so everything fitted at creation sees the size the run will have.
+    if (options.size) Engine::Screen::SetSize(options.size->first, options.size->second);
     Engine::Network::SetEnabled(NetworkEnabled(options));
     Engine::Debug::SetDevelopmentBuild(options.dev);
     if (options.seed) Engine::Random::InitState(*options.seed);

@@ -66,10 +66,12 @@ void RunHeadless(Engine::Runtime& runtime, const Options& options, const StopCon
     }
 }
 
-bool RunWindowed(Engine::Runtime& runtime, const Options& /*options*/, const StopCondition& stop) {
+bool RunWindowed(Engine::Runtime& runtime, const Options& options, const StopCondition& stop) {
     Engine::Window window;
     const std::string dataDir = Engine::Application::PersistentDataPath();
-    if (!window.Open(WindowTitle, LoadWindowPlacement(dataDir))) return false;
+    // A size asked for on the command line wins over where the window was left.
+    const auto [width, height] = options.size.value_or(std::pair{0, 0});
+    if (!window.Open(WindowTitle, LoadWindowPlacement(dataDir), width, height)) return false;
     window.SetIcon(WindowIconSize, WindowIconSize, PaintWindowIcon(WindowIconSize));
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

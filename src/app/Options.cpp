@@ -58,6 +58,22 @@ constexpr double MinDt = 1e-4;
 
 } // namespace
 
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    auto side = [](const std::string& part) -> std::optional<int> {
+        if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        const int value = std::stoi(part);
+        if (value < MinSizeSide || value > MaxSizeSide) return std::nullopt;
+        return value;
+    };
+    auto w = side(text.substr(0, x));
+    auto h = side(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
 ParseResult ParseOptions(int argc, const char* const* argv) {
     CLI::App cli{"Plushko: a claw-machine arcade game.", "plushko"};
     Options o;
@@ -109,6 +125,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--cloud-dir", o.cloudDir,
                    "Folder of the game-services cloud (saved games); two data folders sharing one act "
                    "as two devices of one player (default: 'cloud' in the data folder)");
+    std::string size;
+    auto* sizeOption = cli.add_option("--size", size,
+                                      "The window's drawable size in pixels, and the picture size of a "
+                                      "headless run, e.g. 1280x720 (default: a portrait 9:16)");
     std::string deepLink;
     auto* deepLinkOption = cli.add_option(
         "--deep-link", deepLink,
@@ -144,6 +164,15 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         if (!o.deepLink) {
             std::fprintf(stderr, "plushko: --deep-link must be key=value pairs joined by '&': %s\n",
                          why.c_str());
+            return 2;
+        }
+    }
+    if (sizeOption->count() > 0) {
+        o.size = ParseSize(size);
+        if (!o.size) {
+            std::fprintf(stderr,
+                         "plushko: --size must be WIDTHxHEIGHT in pixels, each from %d to %d, not '%s'\n",
+                         MinSizeSide, MaxSizeSide, size.c_str());
             return 2;
         }
     }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "engine/core/Clock.h"
@@ -35,7 +36,15 @@ struct Options {
     std::string cloudDir; // empty: "cloud" in the data folder
     // The install's deferred deep link, parsed from --deep-link "key=value&...".
     std::optional<std::map<std::string, std::string>> deepLink;
+    // --size WxH: the window's drawable size, and the canvas of a headless run (unset: 1080x1920
+    // headless, a portrait window fitted to the desktop).
+    std::optional<std::pair<int, int>> size;
 };
+
+// "WxH" with both sides whole numbers within [MinSide, MaxSide]; nothing for anything else.
+inline constexpr int MinSizeSide = 64;
+inline constexpr int MaxSizeSide = 8192;
+std::optional<std::pair<int, int>> ParseSize(const std::string& text);
 
 // Whether the run may touch the network: --network when given; otherwise on in a window, and headless
 // only when an address was named, so a headless run never waits on a host nobody asked for.

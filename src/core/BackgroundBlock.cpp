@@ -75,7 +75,7 @@ void BackgroundBlock::ActivateRandomToys() {
     // The draw pool lives with the block, so filling it again allocates nothing.
     std::vector<Toy*>& pool = _pool;
     pool.assign(_spawnedToysList.begin(), _spawnedToysList.end());
-    const float border = GetScreenBorder::GetScreenBorderAt(0);
+    const float border = _playHalfWidth > 0 ? _playHalfWidth : GetScreenBorder::GetScreenBorderAt(0);
     for (Engine::Transform* point : _spawnPoints) {
         if (pool.empty()) break;
         if (Engine::Random::Value() <= 0.5f) continue;

@@ -43,6 +43,8 @@ public:
     Engine::WorldText* DepthText() const { return _depthText; }
     float Depth() const { return _depth; }
     void SetDepth(float depth) { _depth = depth; }
+    // Toys drift between the machine's walls: this half-width of the middle. Unset (0), the view's.
+    void SetPlayHalfWidth(float halfWidth) { _playHalfWidth = halfWidth; }
     bool IsDressed() const { return _blockSpriteRenderer != nullptr; }
 
     void SpawnAssignedToys();
@@ -74,6 +76,7 @@ private:
     Engine::SpriteRenderer* _middleBorder = nullptr;
     Engine::WorldText* _depthText = nullptr;
     float _depth = 0;
+    float _playHalfWidth = 0;
     Engine::SpriteRenderer* _blockSpriteRenderer = nullptr;
     ToyController* _toys = nullptr;
     uint64_t _placedRound = 0;

@@ -7,15 +7,14 @@
 
 namespace Plushko {
 
-float CameraWidthFit::FieldOfViewFor(float authoredDegrees, float aspect) {
-    if (!(aspect > 0)) return authoredDegrees;
+float CameraWidthFit::FieldOfViewFor(const Framing& framing, float aspect) {
+    if (!(aspect > 0)) aspect = ReferenceAspect;
     constexpr float DegreesPerRadian = 57.29577951f;
-    const float fitted = std::min(aspect, WidestFittedAspect);
-    const float halfTan = std::tan(authoredDegrees / DegreesPerRadian * 0.5f) * ReferenceAspect / fitted;
-    return 2.f * std::atan(halfTan) * DegreesPerRadian;
+    const float halfHeight = std::max(framing.halfWidth / aspect, framing.minHalfHeight);
+    return 2.f * std::atan(halfHeight / framing.planeDistance) * DegreesPerRadian;
 }
 
-// At creation too, so what measures the view's width on its first frame already sees the fitted one.
+// At creation too, so what measures the view on its first frame already sees the fitted one.
 void CameraWidthFit::Awake() {
     Fit();
 }
@@ -26,8 +25,16 @@ void CameraWidthFit::LateUpdate() {
 }
 
 void CameraWidthFit::Fit() {
-    if (auto* camera = GetComponent<Engine::Camera>())
-        camera->SetFieldOfView(FieldOfViewFor(_authoredFieldOfView, camera->Aspect()));
+    if (auto* camera = GetComponent<Engine::Camera>()) {
+        const float aspect = camera->Aspect();
+        const float fov = FieldOfViewFor(_framing, aspect);
+        if (camera->FieldOfView() != fov) camera->SetFieldOfView(fov);
+        if (Engine::GameObject* art = _sideArt.Get()) {
+            const float halfWidth = _framing.minHalfHeight * (aspect > 0 ? aspect : ReferenceAspect);
+            const bool shows = halfWidth > _framing.halfWidth * 1.001f;
+            if (art->ActiveSelf() != shows) art->SetActive(shows);
+        }
+    }
 }
 
 } // namespace Plushko

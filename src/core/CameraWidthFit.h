@@ -1,8 +1,9 @@
 #pragma once
-// Keeps the camera's visible width that of the reference portrait screen (9:16), so the machine's
-// rails stand at the screen's edges on every aspect: a taller screen (up to 9:21 and beyond) shows
-// more of the shaft above and below, a wider one (3:4) a little less, and everything fitted to the
-// view's width at creation stays fitted.
+// Frames the machine whole on every window: the camera's vertical field of view is chosen so that a
+// given half-width shows at the play plane (the machine with its walls), and never less than a given
+// half-height. A taller window (up to 9:21 and beyond) shows more of the shaft above and below; a
+// wider one, once the half-height would fall short, keeps that height and shows the room beside
+// the machine.
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -13,22 +14,29 @@ namespace Plushko {
 
 class CameraWidthFit : public Engine::Component {
 public:
-    static constexpr float ReferenceAspect = 9.f / 16.f;
-    // Wider than this (a landscape desktop window) the view keeps the height it has at 3:4 and shows
-    // more at the sides, so the shaft never shrinks to a sliver.
-    static constexpr float WidestFittedAspect = 3.f / 4.f;
+    struct Framing {
+        float planeDistance = 40; // from the camera to the play plane
+        float halfWidth = 5.6f;   // what must show beside the middle at that plane
+        float minHalfHeight = 0;  // what must show above and below the middle at that plane
+    };
+    void SetFraming(Framing framing) { _framing = framing; }
+    // What stands beside the framed width (the room around the machine): active only while the
+    // window is wide enough to show some of it, so a portrait window pays nothing for it.
+    void SetSideArt(Engine::GameObject* art) { _sideArt = art; }
+    const Framing& GetFraming() const { return _framing; }
 
-    // The vertical field of view the scene is authored for, at the reference aspect.
-    void SetAuthoredFieldOfView(float degrees) { _authoredFieldOfView = degrees; }
-    // The vertical field of view that shows the reference width at this aspect (width / height).
-    static float FieldOfViewFor(float authoredDegrees, float aspect);
+    // The vertical field of view (degrees) that frames `framing` at this aspect (width / height); a
+    // window of no size gets the one of the reference portrait (9:16).
+    static float FieldOfViewFor(const Framing& framing, float aspect);
+    static constexpr float ReferenceAspect = 9.f / 16.f;
 
     void Awake() override;
     void LateUpdate() override;
 
 private:
     void Fit();
-    float _authoredFieldOfView = 60;
+    Framing _framing;
+    Engine::Weak<Engine::GameObject> _sideArt;
 };
 
 } // namespace Plushko

@@ -36,7 +36,8 @@ void Claw::Wire(const GameParts& parts) {
 void Claw::Init() {
     if (Engine::Camera* camera = Engine::Camera::Main())
         _clawStartPosY = camera->GetTransform()->Position().y;
-    _borderPoint = GetScreenBorder::GetScreenBorderAt(GetTransform()->Position().z);
+    _borderPoint = _playHalfWidth > 0 ? _playHalfWidth
+                                      : GetScreenBorder::GetScreenBorderAt(GetTransform()->Position().z);
     _rigidbody2D = GetComponent<Engine::Rigidbody2D>();
     _collider2D = GetComponent<Engine::Collider2D>();
 

@@ -41,6 +41,9 @@ public:
     float NewClawPosY() const { return _newClawPosY; }
     float ClawStartPosY() const { return _clawStartPosY; }
     float BorderPoint() const { return _borderPoint; }
+    // The machine's play area: the claw's centre stays within this half-width of the middle, whatever
+    // the window shows beside the machine. Unset (0), the view's half-width at the claw's plane.
+    void SetPlayHalfWidth(float halfWidth) { _playHalfWidth = halfWidth; }
     Engine::Collider2D* Collider() const { return _collider2D; }
     const Engine::Tween& RollingUp() const { return _rollingUp; }
 
@@ -85,6 +88,7 @@ private:
     float _xClawStart = 0;
     Engine::Collider2D* _collider2D = nullptr;
     float _borderPoint = 0;
+    float _playHalfWidth = 0;
 };
 
 } // namespace Plushko

@@ -7,7 +7,7 @@
 namespace Plushko {
 
 void ClawHolder::Start() {
-    const float x = GetScreenBorder::GetScreenBorderAt(0) - 1.5f;
+    const float x = _halfRange > 0 ? _halfRange : GetScreenBorder::GetScreenBorderAt(0) - 1.5f;
     TransformExtension::SetLocalPositionX(GetTransform(), x);
     Engine::Tweens::LocalMoveX(GetTransform(), -x, 3)
         .SetEase(Engine::Ease::Linear)

@@ -31,7 +31,13 @@ Engine::ProcessReset gReset([] {
 
 constexpr float DigitWidth = 0.62f; // of the font's height, for the bold digits of the labels
 constexpr int MaxLifts = 8;
+// Room between two stacked labels: a gap to the eye, and the overshoot of the newer one's pop.
+constexpr float GapFactor = 1.3f;
 } // namespace
+
+Engine::Vector3 FloatingMoney::LabelPosition() const {
+    return !_isUI && _money ? _money->GetTransform()->Position() : GetTransform()->Position();
+}
 
 FloatingMoney* FloatingMoney::TakeReusable(Engine::Scene& scene) {
     auto& resting = Resting();
@@ -66,7 +72,8 @@ void FloatingMoney::KeepClearOfOthers(const std::string& money) {
         const FloatingMoney* covered = nullptr;
         for (auto& weak : showing) {
             const FloatingMoney* other = weak.Get();
-            const Engine::Vector3 p = other->GetTransform()->Position();
+            // Where the other's label stands now, risen as it has.
+            const Engine::Vector3 p = other->LabelPosition();
             if (std::fabs(p.x - at.x) < _halfSize.x + other->_halfSize.x &&
                 std::fabs(p.y - at.y) < _halfSize.y + other->_halfSize.y) {
                 covered = other;
@@ -74,8 +81,7 @@ void FloatingMoney::KeepClearOfOthers(const std::string& money) {
             }
         }
         if (!covered) break;
-        // A small gap keeps the two apart to the eye, and the next check clear of rounding.
-        at.y = covered->GetTransform()->Position().y + (covered->_halfSize.y + _halfSize.y) * 1.1f;
+        at.y = covered->LabelPosition().y + (covered->_halfSize.y + _halfSize.y) * GapFactor;
     }
     GetTransform()->SetPosition(at);
     showing.emplace_back(this);
@@ -93,9 +99,15 @@ Engine::Coroutine FloatingMoney::LabelRoutine(std::string money, float aliveTime
             label = _moneyUI->GetTransform();
         }
     } else if (_money) {
+        if (_moneyShadow) _moneyShadow->SetText(money);
         _money->SetText(money);
         _money->SetColor(textColor);
         label = _money->GetTransform();
+        // It rises a little as it lives.
+        const Engine::Vector3 rest = label->LocalPosition();
+        label->SetLocalPosition({rest.x, 0, rest.z});
+        // Steadily, so labels stacked one above another keep their distance as they rise.
+        Engine::Tweens::LocalMoveY(label, Drift, aliveTime).SetEase(Engine::Ease::Linear);
     }
     if (label) Engine::Tweens::Scale(label, 1.f, step).SetEase(Engine::Ease::OutElastic);
     co_await Engine::WaitForSeconds(step);

@@ -15,6 +15,10 @@ namespace Plushko {
 class FloatingMoney : public Engine::Component {
 public:
     void SetMoney(Engine::WorldText* label) { _money = label; }
+    // A dark copy under the world label (a child of it), so the amount reads on any background.
+    void SetMoneyShadow(Engine::WorldText* shadow) { _moneyShadow = shadow; }
+    // How far a world label drifts up over its life (its label's local height).
+    static constexpr float Drift = 0.8f;
     void SetMoneyUI(Engine::Text* label) { _moneyUI = label; }
     void SetIsUI(bool isUI) { _isUI = isUI; }
     bool IsUI() const { return _isUI; }
@@ -30,10 +34,12 @@ public:
     static FloatingMoney* TakeReusable(Engine::Scene& scene);
 
 private:
+    Engine::Vector3 LabelPosition() const;
     void KeepClearOfOthers(const std::string& money);
     Engine::Coroutine LabelRoutine(std::string money, float aliveTime, Engine::Color textColor);
 
     Engine::WorldText* _money = nullptr;
+    Engine::WorldText* _moneyShadow = nullptr;
     Engine::Text* _moneyUI = nullptr;
     bool _isUI = false;
     bool _reusable = false;

@@ -1,5 +1,7 @@
 #include "core/Toy.h"
 
+#include <algorithm>
+
 #include "core/Claw.h"
 #include "core/CollectionExtension.h"
 #include "core/FloatingMoney.h"
@@ -23,6 +25,12 @@ namespace Plushko {
 namespace {
 using VelvetineCore::StorageModule;
 constexpr Engine::Color Yellow{1.f, 0.92f, 0.016f, 1.f};
+constexpr Engine::Color Gold{1.f, 0.8f, 0.24f, 1.f};
+// How far beside the claw a catch's amount rides, and the lane it keeps to: right of the depth labels
+// (which stand at the shaft's left, up to x -2.3) and inside the right wall.
+constexpr float LabelBeside = 1.55f;
+constexpr float LabelLaneLeft = -0.9f;
+constexpr float LabelLaneRight = 4.3f;
 constexpr Engine::Color Red{1.f, 0.f, 0.f, 1.f};
 } // namespace
 
@@ -151,7 +159,18 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     SetStatus(ToyStatus::catched);
     Engine::Transform* clawObject = other->GetTransform();
     GetTransform()->SetParent(clawObject->Parent());
-    GetTransform()->SetPosition(clawObject->Position());
+    // The toy snaps to its own hanging place under the prongs, so the catches hang as a tidy bunch
+    // below the claw (and the cable above it crosses none of them).
+    const size_t slot = _toys ? _toys->CaughtToys().size() : 0;
+    if (_joint2D) {
+        const Engine::Vector2 hang = HangingSlot(slot);
+        _joint2D->SetConnectedAnchor(hang);
+        const Engine::Vector2 own = _joint2D->Anchor();
+        GetTransform()->SetPosition(clawObject->Position() +
+                                    Engine::Vector3{hang.x - own.x, hang.y - own.y, 0});
+    } else {
+        GetTransform()->SetPosition(clawObject->Position());
+    }
     if (_joint2D && _claw) _joint2D->SetConnectedBody(_claw->Rigidbody2D());
     if (_toys) {
         _toys->CaughtToys().push_back(this);
@@ -165,8 +184,13 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     // May turn the claw to its fast return when this was the last toy needed.
     if (_toys) _toys->DecreaseCaughtToys();
 
-    Engine::Color color = Engine::Color::White();
-    Engine::Vector3 here = GetTransform()->Position();
+    Engine::Color color = Gold;
+    // The amount rides beside the claw (right of it, unless the claw is near the right wall), in a lane
+    // clear of the depth labels the claw climbs past.
+    const Engine::Vector3 clawAt = clawObject->Position();
+    const float beside =
+        clawAt.x + LabelBeside <= LabelLaneRight ? clawAt.x + LabelBeside : clawAt.x - LabelBeside;
+    const Engine::Vector3 here{std::clamp(beside, LabelLaneLeft, LabelLaneRight), clawAt.y + 0.4f, clawAt.z};
     if (_boxCollider2D) _boxCollider2D->SetEnabled(false);
     Engine::Haptics::Play(Engine::HapticType::Selection);
     if (_toyType == ToyType::good) {
@@ -181,11 +205,20 @@ void Toy::PickUpToy(Engine::Collider2D* other) {
     } else {
         GameSounds::PlayFx(GameSounds::CollectCommon);
     }
-    SpawnFloatingMoney(here, std::to_string(_price), 2.f, color, 0);
+    SpawnFloatingMoney(here, "+$" + std::to_string(_price), 2.f, color, _toyType == ToyType::good ? 1.25f : 0,
+                       clawObject->Parent());
+}
+
+Engine::Vector2 Toy::HangingSlot(size_t index) {
+    constexpr Engine::Vector2 Hook{0, -0.45f};
+    if (index == 0) return Hook;
+    const size_t row = (index + 1) / 2;
+    const float side = index % 2 == 1 ? -1.f : 1.f;
+    return {side * 0.5f, Hook.y - 0.8f * static_cast<float>(row)};
 }
 
 void Toy::SpawnFloatingMoney(Engine::Vector3 position, const std::string& text, float aliveTime,
-                             Engine::Color color, float scale) {
+                             Engine::Color color, float scale, Engine::Transform* rideWith) {
     if (!_floatingMoney) return;
     FloatingMoney* money = FloatingMoney::TakeReusable(GetGameObject()->GetScene());
     Engine::GameObject* go = money ? money->GetGameObject() : nullptr;
@@ -195,6 +228,7 @@ void Toy::SpawnFloatingMoney(Engine::Vector3 position, const std::string& text, 
         money = go->GetComponent<FloatingMoney>();
         if (money) money->SetReusable(true);
     }
+    go->GetTransform()->SetParent(rideWith);
     go->GetTransform()->SetPosition(position);
     go->GetTransform()->SetLocalEulerAngles({0, 0, 0});
     // A label taken again may carry the scale of its last use; a new one has the template's, 1.
@@ -231,8 +265,7 @@ Engine::Coroutine Toy::DropToyCr() {
     }
     MoneyController::AddSessionMoney(-_price);
     Engine::Vector3 offset{Engine::Random::Range(-1.5f, 1.5f), Engine::Random::Range(-1.5f, 1.5f), 0};
-    SpawnFloatingMoney(GetTransform()->Position() + offset,
-                       std::string(1, '-').append(std::to_string(_price)), 2.f, Red, 0);
+    SpawnFloatingMoney(GetTransform()->Position() + offset, "-$" + std::to_string(_price), 2.f, Red, 0);
     co_await Engine::WaitForSeconds(2);
     if (_joint2D) _joint2D->SetEnabled(true);
     Reset();

@@ -112,8 +112,13 @@ private:
     void ReleaseParticles(ToyType type);
     Engine::Coroutine DropToyCr();
     Engine::Coroutine CollectToyCr();
+    // `rideWith` carries the label (the claw's parent, so a catch's amount climbs with the claw); none
+    // leaves it in the world.
     void SpawnFloatingMoney(Engine::Vector3 position, const std::string& text, float aliveTime,
-                            Engine::Color color, float scale);
+                            Engine::Color color, float scale, Engine::Transform* rideWith = nullptr);
+    // Where the toy caught `index`-th (from 0) hangs under the claw's hook, in the claw's space: the
+    // first between the prongs, the others in pairs below it, each pair a little lower.
+    static Engine::Vector2 HangingSlot(size_t index);
 
     Claw* _claw = nullptr;
     ToyController* _toys = nullptr;

@@ -1,5 +1,7 @@
 #include "scene/GameArt.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/Log.h"
@@ -194,6 +196,79 @@ ShapePainter MiniClaw() {
     return p;
 }
 
+ShapePainter Rail() {
+    ShapePainter p(128, 16);
+    p.RoundRect({64, 8}, {63, 7}, 7, Color::FromHex(0x4A3A7A));
+    p.RoundRect({64, 7}, {61, 4}, 4, Paint(Color::FromHex(0xE5EAF1), Color::FromHex(0x9AA4B5)));
+    return p;
+}
+
+// The room's wall: a dusky purple with soft stripes, darker at the floor.
+ShapePainter RoomWall() {
+    ShapePainter p(64, 256);
+    p.RoundRect({32, 128}, {32, 128}, 0, Paint(Color::FromHex(0x3B2670), Color::FromHex(0x1E1240)));
+    for (float x : {8.f, 40.f})
+        p.RoundRect({x + 8, 128}, {6, 128}, 0, Color::FromHex(0xFFFFFF, 0.04f));
+    return p;
+}
+
+ShapePainter RoomFloor() {
+    ShapePainter p(128, 64);
+    p.RoundRect({64, 32}, {64, 32}, 0, Paint(Color::FromHex(0x2B1A52), Color::FromHex(0x140B2C)));
+    for (int i = 0; i < 4; ++i) {
+        const float x = 16.f + static_cast<float>(i) * 32;
+        for (int row = 0; row < 2; ++row)
+            p.RoundRect({x + (row ? 16.f : 0.f), 16.f + static_cast<float>(row) * 32}, {16, 16}, 0,
+                        Color::FromHex(0xFFFFFF, 0.05f));
+    }
+    p.RoundRect({64, 2}, {64, 2}, 0, Color::FromHex(0xFF6FA5, 0.7f));
+    return p;
+}
+
+// A neighbouring arcade cabinet, painted light so that each one can be tinted.
+ShapePainter Cabinet() {
+    ShapePainter p(160, 320);
+    const Color body = Color::FromHex(0xD8D0EA);
+    p.Shadow([](Vector2 q) { return std::max(std::fabs(q.x - 80) - 70, std::fabs(q.y - 166) - 150); },
+             Color::FromHex(0x000000, 0.45f), 8);
+    p.RoundRect({80, 44}, {74, 36}, 14, Paint(Color::FromHex(0xFFFFFF), body)); // marquee
+    p.RoundRect({80, 44}, {62, 24}, 10, Paint(Color::FromHex(0xFFF3B0), Color::FromHex(0xFFC94D)));
+    p.RoundRect({80, 190}, {70, 126}, 12, Paint(body, Color::FromHex(0x8F86A8))); // body
+    p.RoundRect({80, 140}, {54, 52}, 8, Color::FromHex(0x15102A));                // screen bezel
+    p.RoundRect({80, 140}, {46, 44}, 6, Paint(Color::FromHex(0x5BE0FF), Color::FromHex(0x7A4DFF)));
+    for (int i = 0; i < 3; ++i)
+        p.Star({56.f + static_cast<float>(i) * 24, 128.f + static_cast<float>((i * 13) % 20)}, 7, 3, 5,
+               Color::FromHex(0xFFFFFF, 0.8f));
+    p.RoundRect({80, 222}, {66, 16}, 6, Paint(Color::FromHex(0xFFFFFF), body)); // control deck
+    p.Capsule({56, 222}, {52, 206}, 3, Color::FromHex(0x2A2640));
+    p.Circle({52, 204}, 7, Paint::Shaded(Color::FromHex(0xFF4D6D)));
+    p.Circle({92, 220}, 6, Paint::Shaded(Color::FromHex(0x4DD2FF)));
+    p.Circle({110, 216}, 6, Paint::Shaded(Color::FromHex(0xFFD84D)));
+    p.RoundRect({80, 280}, {20, 14}, 4, Color::FromHex(0x2A2640, 0.8f)); // coin slot
+    p.RoundRect({80, 280}, {3, 9}, 2, Color::FromHex(0xFFD84D));
+    return p;
+}
+
+ShapePainter NeonHeart() {
+    ShapePainter p(96, 96);
+    p.Glow({48, 50}, 46, Color::FromHex(0xFF4FA0, 0.55f));
+    p.Circle({34, 38}, 17, Color::FromHex(0xFF8CC6));
+    p.Circle({62, 38}, 17, Color::FromHex(0xFF8CC6));
+    p.Polygon({{18, 46}, {78, 46}, {48, 80}}, Color::FromHex(0xFF8CC6));
+    p.Circle({34, 38}, 11, Color::FromHex(0xFFE3F1));
+    p.Circle({62, 38}, 11, Color::FromHex(0xFFE3F1));
+    p.Polygon({{26, 46}, {70, 46}, {48, 70}}, Color::FromHex(0xFFE3F1));
+    return p;
+}
+
+ShapePainter NeonStar() {
+    ShapePainter p(96, 96);
+    p.Glow({48, 48}, 46, Color::FromHex(0x5BE0FF, 0.5f));
+    p.Star({48, 48}, 36, 15, 5, Color::FromHex(0x9BEFFF));
+    p.Star({48, 48}, 26, 11, 5, Color::FromHex(0xE8FCFF));
+    return p;
+}
+
 ShapePainter Showcase() {
     ShapePainter p(128, 128);
     p.RoundRect({64, 64}, {64, 64}, 0, Paint(Color::FromHex(0xFFE3EE), Color::FromHex(0xFFC2D8)));
@@ -208,6 +283,21 @@ ShapePainter Glass() {
     ShapePainter p(64, 64);
     p.Polygon({{6, 64}, {22, 64}, {40, 0}, {24, 0}}, Color::FromHex(0xFFFFFF, 0.12f));
     p.Polygon({{30, 64}, {36, 64}, {54, 0}, {48, 0}}, Color::FromHex(0xFFFFFF, 0.08f));
+    return p;
+}
+
+ShapePainter HeartSpark() {
+    ShapePainter p(64, 64);
+    p.Glow({32, 34}, 30, Color::FromHex(0xFFFFFF, 0.45f));
+    p.Circle({23, 26}, 11, Color::FromHex(0xFFFFFF));
+    p.Circle({41, 26}, 11, Color::FromHex(0xFFFFFF));
+    p.Polygon({{13, 31}, {51, 31}, {32, 53}}, Color::FromHex(0xFFFFFF));
+    return p;
+}
+
+ShapePainter EdgeBand() {
+    ShapePainter p(16, 64);
+    p.RoundRect({8, 32}, {8, 32}, 0, Paint(Color::FromHex(0xFF2A3C, 0), Color::FromHex(0xFF2A3C, 0.95f)));
     return p;
 }
 
@@ -245,11 +335,19 @@ GameArt PaintGameArt(const ContentConfig& content) {
     art.topBar = LaterSprite(512, 128, TopBar);
     art.marqueeBulb = LaterSprite(64, 64, [] { return Bulb(true); });
     art.miniClaw = LaterSprite(64, 64, MiniClaw);
+    art.rail = LaterSprite(128, 16, Rail);
+    art.roomWall = LaterSprite(64, 256, RoomWall);
+    art.roomFloor = LaterSprite(128, 64, RoomFloor);
+    art.cabinet = LaterSprite(160, 320, Cabinet);
+    art.neonHeart = LaterSprite(96, 96, NeonHeart);
+    art.neonStar = LaterSprite(96, 96, NeonStar);
     art.showcase = LaterSprite(128, 128, Showcase);
     art.glass = LaterSprite(64, 64, Glass);
     art.coin = PlushArt::Coin(64);
     art.smoke = Later(64, 64, Smoke);
     art.spark = Later(64, 64, Spark);
+    art.heart = Later(64, 64, HeartSpark);
+    art.edgeBand = LaterSprite(16, 64, EdgeBand);
 
     for (const auto& toy : content.toys) {
         auto paint = [look = toy.look](ToyVariant variant) {

@@ -39,12 +39,21 @@ struct GameArt {
     SpriteRef topBar;
     SpriteRef marqueeBulb;
     SpriteRef miniClaw;
+    SpriteRef rail;
+    // The arcade room beside the machine on wide windows.
+    SpriteRef roomWall;
+    SpriteRef roomFloor;
+    SpriteRef cabinet;
+    SpriteRef neonHeart;
+    SpriteRef neonStar;
     SpriteRef showcase;
     SpriteRef glass;
 
     TextureRef coin;
     TextureRef smoke;
     TextureRef spark;
+    TextureRef heart;
+    SpriteRef edgeBand; // red at its bottom edge, clear at the top
 };
 
 // Paints everything; the toys in parallel, as they are the bulk of the work.

@@ -4,6 +4,7 @@
 #include "audio/ButtonClickSound.h"
 #include "core/BlockController.h"
 #include "core/CameraWidthFit.h"
+#include "core/CatchEffects.h"
 #include "core/Claw.h"
 #include "core/Core.h"
 #include "core/SessionController.h"
@@ -32,6 +33,7 @@
 #include "services/RemoteConfigProvider.h"
 #include "services/RemoteConfigSettings.h"
 #include "services/ServiceProvider.h"
+#include "ui/MachineColumn.h"
 #include "ui/NotificationController.h"
 #include "ui/ScreensBuilder.h"
 #include "ui/SettingsUI.h"
@@ -95,24 +97,22 @@ VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const Conten
         ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, games);
 }
 
-// Screens that fill the canvas end above the banner while it is shown, so nothing of them is under it.
-void LeaveRoomForBanner(Sdk::AdNetwork& network, Engine::Transform* canvas) {
-    Engine::Weak<Engine::Transform> weak(canvas);
-    auto apply = [weak](bool showing) {
-        Engine::Transform* root = weak.Get();
-        if (!root) return;
-        for (Engine::Transform* child : root->Children()) {
-            auto* rect = child->GetGameObject()->GetComponent<Engine::RectTransform>();
-            if (!rect || rect->AnchorMin() != Engine::Vector2{0, 0} ||
-                rect->AnchorMax() != Engine::Vector2{1, 1})
-                continue;
-            Engine::Vector2 min = rect->OffsetMin();
-            min.y = showing ? Sdk::AdNetwork::BannerHeight : 0.f;
-            rect->SetOffsets(min, rect->OffsetMax());
-        }
-    };
-    network.BannerVisibilityChanged.Subscribe(apply);
-    apply(network.IsBannerShowing());
+// The screens' column stands over the machine's inner area; the banner's room under it is kept from
+// the start (unless banners are off), and the idle claw's place on screen is the main screen's
+// "ClawSpot", where its hint and hand are laid out around it.
+void FitScreensToMachine(Engine::Scene& scene, MachineColumn& column, const ContentConfig& content,
+                         Claw* claw) {
+    column.SetMachine({-SceneLayout::CameraZ, SceneLayout::InnerHalfWidth});
+    if (auto* network = scene.FindObjectOfType<Sdk::AdNetwork>(true)) {
+        if (!content.ads.bannerDisabled) column.SetBannerRoom(Sdk::AdNetwork::BannerHeight);
+        if (Engine::Transform* banner = network->GetTransform()->Find("AdCanvas/Banner"))
+            column.SetBanner(Engine::RectTransform::Of(banner->GetGameObject()),
+                             Sdk::AdNetwork::BannerHeight);
+    }
+    if (claw)
+        if (Engine::Transform* spot = column.GetTransform()->Find("MainUI/ClawSpot"))
+            column.SetSpot(Engine::RectTransform::Of(spot->GetGameObject()), claw->GetTransform());
+    column.Fit();
 }
 
 // The scene's root objects but the shaft's.
@@ -192,7 +192,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     cameraObject->GetTransform()->SetPosition({0, 0, SceneLayout::CameraZ});
     out.camera = cameraObject->AddComponent<Engine::Camera>();
     out.camera->SetFieldOfView(SceneLayout::FieldOfView);
-    cameraObject->AddComponent<CameraWidthFit>()->SetAuthoredFieldOfView(SceneLayout::FieldOfView);
+    auto* fit = cameraObject->AddComponent<CameraWidthFit>();
+    fit->SetFraming({-SceneLayout::CameraZ, SceneLayout::FramedHalfWidth, SceneLayout::MinimumHalfHeight});
     out.camera->SetBackgroundColor(Engine::Color::FromHex(0x2A1C4F));
 
     out.core = scene.CreateGameObject("Core")->AddComponent<Core>();
@@ -209,6 +210,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     BuildShowcase(scene, art);
     out.claw = BuildClaw(scene, cameraObject->GetTransform(), art);
     out.machine = BuildMachine(scene, cameraObject->GetTransform(), art);
+    fit->SetSideArt(BuildRoom(scene, cameraObject->GetTransform(), art));
+    BuildCatchEffects(scene, cameraObject->GetTransform(), out.claw, out.machine, art)->Watch(out.toys);
 
     auto* canvas = scene.CreateGameObject("Canvas");
     canvas->AddComponent<Engine::Canvas>();
@@ -216,8 +219,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     BuiltScreens screens = BuildScreens(scene, canvas->GetTransform(), MakeScreensConfig(content, art));
     out.ui = screens.ui;
     out.upgrades = screens.upgrades;
-    if (auto* network = scene.FindObjectOfType<Sdk::AdNetwork>(true))
-        LeaveRoomForBanner(*network, canvas->GetTransform());
+    FitScreensToMachine(scene, *screens.column, content, out.claw);
 
     out.core->SetClaw(out.claw);
     out.core->SetBlocks(out.blocks);

@@ -1,5 +1,8 @@
 #include <string>
 
+#include <array>
+
+#include "core/CatchEffects.h"
 #include "core/Claw.h"
 #include "core/ClawHolder.h"
 #include "core/ToyMachineLight.h"
@@ -9,6 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scene/SceneParts.h"
 
@@ -20,9 +24,11 @@ constexpr float ProngX = 0.36f;
 constexpr float ProngY = -0.12f;
 constexpr float OpenAngle = 28;
 constexpr int BulbsPerColumn = 8;
-constexpr float PillarX = 5.3f;
+constexpr float PillarX = SceneLayout::InnerHalfWidth + SceneLayout::WallWidth * 0.5f;
 constexpr float TopBarY = 8.85f;
-constexpr int MarqueeBulbs = 9;
+constexpr float TopBarWidth = 2 * SceneLayout::FramedHalfWidth;
+constexpr int MarqueeBulbs = 11;
+constexpr float MarqueeHalfSpan = SceneLayout::InnerHalfWidth - 0.3f;
 
 Engine::SpriteRenderer* AddSprite(Engine::Scene& scene, const std::string& name, Engine::Transform* parent,
                                   Vector3 local, const SpriteRef& sprite, int order,
@@ -42,7 +48,9 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     go->SetTag(Toy::ClawTag);
     // Moves with the camera, on the play plane.
     go->GetTransform()->SetLocalPosition({0, SceneLayout::ClawLocalY, -SceneLayout::CameraZ});
-    auto* head = go->AddComponent<Engine::SpriteRenderer>();
+    // The pictures ride a child of their own, so a squash of the claw never changes its collider.
+    auto* bodyObject = scene.CreateGameObject("Body", go->GetTransform());
+    auto* head = bodyObject->AddComponent<Engine::SpriteRenderer>();
     head->SetSprite(art.clawHead);
     head->SetSortingOrder(SortingOrder::Claw);
     auto* body = go->AddComponent<Engine::Rigidbody2D>();
@@ -54,10 +62,10 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     // Off until the first climb; the climb switches it on.
     collider->SetEnabled(false);
 
-    auto* left = AddSprite(scene, "ProngLeft", go->GetTransform(), {-ProngX, ProngY, 0}, art.clawProng,
-                           SortingOrder::Claw - 1);
-    auto* right = AddSprite(scene, "ProngRight", go->GetTransform(), {ProngX, ProngY, 0}, art.clawProng,
-                            SortingOrder::Claw - 1);
+    auto* left = AddSprite(scene, "ProngLeft", bodyObject->GetTransform(), {-ProngX, ProngY, 0},
+                           art.clawProng, SortingOrder::Claw - 1);
+    auto* right = AddSprite(scene, "ProngRight", bodyObject->GetTransform(), {ProngX, ProngY, 0},
+                            art.clawProng, SortingOrder::Claw - 1);
     right->SetFlipX(true);
     (void)left;
 
@@ -77,13 +85,13 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     auto* animator = go->AddComponent<Engine::Animator>();
     Engine::AnimationClip open;
     open.name = Claw::IdleTrigger;
-    open.Rotation({{0, {0, 0, -6}}, {0.25f, {0, 0, -OpenAngle}}}, "ProngLeft", true)
-        .Rotation({{0, {0, 0, 6}}, {0.25f, {0, 0, OpenAngle}}}, "ProngRight", true);
+    open.Rotation({{0, {0, 0, -6}}, {0.25f, {0, 0, -OpenAngle}}}, "Body/ProngLeft", true)
+        .Rotation({{0, {0, 0, 6}}, {0.25f, {0, 0, OpenAngle}}}, "Body/ProngRight", true);
     Engine::AnimationClip breathe;
     breathe.name = Claw::MoveTrigger;
     breathe.loop = true;
-    breathe.Rotation({{0, {0, 0, -4}}, {1, {0, 0, -12}}, {2, {0, 0, -4}}}, "ProngLeft", true)
-        .Rotation({{0, {0, 0, 4}}, {1, {0, 0, 12}}, {2, {0, 0, 4}}}, "ProngRight", true);
+    breathe.Rotation({{0, {0, 0, -4}}, {1, {0, 0, -12}}, {2, {0, 0, -4}}}, "Body/ProngLeft", true)
+        .Rotation({{0, {0, 0, 4}}, {1, {0, 0, 12}}, {2, {0, 0, 4}}}, "Body/ProngRight", true);
     animator->AddClip(open);
     animator->AddClip(breathe);
     animator->SetDefaultClip(Claw::MoveTrigger);
@@ -91,11 +99,59 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     animator->AddTransition(Claw::MoveTrigger, Claw::MoveTrigger);
 
     auto* claw = go->AddComponent<Claw>();
+    claw->SetPlayHalfWidth(SceneLayout::PlayHalfWidth);
     claw->SetClawTransform(go->GetTransform());
     claw->SetLineRenderer(cable);
     claw->SetContactPoints(top->GetTransform(), bottom->GetTransform());
     claw->SetAnimator(animator);
     return claw;
+}
+
+CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera, Claw* claw,
+                                ToyMachineLight* machine, const GameArt& art) {
+    auto* go = scene.CreateGameObject("CatchEffects", camera);
+    go->GetTransform()->SetLocalPosition({0, 0, -SceneLayout::CameraZ});
+    auto* effects = go->AddComponent<CatchEffects>();
+    auto burst = [&](const char* name, TextureRef texture, Engine::Color a, Engine::Color b) {
+        // In the world, so the burst stays where the toy was while the claw climbs on.
+        auto* object = scene.CreateGameObject(name);
+        auto* ps = object->AddComponent<Engine::ParticleSystem>();
+        auto& s = ps->settings;
+        s.texture = std::move(texture);
+        s.looping = false;
+        s.playOnAwake = false;
+        s.rateOverTime = 0;
+        s.shape = Engine::ParticleShape::Circle;
+        s.radius = 0.3f;
+        s.lifetimeMin = 0.35f, s.lifetimeMax = 0.65f;
+        s.speedMin = 2.5f, s.speedMax = 5.f;
+        s.drag = 2.5f;
+        s.sizeMin = 0.3f, s.sizeMax = 0.55f;
+        s.sizeOverLifeStart = 1, s.sizeOverLifeEnd = 0.2f;
+        s.angularVelocity = 240;
+        s.startColor = a, s.startColorAlt = b, s.randomColor = true;
+        s.colorOverLifeEnd = Engine::Color(1, 1, 1, 0);
+        s.space = Engine::ParticleSpace::World;
+        s.maxParticles = 40;
+        ps->SetSortingOrder(SortingOrder::CatchBurst);
+        object->SetActive(false); // until a catch fires it
+        return ps;
+    };
+    effects->SetBursts(
+        burst("CatchStars", art.spark, Engine::Color::FromHex(0xFFD54A), Engine::Color::FromHex(0xFFF6C8)),
+        burst("CatchHearts", art.heart, Engine::Color::FromHex(0xFF6FA5), Engine::Color::FromHex(0xFFB3D1)));
+    if (claw) effects->SetClawBody(claw->GetTransform()->Find("Body"));
+    if (machine) effects->SetFrame(machine->GetTransform());
+    std::array<Engine::SpriteRenderer*, 4> bands{};
+    const char* names[] = {"EdgeTop", "EdgeBottom", "EdgeLeft", "EdgeRight"};
+    for (size_t i = 0; i < bands.size(); ++i) {
+        bands[i] = AddSprite(scene, names[i], go->GetTransform(), {0, 0, 0}, art.edgeBand,
+                             SortingOrder::EdgeFlash, {1, 1});
+        bands[i]->SetColor(Engine::Color::White().WithAlpha(0));
+        bands[i]->GetGameObject()->SetActive(false); // until a bad toy flashes them
+    }
+    effects->SetEdgeBands(bands);
+    return effects;
 }
 
 ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
@@ -105,13 +161,13 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
 
     auto* fit = machine->AddComponent<ViewHeightFit>();
     fit->SetReferenceHalfHeight(SceneLayout::ReferenceHalfHeight());
-    fit->AddStretched(
-        AddSprite(scene, "Glass", root, {0, 0, 0}, art.glass, SortingOrder::Glass, {11.2f, 20.5f}));
+    fit->AddStretched(AddSprite(scene, "Glass", root, {0, 0, 0}, art.glass, SortingOrder::Glass,
+                                {2 * SceneLayout::InnerHalfWidth, 20.5f}));
     std::vector<Engine::GameObject*> leftLights, rightLights;
     for (int side = -1; side <= 1; side += 2) {
         auto* pillar = AddSprite(scene, side < 0 ? "PillarLeft" : "PillarRight", root,
                                  {static_cast<float>(side) * PillarX, 0, 0}, art.framePillar,
-                                 SortingOrder::Frame, {0.75f, 20.5f});
+                                 SortingOrder::Frame, {SceneLayout::WallWidth, 20.5f});
         pillar->SetFlipX(side > 0);
         fit->AddStretched(pillar);
         for (int i = 0; i < BulbsPerColumn; ++i) {
@@ -130,12 +186,13 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
     auto* topAnchor = scene.CreateGameObject("TopAnchor", root);
     fit->SetTopAnchor(topAnchor->GetTransform());
     auto* bar = AddSprite(scene, "TopBar", topAnchor->GetTransform(), {0, TopBarY, 0}, art.topBar,
-                          SortingOrder::TopBar, {11.4f, 2.6f});
+                          SortingOrder::TopBar, {TopBarWidth, 2.6f});
     auto* marquee = bar->GetGameObject()->AddComponent<Engine::Animator>();
     Engine::AnimationClip light;
     light.name = ToyMachineLight::LightTrigger;
     for (int i = 0; i < MarqueeBulbs; ++i) {
-        const float x = -4.8f + 9.6f * static_cast<float>(i) / static_cast<float>(MarqueeBulbs - 1);
+        const float x = -MarqueeHalfSpan +
+                        2 * MarqueeHalfSpan * static_cast<float>(i) / static_cast<float>(MarqueeBulbs - 1);
         const std::string name = "Marquee " + std::to_string(i);
         AddSprite(scene, name, bar->GetTransform(), {x, -1.05f, 0}, art.marqueeBulb, SortingOrder::TopBar + 1,
                   {0.42f, 0.42f});
@@ -146,10 +203,13 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
     marquee->AddClip(light);
     marquee->AddTransition(ToyMachineLight::LightTrigger, ToyMachineLight::LightTrigger);
 
-    // A little claw that rides the top bar from side to side.
-    auto* rider = AddSprite(scene, "ClawHolder", bar->GetTransform(), {0, -1.55f, 0}, art.miniClaw,
+    // A little claw that rides a rail under the top bar from side to side, between the walls.
+    constexpr float RailHalfLength = SceneLayout::InnerHalfWidth - 0.5f;
+    AddSprite(scene, "Rail", bar->GetTransform(), {0, -1.36f, 0}, art.rail, SortingOrder::TopBar - 2,
+              {2 * RailHalfLength + 0.3f, 0.16f});
+    auto* rider = AddSprite(scene, "ClawHolder", bar->GetTransform(), {0, -1.62f, 0}, art.miniClaw,
                             SortingOrder::TopBar - 1, {0.6f, 0.6f});
-    rider->GetGameObject()->AddComponent<ClawHolder>();
+    rider->GetGameObject()->AddComponent<ClawHolder>()->SetHalfRange(RailHalfLength - 0.3f);
 
     auto* lights = machine->AddComponent<ToyMachineLight>();
     lights->SetLights(std::move(leftLights), std::move(rightLights));
@@ -158,11 +218,51 @@ ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, c
     return lights;
 }
 
+Engine::GameObject* BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art) {
+    // Authored for the lowest view a wide window gets (its half-height is the minimum); a taller
+    // one shows none of it beside the machine.
+    auto* room = scene.CreateGameObject("Room", camera);
+    room->GetTransform()->SetLocalPosition({0, 0, -SceneLayout::CameraZ});
+    Engine::Transform* root = room->GetTransform();
+    constexpr float Floor = -SceneLayout::MinimumHalfHeight + 2.4f;
+    // Left and right of the machine only: the room covers what leaves the machine, never the machine.
+    constexpr float Reach = 60;
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = static_cast<float>(side) * (SceneLayout::OuterHalfWidth + Reach * 0.5f);
+        const char* wall = side < 0 ? "WallLeft" : "WallRight";
+        AddSprite(scene, wall, root, {x, 4, 0}, art.roomWall, SortingOrder::Room, {Reach, 60});
+        AddSprite(scene, std::string("Floor") + (side < 0 ? "Left" : "Right"), root, {x, Floor - 3.f, 0},
+                  art.roomFloor, SortingOrder::Room + 1, {Reach, 6});
+    }
+    struct Piece {
+        float x;
+        unsigned tint;
+    };
+    // Neighbouring cabinets, nearest first, in the palette's candy colours.
+    const Piece cabinets[] = {{3.4f, 0x7FD6FF}, {8.9f, 0xFFB3D9}, {14.4f, 0xB9A2FF}, {19.9f, 0x9FF0C8}};
+    for (int side = -1; side <= 1; side += 2)
+        for (size_t i = 0; i < std::size(cabinets); ++i) {
+            const float x = static_cast<float>(side) * (SceneLayout::OuterHalfWidth + cabinets[i].x);
+            const Piece& piece = cabinets[(i + (side > 0 ? 1 : 0)) % std::size(cabinets)];
+            auto* cabinet = AddSprite(scene, "Cabinet " + std::to_string(i), root, {x, Floor + 4.3f, 0},
+                                      art.cabinet, SortingOrder::Room + 2, {4.4f, 8.8f});
+            cabinet->SetColor(Engine::Color::FromHex(piece.tint));
+            cabinet->SetFlipX(side > 0);
+            const bool heart = (i + static_cast<size_t>(side > 0)) % 2 == 0;
+            AddSprite(scene, "Neon " + std::to_string(i), root,
+                      {x + static_cast<float>(side) * 0.4f, 6.2f, 0}, heart ? art.neonHeart : art.neonStar,
+                      SortingOrder::Room + 1, {2.2f, 2.2f});
+        }
+    return room;
+}
+
 void BuildShowcase(Engine::Scene& scene, const GameArt& art) {
     // The prize corner above the shaft: a few plush on a shelf and one that keeps being tossed about.
     auto* showcase = scene.CreateGameObject("Showcase");
     Engine::Transform* root = showcase->GetTransform();
-    AddSprite(scene, "Back", root, {0, 7.2f, 0}, art.showcase, SortingOrder::Showcase - 1, {12.2f, 11.1f});
+    // Tall enough to reach the top bar on the tallest windows.
+    AddSprite(scene, "Back", root, {0, 11.65f, 0}, art.showcase, SortingOrder::Showcase - 1,
+              {SceneLayout::ShaftWidth, 20.f});
     auto wall = [&](const char* name, Vector3 at, Engine::Vector2 size) {
         auto* go = scene.CreateGameObject(name, root);
         go->GetTransform()->SetLocalPosition(at);
@@ -177,9 +277,18 @@ void BuildShowcase(Engine::Scene& scene, const GameArt& art) {
     for (auto& kind : art.toys)
         sprites.push_back(kind.normal);
     const float pile[][2] = {{-3.6f, 2.4f}, {-2.6f, 2.3f}, {3.4f, 2.4f}, {2.5f, 2.35f}, {-3.1f, 3.2f}};
-    for (size_t i = 0; i < std::size(pile) && i < sprites.size(); ++i)
+    for (size_t i = 0; i < std::size(pile) && i < sprites.size(); ++i) {
         AddSprite(scene, "Plush " + std::to_string(i), root, {pile[i][0], pile[i][1], 0}, sprites[i],
                   SortingOrder::Showcase + static_cast<int>(i), {1.3f, 1.3f});
+    }
+    // Each pile's top is a slope down to the gap between them: the tossed toy tumbles off a pile and
+    // comes to rest in the gap, never inside a pile or perched on top of it.
+    for (int side = -1; side <= 1; side += 2) {
+        auto* slope = scene.CreateGameObject(side < 0 ? "SlopeLeft" : "SlopeRight", root);
+        slope->GetTransform()->SetLocalPosition({static_cast<float>(side) * 3.f, side < 0 ? 3.1f : 2.9f, 0});
+        slope->GetTransform()->SetLocalEulerAngles({0, 0, static_cast<float>(side) * 25.f});
+        slope->AddComponent<Engine::BoxCollider2D>()->SetSize({3.f, 0.3f});
+    }
 
     if (sprites.empty()) return;
     auto* toy = scene.CreateGameObject("FlyingToy", root);

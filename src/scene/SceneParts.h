@@ -11,6 +11,7 @@
 namespace Plushko {
 
 class BlockController;
+class CatchEffects;
 class Claw;
 class ToyMachineLight;
 
@@ -22,7 +23,18 @@ inline float ReferenceHalfHeight() {
     return -CameraZ * std::tan(FieldOfView * 0.5f * 0.01745329252f);
 }
 inline constexpr float BlockHeight = 3.42f;
-inline constexpr float ShaftWidth = 12.2f;
+// The machine, at the play plane. Toys drift and the claw steers within PlayHalfWidth of the middle
+// (the half-width the 9:16 view had when the shaft was authored; exact, so dives play as they always
+// did); the walls' inner faces stand a toy's half-width beyond it, so nothing reaches under a wall.
+inline constexpr float PlayHalfWidth = 0x1.670846p+2f; // 5.61
+inline constexpr float InnerHalfWidth = 6.5f;          // the open prongs' tips included
+inline constexpr float WallWidth = 0.7f;
+inline constexpr float OuterHalfWidth = InnerHalfWidth + WallWidth;
+// What a portrait window shows beside the middle, and the least it shows above and below it: wider
+// windows keep that height and show the arcade room beside the machine.
+inline constexpr float FramedHalfWidth = OuterHalfWidth + 0.1f;
+inline constexpr float MinimumHalfHeight = 11.f;
+inline constexpr float ShaftWidth = 2 * InnerHalfWidth + 0.2f;
 inline constexpr float ClawLocalY = -3.0f; // below the middle of the view: the climb looks ahead
 } // namespace SceneLayout
 
@@ -36,10 +48,15 @@ inline constexpr int ToyShadow = -5;
 inline constexpr int ToyParticles = 150;
 inline constexpr int Cable = 198;
 inline constexpr int Claw = 200;
+inline constexpr int CatchBurst = 250;
 inline constexpr int FloatingMoney = 300;
+// The room stands beside the machine, over anything of the shaft that flies past the walls (a toy
+// dropped by a failed revive, its label), under the machine's glass and frame.
+inline constexpr int Room = 380;
 inline constexpr int Glass = 390;
 inline constexpr int Frame = 400;
 inline constexpr int TopBar = 420;
+inline constexpr int EdgeFlash = 480;
 } // namespace SortingOrder
 
 struct ToyTemplates {
@@ -54,6 +71,11 @@ BlockController* BuildShaft(Engine::Scene& scene, const ContentConfig& content, 
 int EagerBlockCount(const ContentConfig& content);
 Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
+// The catch's burst and squash and the bad toy's shake and red edge, over the claw and the machine.
+CatchEffects* BuildCatchEffects(Engine::Scene& scene, Engine::Transform* camera, Claw* claw,
+                                ToyMachineLight* machine, const GameArt& art);
+// The arcade room a wide window shows beside the machine; it stands still with the view.
+Engine::GameObject* BuildRoom(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 void BuildShowcase(Engine::Scene& scene, const GameArt& art);
 
 } // namespace Plushko

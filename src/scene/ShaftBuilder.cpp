@@ -12,7 +12,7 @@
 namespace Plushko {
 
 namespace {
-constexpr float SideX = 5.05f;
+constexpr float SideX = SceneLayout::InnerHalfWidth - 0.4f;
 constexpr Engine::Vector2 SideSize{0.95f, SceneLayout::BlockHeight + 0.02f};
 constexpr Engine::Vector2 MiddleSize{2.4f, 2.4f};
 
@@ -79,6 +79,7 @@ BackgroundBlock* BlockMaker::Make(int i) const {
 
     auto* made = go->AddComponent<BackgroundBlock>();
     made->SetDepth(depth);
+    made->SetPlayHalfWidth(SceneLayout::PlayHalfWidth);
     made->SetSideSprites(sideSprites);
     made->SetMiddleSprites(middleSprites);
     made->SetBorders(left, right, middle);

@@ -24,11 +24,19 @@ Engine::GameObject* MakeFloatingMoney(Engine::Scene& scene, Engine::Transform* p
     auto* labelObject = scene.CreateGameObject("Label", root->GetTransform());
     labelObject->GetTransform()->SetLocalScale({0, 0, 0});
     auto* label = labelObject->AddComponent<Engine::WorldText>();
-    label->SetFontSize(7);
+    label->SetFontSize(8.5f);
     label->SetBold(true);
     label->SetSortingOrder(SortingOrder::FloatingMoney);
+    auto* shadowObject = scene.CreateGameObject("Shadow", labelObject->GetTransform());
+    shadowObject->GetTransform()->SetLocalPosition({0.07f, -0.08f, 0});
+    auto* shadow = shadowObject->AddComponent<Engine::WorldText>();
+    shadow->SetFontSize(8.5f);
+    shadow->SetBold(true);
+    shadow->SetColor(Color::FromHex(0x3A1747, 0.85f));
+    shadow->SetSortingOrder(SortingOrder::FloatingMoney - 1);
     auto* money = root->AddComponent<FloatingMoney>();
     money->SetMoney(label);
+    money->SetMoneyShadow(shadow);
     money->SetIsUI(false);
     return root;
 }

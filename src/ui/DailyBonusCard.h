@@ -16,8 +16,9 @@ namespace Plushko {
 
 class DailyBonusCard : public Engine::Component, public DailyBonusButtonView {
 public:
-    static constexpr float SelectedScale = 0.55f;
-    static constexpr float RestingScale = 0.5f;
+    // The selected day grows a little and lights up, staying within its row.
+    static constexpr float SelectedScale = 0.5f;
+    static constexpr float RestingScale = 0.48f;
     static constexpr float SelectTime = 0.35f;
 
     // Set by the scene builder.

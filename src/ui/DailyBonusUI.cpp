@@ -5,6 +5,7 @@
 #include "economy/DailyBonus.h"
 #include "economy/DailyBonusButton.h"
 #include "economy/GameServices.h"
+#include "economy/MoneyController.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "services/StorageModule.h"
 #include "ui/DailyBonusCard.h"
 #include "ui/MainUI.h"
+#include "ui/RewardFlight.h"
 #include "ui/UIController.h"
 
 namespace Plushko {
@@ -21,7 +23,8 @@ namespace Plushko {
 using VelvetineCore::GlobalConstants;
 using VelvetineCore::StorageModule;
 
-void DailyBonusUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void DailyBonusUI::Initialize() {
     _dayCount = StorageModule::GetValue<int>(GlobalConstants::ExConsecutiveDays, -1);
     if (_continueButton)
         _continueButton->OnClick().Subscribe([this] {
@@ -55,7 +58,7 @@ void DailyBonusUI::Reset() {
     GetGameObject()->SetActive(false);
 }
 
-void DailyBonusUI::SelectEntry() {
+[[gnu::cold]] void DailyBonusUI::SelectEntry() {
     int day = StorageModule::GetValue<int>(GlobalConstants::ConsecutiveDays, 1);
     if (day == -1) day = 1;
     _currentBonus = nullptr;
@@ -75,7 +78,7 @@ void DailyBonusUI::SelectEntry() {
     }
 }
 
-void DailyBonusUI::Claim() {
+[[gnu::cold]] void DailyBonusUI::Claim() {
     // The claim panel covers the collect button, but a second tap in the same frame must not pay twice.
     if (_claimScreen && _claimScreen->ActiveSelf()) return;
     GameServices::PlaySound(BonusSound);
@@ -87,7 +90,13 @@ void DailyBonusUI::Claim() {
         if (_claimIcon && card->ImageIcon()) _claimIcon->SetSprite(card->ImageIcon()->GetSprite());
     }
     if (_claimScreen) _claimScreen->SetActive(true);
+    auto money = MoneyController::Money();
+    const int64_t before = money ? money->Value() : 0;
     if (_currentBonus) _currentBonus->GetReward();
+    // A money day's coins fly from the gift into the balance after a short look at it.
+    if (_flight && _balance && _claimIcon && money && money->Value() > before)
+        _flight->Fly(RewardFlight::CanvasCentre(_claimIcon->GetRectTransform()), _balance, before,
+                     money->Value(), BigRewardHold);
 }
 
 } // namespace Plushko

@@ -14,6 +14,8 @@ class Text;
 
 namespace Plushko {
 
+class RewardFlight;
+
 class DailyBonusButton;
 
 class DailyBonusUI : public UIGroup {
@@ -30,6 +32,10 @@ public:
     Engine::Button* _continueButton = nullptr;
     Engine::Button* _collectButton = nullptr;
     Engine::Text* _winText = nullptr;
+    // Looks only: the balance on the screen's top plate and the coins that fly into it.
+    Engine::Text* _balance = nullptr;
+    RewardFlight* _flight = nullptr;
+    static constexpr float BigRewardHold = 0.45f;
 
     const std::vector<std::string>& WinTexts() const { return _winTexts; }
     DailyBonusButton* CurrentBonus() const { return _currentBonus; }

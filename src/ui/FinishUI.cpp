@@ -26,43 +26,36 @@ void BackToIdle(SessionController* session) {
 bool OfferOpen(SessionController* session) {
     return session && session->CurrentSessionState() == SessionController::SessionState::Finished;
 }
+int64_t Balance() {
+    auto money = MoneyController::Money();
+    return money ? money->Value() : 0;
+}
 void TryMainTutorial(UIController* ui) {
     if (ui)
         if (auto* main = ui->MainScreen()) main->TryShowTutorial();
 }
 } // namespace
 
-void FinishUI::Initialize() {
-    _reward = GameServices::SubscribeReward(
-        [this](const std::string& placement) { OnRVRewardReceived(placement); });
-    if (_claimCoins) _claimCoins->OnClick().Subscribe([this] { ClaimMoney(1); });
-    if (_doubleCoins) _doubleCoins->OnClick().Subscribe([this] { ClaimMoney(2); });
-    if (_tripleCoins) _tripleCoins->OnClick().Subscribe([this] { ClaimMoney(3); });
-    IsInitialized = true;
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void FinishUI::Initialize() {
+    WireOffer([this](int multiplier) { ClaimMoney(multiplier); },
+              [this](const std::string& placement) { OnRVRewardReceived(placement); });
 }
 
 void FinishUI::Show() {
     Reset();
-    _showGroup.Invoke(this);
-    GetGameObject()->SetActive(true);
-    _multiplier = ShowVideoOffer(_doubleCoins, _tripleCoins, _tripleShowChance);
-    if (_moneyText) _moneyText->SetText(PlainMoneyLabel(MoneyController::SessionMoney()));
-    if (_finishGroup)
-        Engine::Tweens::Fade(_finishGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
+    OpenOffer(_finishGroup, MoneyController::SessionMoney());
     if (_particleLeft) _particleLeft->Play();
     if (_particleRight) _particleRight->Play();
     GameServices::PlaySound(EndGameSound);
 }
 
 void FinishUI::Hide() {
-    _hide.Kill();
-    _hide = FadeOutAndDeactivate(_finishGroup);
+    CloseOffer(_finishGroup);
 }
 
 void FinishUI::Reset() {
-    _hide.Kill();
-    if (_doubleCoins) _doubleCoins->GetGameObject()->SetActive(false);
-    if (_tripleCoins) _tripleCoins->GetGameObject()->SetActive(false);
+    ClearOffer();
     _multiplier = 1;
     GetGameObject()->SetActive(false);
 }
@@ -70,10 +63,12 @@ void FinishUI::Reset() {
 void FinishUI::ClaimMoney(int multiplier) {
     if (!OfferOpen(Session())) return;
     if (multiplier == 1) {
+        const int64_t before = Balance();
         MoneyController::AddMoney(MoneyController::SessionMoney());
         BackToIdle(Session());
         GameServices::ShowInterstitial(InterstitialPlacement);
         TryMainTutorial(Registry());
+        CelebratePayment(before);
         return;
     }
     if (multiplier != 2 && multiplier != 3) return;
@@ -87,14 +82,12 @@ void FinishUI::OnRVRewardReceived(const std::string& placement) {
         placement != GlobalConstants::RVTripleSessionCoins)
         return;
     if (!OfferOpen(Session())) return;
+    const int64_t before = Balance();
     MoneyController::AddMoney(MoneyController::SessionMoney() * static_cast<int64_t>(_multiplier));
     BackToIdle(Session());
     GameServices::SendEvent(WatchedRvEvent, RvNameParameter, placement);
     TryMainTutorial(Registry());
-}
-
-void FinishUI::OnDestroy() {
-    _reward.Release();
+    CelebratePayment(before);
 }
 
 } // namespace Plushko

@@ -27,7 +27,8 @@ namespace Plushko {
 using VelvetineCore::GlobalConstants;
 using VelvetineCore::StorageModule;
 
-void MainUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void MainUI::Initialize() {
     auto money = MoneyController::Money();
     _money = money;
     _moneyToken = money->ValueChanged.Subscribe([this](int64_t value) { OnMoneyUpdate(value); });
@@ -82,6 +83,7 @@ void MainUI::Reset() {
     _toysButtonRaycaster.Reset();
     _toysButtonCanvas.Reset();
     if (_tutorialBackground) _tutorialBackground->SetActive(false);
+    if (_clawHint) _clawHint->SetAlpha(1);
     // The pointer went with its dim layer and the tutorial never comes back: its endless pulse
     // would otherwise lay out a hidden picture every frame for the rest of the session.
     _arrowPulse.Kill();
@@ -120,6 +122,8 @@ void MainUI::TryShowTutorial() {
         _toysButtonRaycaster = raycaster;
     }
     if (_tutorialBackground) _tutorialBackground->SetActive(true);
+    // One thing calls for attention at a time.
+    if (_clawHint) _clawHint->SetAlpha(0);
 }
 
 void MainUI::OnMoneyUpdate(int64_t value) {

@@ -42,6 +42,8 @@ public:
     Engine::Button* _toysButton = nullptr;
     Engine::Text* _moneyText = nullptr;
     Engine::Text* _tutorialText = nullptr;
+    // The hint and its hand beside the idle claw; hidden while the collection tutorial points.
+    Engine::CanvasGroup* _clawHint = nullptr;
     // The upgrade cards: depth, toy count, offline, in this order.
     std::vector<UpgradeCard*> _upgradeCards;
     float _iphonexTopLayerOffset = -50;

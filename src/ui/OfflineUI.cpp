@@ -18,39 +18,36 @@ namespace Plushko {
 using VelvetineCore::GlobalConstants;
 using VelvetineCore::StorageModule;
 
-void OfflineUI::Initialize() {
-    _reward = GameServices::SubscribeReward(
-        [this](const std::string& placement) { OnRVRewardReceived(placement); });
-    if (_claimCoins) _claimCoins->OnClick().Subscribe([this] { Claim(1); });
-    if (_doubleCoins) _doubleCoins->OnClick().Subscribe([this] { Claim(2); });
-    if (_tripleCoins) _tripleCoins->OnClick().Subscribe([this] { Claim(3); });
-    IsInitialized = true;
+namespace {
+int64_t Balance() {
+    auto money = MoneyController::Money();
+    return money ? money->Value() : 0;
+}
+} // namespace
+
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void OfflineUI::Initialize() {
+    WireOffer([this](int multiplier) { Claim(multiplier); },
+              [this](const std::string& placement) { OnRVRewardReceived(placement); });
 }
 
 void OfflineUI::Show() {
     if (!IsInitialized) return;
     Reset();
-    _showGroup.Invoke(this);
-    GetGameObject()->SetActive(true);
-    _multiplier = ShowVideoOffer(_doubleCoins, _tripleCoins, _tripleShowChance);
-    if (_moneyText) _moneyText->SetText(PlainMoneyLabel(MoneyController::OfflineMoney()));
-    if (_offlineGroup)
-        Engine::Tweens::Fade(_offlineGroup, 1.f, GlobalConstants::UIFadeTime).SetLink(GetGameObject());
+    OpenOffer(_offlineGroup, MoneyController::OfflineMoney());
 }
 
 void OfflineUI::Hide() {
-    _hide.Kill();
-    _hide = FadeOutAndDeactivate(_offlineGroup);
+    CloseOffer(_offlineGroup);
 }
 
 void OfflineUI::Reset() {
-    _hide.Kill();
-    if (_doubleCoins) _doubleCoins->GetGameObject()->SetActive(false);
-    if (_tripleCoins) _tripleCoins->GetGameObject()->SetActive(false);
+    ClearOffer();
     GetGameObject()->SetActive(false);
 }
 
 void OfflineUI::Claim(int multiplier) {
+    const int64_t before = Balance();
     if (multiplier == 1) {
         MoneyController::AddMoney(MoneyController::OfflineMoney());
         MoneyController::ResetOfflineMoney();
@@ -62,19 +59,18 @@ void OfflineUI::Claim(int multiplier) {
     StorageModule::SetValue<int64_t>(OfflineAmountKey, 0);
     if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->Show();
+    if (multiplier == 1) CelebratePayment(before);
 }
 
 void OfflineUI::OnRVRewardReceived(const std::string& placement) {
     if (placement != GlobalConstants::RVDoubleOfflineCoins &&
         placement != GlobalConstants::RVTripleOfflineCoins)
         return;
+    const int64_t before = Balance();
     MoneyController::AddMoney(static_cast<int64_t>(_multiplier) * MoneyController::OfflineMoney());
     MoneyController::ResetOfflineMoney();
     GameServices::SendEvent(FinishUI::WatchedRvEvent, FinishUI::RvNameParameter, placement);
-}
-
-void OfflineUI::OnDestroy() {
-    _reward.Release();
+    CelebratePayment(before);
 }
 
 } // namespace Plushko

@@ -24,7 +24,8 @@ bool VideoCanBeShown() {
 }
 } // namespace
 
-void ReviveUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void ReviveUI::Initialize() {
     if (_background) _background->OnClick().Subscribe([this] { HideFail(); });
     if (_reviveButton) _reviveButton->OnClick().Subscribe([this] { ShowRV(); });
     _reward = GameServices::SubscribeReward(

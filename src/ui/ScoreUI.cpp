@@ -21,7 +21,8 @@ ToyController* ScoreUI::Toys() const {
     return Registry() ? Registry()->Parts().toys : nullptr;
 }
 
-void ScoreUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void ScoreUI::Initialize() {
     if (ToyController* toys = Toys())
         toys->NeedToCaught()->ValueChanged.Subscribe([this](int value) { OnToysUpdate(value); });
     if (_tapToSpeedUp)

@@ -1,5 +1,7 @@
 #include "ui/ScreenTools.h"
 
+#include <cstdio>
+
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
@@ -18,6 +20,12 @@ int ShowVideoOffer(Engine::Button* doubleCoins, Engine::Button* tripleCoins, flo
     }
     if (tripleCoins) tripleCoins->GetGameObject()->SetActive(true);
     return 3;
+}
+
+std::string CountLabel(int64_t count, const char* one, const char* many) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld %s", static_cast<long long>(count), count == 1 ? one : many);
+    return text;
 }
 
 std::pair<Engine::Canvas*, Engine::GraphicRaycaster*> LiftAboveDim(Engine::GameObject* object) {

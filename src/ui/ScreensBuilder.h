@@ -15,6 +15,7 @@ class Transform;
 
 namespace Plushko {
 
+class MachineColumn;
 class UIController;
 class UpgradeController;
 class NotificationController;
@@ -48,6 +49,7 @@ struct ScreensConfig {
 
 struct BuiltScreens {
     UIController* ui = nullptr;
+    MachineColumn* column = nullptr; // every screen is laid out in it
     UpgradeController* upgrades = nullptr;
     DailyBonus* dailyBonus = nullptr;
     NotificationController* notifications = nullptr;
@@ -55,7 +57,10 @@ struct BuiltScreens {
 };
 
 // `canvasRoot` is the object of the screen-space canvas (with its raycaster); every screen goes
-// under it, the launch cover last so that it covers them all.
-BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot, const ScreensConfig& config);
+// into the machine's column under it, the launch cover over the whole canvas, last, so that it
+// covers them all.
+// Runs once, while the scene is built: made small rather than fast.
+[[gnu::cold]] BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot,
+                                        const ScreensConfig& config);
 
 } // namespace Plushko

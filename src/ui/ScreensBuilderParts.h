@@ -17,21 +17,29 @@ class SettingsUI;
 class RateMe;
 
 namespace ScreenParts {
+// Each runs once, while the scene is built: made small rather than fast (cold).
 // The main screen with its upgrade buttons (wired into `upgrades`) and the rating prompt.
-MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensConfig& config,
-                  UpgradeController* upgrades);
-ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root);
-FinishUI* BuildFinish(Engine::Scene& scene, Engine::Transform* root, const ScreensConfig& config);
-ReviveUI* BuildRevive(Engine::Scene& scene, Engine::Transform* root, const ScreensConfig& config);
-OfflineUI* BuildOffline(Engine::Scene& scene, Engine::Transform* root, const ScreensConfig& config);
-TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const ScreensConfig& config);
-DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root, const ScreensConfig& config);
-TutorialUI* BuildTutorial(Engine::Scene& scene, Engine::Transform* root);
-SettingsUI* BuildSettings(Engine::Scene& scene, Engine::Transform* root, const ScreensConfig& config);
+[[gnu::cold]] MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensConfig& config,
+                                UpgradeController* upgrades);
+[[gnu::cold]] ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root);
+[[gnu::cold]] FinishUI* BuildFinish(Engine::Scene& scene, Engine::Transform* root,
+                                    const ScreensConfig& config);
+[[gnu::cold]] ReviveUI* BuildRevive(Engine::Scene& scene, Engine::Transform* root,
+                                    const ScreensConfig& config);
+[[gnu::cold]] OfflineUI* BuildOffline(Engine::Scene& scene, Engine::Transform* root,
+                                      const ScreensConfig& config);
+[[gnu::cold]] TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root,
+                                    const ScreensConfig& config);
+[[gnu::cold]] DailyBonusUI* BuildDaily(Engine::Scene& scene, Engine::Transform* root,
+                                       const ScreensConfig& config);
+[[gnu::cold]] TutorialUI* BuildTutorial(Engine::Scene& scene, Engine::Transform* root);
+[[gnu::cold]] SettingsUI* BuildSettings(Engine::Scene& scene, Engine::Transform* root,
+                                        const ScreensConfig& config);
 // The rating prompt: its dim blocker and its panel, hosted by the main screen.
-RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const ScreensConfig& config);
+[[gnu::cold]] RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot,
+                                const ScreensConfig& config);
 // The default daily row when the content gives none.
-std::vector<DailyBonusEntryConfig> DefaultDailyBonus();
+[[gnu::cold]] std::vector<DailyBonusEntryConfig> DefaultDailyBonus();
 } // namespace ScreenParts
 
 } // namespace Plushko

@@ -74,7 +74,7 @@ ToyBox* EntryCard(Engine::Scene& scene, Engine::Transform* parent, const Collect
     look->_toyName =
         Label(scene, "Name", t, Center, {0, -82}, {290, 56}, "???", {42, Palette::Ink, true, false});
     look->_toyPrice =
-        Label(scene, "Price", t, Center, {0, -130}, {290, 50}, "???", {40, Palette::GoldDark, true, false});
+        Label(scene, "Price", t, Center, {0, -130}, {290, 50}, "???", {TypeScale::Small, Palette::Gold});
     look->_toyCount = Label(scene, "Count", t, Center, {0, -172}, {290, 40}, "0 toys",
                             {30, Palette::GreyDark, false, false});
     auto* coin = Picture(scene, "Coin", t, Center, {104, 150}, {110, 110}, UiArt::Icon(ArtIcon::Coin, 110));
@@ -98,13 +98,18 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
     auto* trophy = screen->AddComponent<TrophyUI>();
     trophy->_trophyUI = group;
     auto* st = screen->GetTransform();
-    Picture(Fill(scene, "Background", st),
-            UiArt::Plate({270, 480}, 0, Engine::Color::FromHex(0xffb8d6), Engine::Color::FromHex(0x8f6bd8)),
-            Engine::Color::White(), true);
+    // One colour behind the whole window, so the list's edges can fade into it on every window.
+    const Engine::Color backdrop = Engine::Color::FromHex(0xc48fd8);
+    Picture(FillWindow(scene, "Background", st), nullptr, backdrop, true);
 
     auto* header = Node(scene, "Header", st, Top, {0, -130}, {1080, 220});
     auto* ht = header->GetTransform();
-    Label(scene, "Title", ht, Center, {40, 0}, {700, 120}, "COLLECTION", {88});
+    Label(scene, "Title", ht, Center, {0, 0}, {600, 120}, "COLLECTION", {TypeScale::Title});
+    auto* found =
+        Picture(scene, "Found", ht, Center, {400, 0}, {200, 100},
+                UiArt::Plate({200, 100}, 50, Palette::Ink.WithAlpha(0.55f), Palette::Ink.WithAlpha(0.7f)));
+    trophy->_foundCount = Label(scene, "Count", found->GetTransform(), Center, {0, 2}, {180, 90}, "0/0",
+                                {TypeScale::Body, Palette::Gold});
     auto back = IconButton(scene, "Back", ht, Center, {-420, 0}, 140, PinkButton, ArtIcon::Arrow);
     back.icon->GetTransform()->SetLocalEulerAngles({0, 0, -90});
     trophy->_backButton = back.button;
@@ -126,6 +131,19 @@ TrophyUI* BuildTrophy(Engine::Scene& scene, Engine::Transform* root, const Scree
         EntryCard(scene, content->GetTransform(), config.collection[i],
                   {(col - 1) * CardStep.x, -30 - CardSize.y * 0.5f - row * CardStep.y});
     }
+    // The list fades into the background at both scroll edges instead of being cut.
+    const Engine::Color atTop = backdrop, atBottom = backdrop;
+    auto fade = [&](const char* name, Engine::Vector2 anchor, Engine::Color from, Engine::Color to) {
+        auto* edge = Engine::CreateUiObject(scene, name, viewport->GetTransform());
+        auto* rect = Engine::RectTransform::Of(edge);
+        rect->SetAnchors({0, anchor.y}, {1, anchor.y});
+        rect->SetPivot({0.5f, anchor.y});
+        rect->SetSizeDelta({0, 140});
+        rect->SetAnchoredPosition({0, 0});
+        Picture(edge, UiArt::Plate({270, 140}, 0, from, to));
+    };
+    fade("FadeBottom", {0, 0}, atBottom.WithAlpha(0), atBottom);
+    fade("FadeTop", {0, 1}, atTop, atTop.WithAlpha(0));
     auto* scroll = viewport->AddComponent<Engine::ScrollRect>();
     scroll->SetViewport(Engine::RectTransform::Of(viewport));
     scroll->SetContent(contentRect);

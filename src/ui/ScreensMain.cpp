@@ -11,9 +11,11 @@
 #include "engine/video/VideoPlayer.h"
 #include "promo/CrossPromo.h"
 #include "services/GlobalConstants.h"
+#include "ui/Dialog.h"
 #include "ui/MainUI.h"
 #include "ui/RateMe.h"
 #include "ui/ScoreUI.h"
+#include "ui/ScreenTools.h"
 #include "ui/ScreensBuilderParts.h"
 #include "ui/UiConfetti.h"
 #include "ui/UpgradeCard.h"
@@ -33,6 +35,7 @@ struct UpgradeLook {
     const char* rvName;
     const char* start;
     const char* end;
+    const char* endOne;
     ArtIcon icon;
     ButtonLook look;
 };
@@ -51,14 +54,24 @@ void BarGuard(Engine::Scene& scene, Engine::Transform* parent, float height) {
 UpgradeCard* BuildUpgradeCard(Engine::Scene& scene, Engine::Transform* parent, const UpgradeLook& look,
                               float x) {
     const Vector2 size{320, 340};
-    auto* card = Node(scene, std::string("Upgrade_") + look.title, parent, Bottom, {x, 250}, size);
-    Picture(card, UiArt::Button(size, look.look.light, look.look.dark), Engine::Color::White(), true);
+    // Low on the screen, so the idle claw above them has its own clear spot on every window.
+    auto* card =
+        Node(scene, std::string("Upgrade_") + look.title, parent, Bottom, {x, 32 + size.y * 0.5f}, size);
+    auto* background =
+        Picture(card, UiArt::Button(size, look.look.light, look.look.dark), Engine::Color::White(), true);
     UpgradeCard* record = card->AddComponent<UpgradeCard>();
     record->Type = look.type;
     record->StartSymbol = look.start;
     record->EndSymbol = look.end;
+    record->EndSymbolOne = look.endOne;
+    record->Background = background;
+    record->UsableSprite = background->GetSprite();
+    record->UnusableSprite = UiArt::Button(size, Desaturated(look.look.light), Desaturated(look.look.dark));
+    record->PriceColor = Palette::Gold;
+    record->UnaffordableColor = Palette::Red;
     record->Button = card->AddComponent<Engine::Button>();
     record->Button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
+    OpaqueWhenDisabled(record->Button, 1);
     auto* t = card->GetTransform();
     Label(scene, "Title", t, Center, {0, 122}, {290, 60}, look.title, {46});
     Picture(scene, "Icon", t, Center, {0, 42}, {104, 104}, UiArt::Icon(look.icon, 104));
@@ -114,51 +127,46 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
     IconButton(scene, "Settings", topBar->GetTransform(), Center, {430, 0}, 132, BlueButton, ArtIcon::Gear);
     main->_topLayer = Engine::RectTransform::Of(topBar);
 
-    auto* title = Label(scene, "Title", t, Top, {0, -290}, {900, 120}, "PLUSHKO", {110, Palette::Gold});
+    auto* title = Label(scene, "Title", t, Top, {0, -300}, {600, 120}, "PLUSHKO", {110, Palette::Gold});
     title->SetColor(Palette::Gold);
 
-    // Kept with the buttons below them, so a banner's room at the bottom moves them together.
-    main->_tutorialText = Label(scene, "Hint", t, Bottom, {0, 700}, {960, 130}, "HOLD TO DIVE!", {88});
-    auto* finger =
-        Picture(scene, "Finger", t, Bottom, {0, 540}, {170, 170}, UiArt::Icon(ArtIcon::Finger, 170));
-    Engine::Tweens::LocalMoveY(finger->GetTransform(), finger->GetTransform()->LocalPosition().y - 40, 0.6f)
+    // The idle claw's place on screen, kept there by the machine's column: the hint stands above the
+    // claw and the hand beside it, pointing at the play field, so neither covers the claw or the other.
+    auto* spot = Node(scene, "ClawSpot", t, Bottom, {0, 640}, {0, 0});
+    main->_clawHint = spot->AddComponent<Engine::CanvasGroup>();
+    main->_clawHint->SetBlocksRaycasts(false);
+    main->_tutorialText =
+        Label(scene, "Hint", spot->GetTransform(), Center, {0, 300}, {960, 120}, "HOLD TO DIVE!", {88});
+    auto* finger = Picture(scene, "Finger", spot->GetTransform(), Center, {190, 60}, {150, 150},
+                           UiArt::Icon(ArtIcon::Finger, 150));
+    finger->GetTransform()->SetLocalEulerAngles({0, 0, 24});
+    Engine::Tweens::LocalMoveY(finger->GetTransform(), finger->GetTransform()->LocalPosition().y - 30, 0.6f)
         .SetEase(Engine::Ease::InOutSine)
         .SetLoops(-1, Engine::LoopType::Yoyo);
 
-    // Named after the screen it opens: "TOYS" is the toy-count upgrade's card.
-    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-290, 570}, {460, 144}, PinkButton, "COLLECTION",
-                           40, UiArt::Icon(ArtIcon::Trophy, 90));
+    // Named after the screen it opens: "TOYS" is the toy-count upgrade's card. Left of the claw,
+    // above the cards.
+    auto toys = PillButton(scene, "ToysButton", t, Bottom, {-312, 520}, {440, 132}, PinkButton, "COLLECTION",
+                           40, UiArt::Icon(ArtIcon::Trophy, 84));
     main->_toysButton = toys.button;
-    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {208, 56}, {78, 78},
+    auto* alert = Picture(scene, "NewToyAlert", toys.button->GetTransform(), Center, {-200, 50}, {78, 78},
                           UiArt::Badge(78, Palette::Red));
     Label(scene, "Mark", alert->GetTransform(), Center, {0, 2}, {60, 60}, "!", {54});
     alert->GetGameObject()->SetActive(false);
     main->_alert = alert->GetGameObject();
 
-    // Inactive from the start: its creation step reads the remote timer when it is first shown.
-    const Vector2 promoSize{270, 330};
-    auto* promo = Node(scene, "CrossPromo", t, Center, {-385, 170}, promoSize);
-    promo->SetActive(false);
-    Picture(promo, UiArt::Panel(promoSize, Palette::Blue), Engine::Color::White(), true);
-    // The card's cream face starts 30 px inside the node (shadow margin and rim).
-    Picture(scene, "Frame", promo->GetTransform(), Top, {0, -135}, {204, 204},
-            UiArt::Plate({204, 204}, 10, Palette::Ink, Palette::Ink));
-    auto* video = Node(scene, "Video", promo->GetTransform(), Top, {0, -135}, {196, 196});
-    auto* rawImage = video->AddComponent<Engine::RawImage>();
-    auto* name = Label(scene, "Name", promo->GetTransform(), Bottom, {0, 62}, {206, 44}, "",
-                       {28, Palette::Ink, true, false});
-    auto* player = promo->AddComponent<Engine::VideoPlayer>();
-    player->SetLooping(true);
-    auto* crossPromo = promo->AddComponent<VelvetineCore::CrossPromo>();
-    crossPromo->_rawImage = rawImage;
-    crossPromo->_videoPlayer = player;
-    crossPromo->_gameName = name;
+    // A small card at the right under the title, above the shelf's toys and clear of every button.
+    constexpr float PromoScale = 0.78f;
+    auto* crossPromo = BuildPromoCard(
+        scene, t, TopRight,
+        {-24 - PromoCardSize.x * PromoScale * 0.5f, -380 - PromoCardSize.y * PromoScale * 0.5f}, PromoScale);
     main->_crossPromo = crossPromo;
 
     const UpgradeLook looks[] = {
-        {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", ArtIcon::Depth, BlueButton},
-        {UpgradeType::toys, "TOYS", GlobalConstants::RVFreeToy, "", " toys", ArtIcon::Claw, PinkButton},
-        {UpgradeType::offline, "OFFLINE", GlobalConstants::RVFreeOffline, "$", "/min", ArtIcon::Moon,
+        {UpgradeType::depth, "DEPTH", GlobalConstants::RVFreeDepth, "", "m", "", ArtIcon::Depth, BlueButton},
+        {UpgradeType::toys, "TOYS", GlobalConstants::RVFreeToy, "", " toys", " toy", ArtIcon::Claw,
+         PinkButton},
+        {UpgradeType::offline, "OFFLINE", GlobalConstants::RVFreeOffline, "$", "/min", "", ArtIcon::Moon,
          PurpleButton},
     };
     float x = -350;
@@ -175,11 +183,14 @@ MainUI* BuildMain(Engine::Scene& scene, Engine::Transform* root, const ScreensCo
 
     // The collection tutorial's dim layer, with the pointer over the toys button.
     auto* dim = Dim(scene, "TutorialBackground", t);
-    auto* arrow = Picture(scene, "TutorialArrow", dim->GetTransform(), Bottom, {-300, 760}, {150, 150},
+    // The dim reaches past the column; what it shows is laid out in the column again.
+    auto* inside = Fill(scene, "Inside", dim->GetTransform());
+    Engine::RectTransform::Of(inside)->Stretch({DimReach, DimReach}, {DimReach, DimReach});
+    auto* arrow = Picture(scene, "TutorialArrow", inside->GetTransform(), Bottom, {-312, 700}, {150, 150},
                           UiArt::Icon(ArtIcon::Arrow, 150));
     main->_tutorialArrow = arrow->GetRectTransform();
-    Label(scene, "Hint", dim->GetTransform(), Bottom, {0, 960}, {900, 200}, "NEW TOY!\nCOLLECT YOUR REWARD",
-          {64});
+    Label(scene, "Hint", inside->GetTransform(), Bottom, {0, 1120}, {900, 200},
+          "NEW TOY!\nCOLLECT YOUR REWARD", {64});
     dim->GetGameObject()->SetActive(false);
     main->_tutorialBackground = dim->GetGameObject();
 
@@ -193,17 +204,17 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
     blocker->SetColor(Palette::Dim.WithAlpha(0));
     blocker->GetGameObject()->SetActive(false);
 
-    const Vector2 size{920, 880};
+    const Vector2 size{920, 820};
     // Waits below the bottom edge of the tallest screens until it slides in.
-    auto* panel = Node(scene, "RatePanel", mainRoot, Center, {0, -2600}, size);
-    Picture(panel, UiArt::Panel(size, Palette::Gold), Engine::Color::White(), true);
-    auto* t = panel->GetTransform();
-    Label(scene, "Title", t, Center, {0, 300}, {800, 100}, "ENJOYING PLUSHKO?",
-          {70, Palette::Ink, true, false});
-    Label(scene, "Text", t, Center, {0, 200}, {780, 90}, "Tap the stars and rate us!",
-          {46, Palette::Ink, false, false});
+    auto dialog = Dialog(scene, mainRoot, size, Palette::Gold, "ENJOYING PLUSHKO?", {0, -2600}, "RatePanel");
+    dialog.fit->_top = 240 + 24; // the top bar
+    dialog.fit->_move = false;   // it slides in to the centre on its own
+    auto* t = dialog.panel;
+    auto* panel = t->GetGameObject();
+    Label(scene, "Text", t, Center, {0, 250}, {780, 70}, "Tap the stars and rate us!",
+          {TypeScale::Body, Palette::Ink, false, false});
 
-    auto* stars = Node(scene, "Stars", t, Center, {0, 60}, {800, 150});
+    auto* stars = Node(scene, "Stars", t, Center, {0, 100}, {800, 150});
     auto* row = stars->AddComponent<RateMeStars>();
     for (int i = 0; i < 5; ++i) {
         auto* star = Node(scene, "Star" + std::to_string(i + 1), stars->GetTransform(), Center,
@@ -221,9 +232,9 @@ RateMe* BuildRate(Engine::Scene& scene, Engine::Transform* mainRoot, const Scree
     rate->_blocker = blocker->GetGameObject();
     rate->_showDelay = config.rateShowDelay;
     rate->_packageId = config.packageId;
-    auto rateButton = PillButton(scene, "Rate", t, Center, {0, -130}, {560, 150}, GreenButton, "RATE", 70);
+    auto rateButton = PillButton(scene, "Rate", t, Center, {0, -90}, {560, 150}, GreenButton, "RATE", 64);
     rateButton.button->OnClick().Subscribe([rate] { rate->RateGame(true); });
-    auto later = PillButton(scene, "NotNow", t, Center, {0, -300}, {460, 120}, GreyButton, "NOT NOW", 52);
+    auto later = PillButton(scene, "NotNow", t, Center, {0, -260}, {440, 120}, GreyButton, "NOT NOW", 48);
     later.button->OnClick().Subscribe([rate] { rate->RateGame(false); });
     return rate;
 }
@@ -238,7 +249,7 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
 
     // Centred on the machine's top bar as it stands lowered during the dive.
     auto* plate =
-        Picture(scene, "ToysLeft", t, Top, {0, -280}, {560, 180},
+        Picture(scene, "ToysLeft", t, Top, {0, -230}, {560, 180},
                 UiArt::Plate({560, 180}, 64, Palette::Ink.WithAlpha(0.5f), Palette::Ink.WithAlpha(0.75f)));
     plate->SetRaycastTarget(true);
     Picture(scene, "Claw", plate->GetTransform(), Center, {-190, 0}, {130, 130},
@@ -257,7 +268,8 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     confetti->Prewarm();
     score->_confetti = confetti;
 
-    auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 330}, {760, 180}, GoldButton,
+    // Below the claw, which collects at its idle spot.
+    auto speed = PillButton(scene, "TapToSpeedUp", t, Bottom, {0, 200}, {760, 180}, GoldButton,
                             "TAP TO SPEED UP!", 60);
     Engine::Tweens::Scale(speed.button->GetTransform(), 1.06f, 0.4f)
         .SetEase(Engine::Ease::InOutSine)

@@ -16,6 +16,7 @@
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
 #include "ui/IntegrationTest.h"
+#include "ui/ScreenTools.h"
 #include "ui/Widgets.h"
 
 namespace Plushko {
@@ -53,8 +54,8 @@ Card MakeCard(Engine::Scene& scene, Engine::Transform* root, const char* name, c
               float height, Engine::Color rim) {
     auto* card = Picture(scene, name, root, Widgets::Top, {0, -top - height / 2}, {CardWidth, height},
                          UiArt::Panel({CardWidth, height}, rim));
-    Label(scene, "Title", card->GetTransform(), Widgets::Top, {-CardWidth / 2 + 44 + 300, -58}, {600, 60},
-          title, {44, Palette::Ink, true, false, Engine::TextAnchor::MiddleLeft});
+    Label(scene, "Title", card->GetTransform(), Widgets::Top, {-CardWidth / 2 + 44 + 450, -58}, {900, 60},
+          title, {TypeScale::Body, Palette::Ink, true, false, Engine::TextAnchor::MiddleLeft, 0});
     return {card->GetTransform(), height};
 }
 
@@ -66,9 +67,9 @@ Vector2 Slot(const Card& card, int row, float column) {
 Engine::Button* Action(Engine::Scene& scene, const Card& card, const char* name, const char* caption,
                        Vector2 at, ButtonLook look, std::function<void()> onClick,
                        Vector2 size = ButtonSize) {
-    ButtonParts parts = PillButton(scene, name, card.t, Center, at, size, look, caption, 36);
-    // One line that shrinks to fit rather than two cramped ones.
-    parts.caption->SetWrap(false);
+    // Every caption of the screen in one size: the texts are short enough for it.
+    ButtonParts parts = PillButton(scene, name, card.t, Center, at, size, look, caption, TypeScale::Small);
+    parts.caption->SetFitSteps({TypeScale::Small}, TypeScale::Small);
     parts.button->OnClick().Subscribe(std::move(onClick));
     return parts.button;
 }
@@ -79,10 +80,12 @@ Engine::InputField* Field(Engine::Scene& scene, const Card& card, const char* na
                          UiArt::Plate(size, 26, Engine::Color::White(), Palette::Cream));
     back->SetRaycastTarget(true);
     auto* field = back->GetGameObject()->AddComponent<Engine::InputField>();
-    auto* text = Label(scene, "Text", back->GetTransform(), Center, {0, 0}, {size.x - 40, size.y - 16}, "",
-                       {38, Engine::Color::Black(), false, false, Engine::TextAnchor::MiddleLeft});
-    auto* hint = Label(scene, "Placeholder", back->GetTransform(), Center, {0, 0}, {size.x - 40, size.y - 16},
-                       placeholder, {36, Palette::GreyDark, false, false, Engine::TextAnchor::MiddleLeft});
+    auto* text =
+        Label(scene, "Text", back->GetTransform(), Center, {0, 0}, {size.x - 40, size.y - 16}, "",
+              {TypeScale::Small, Engine::Color::Black(), false, false, Engine::TextAnchor::MiddleLeft, 0});
+    auto* hint = Label(
+        scene, "Placeholder", back->GetTransform(), Center, {0, 0}, {size.x - 40, size.y - 16}, placeholder,
+        {TypeScale::Small, Palette::GreyDark, false, false, Engine::TextAnchor::MiddleLeft, 0});
     text->SetWrap(false);
     field->SetTextComponent(text);
     field->SetPlaceholder(hint);
@@ -93,16 +96,17 @@ Engine::InputField* Field(Engine::Scene& scene, const Card& card, const char* na
 Engine::Toggle* Check(Engine::Scene& scene, const Card& card, int index, Vector2 at,
                       std::function<void(bool)> onChange) {
     const std::string name = std::string(IntegrationTest::ToggleKeyPrefix) + std::to_string(index);
-    auto* node = Node(scene, name, card.t, Center, at, {220, 100});
-    Picture(scene, "Rim", node->GetTransform(), Center, {-55, 0}, {100, 100},
-            UiArt::Plate({100, 100}, 26, Palette::Grey, Palette::GreyDark));
-    auto* box = Picture(scene, "Box", node->GetTransform(), Center, {-55, 0}, {84, 84},
-                        UiArt::Plate({84, 84}, 20, Engine::Color::White(), Palette::Cream));
+    // The box, then its key's name after a gap: [76][16][text].
+    auto* node = Node(scene, name, card.t, Center, at, {226, 100});
+    Picture(scene, "Rim", node->GetTransform(), Center, {-75, 0}, {76, 76},
+            UiArt::Plate({76, 76}, 20, Palette::Grey, Palette::GreyDark));
+    auto* box = Picture(scene, "Box", node->GetTransform(), Center, {-75, 0}, {62, 62},
+                        UiArt::Plate({62, 62}, 15, Engine::Color::White(), Palette::Cream));
     box->SetRaycastTarget(true);
-    auto* mark = Picture(scene, "Mark", box->GetTransform(), Center, {0, 0}, {56, 56},
-                         UiArt::Plate({56, 56}, 14, Palette::Green, Palette::GreenDark));
-    Label(scene, "Key", node->GetTransform(), Center, {50, 0}, {120, 56}, name,
-          {28, Palette::Ink, true, false, Engine::TextAnchor::MiddleLeft});
+    auto* mark = Picture(scene, "Mark", box->GetTransform(), Center, {0, 0}, {42, 42},
+                         UiArt::Plate({42, 42}, 10, Palette::Green, Palette::GreenDark));
+    Label(scene, "Key", node->GetTransform(), Center, {-21 + 70, 0}, {140, 56}, name,
+          {TypeScale::Tiny, Palette::Ink, true, false, Engine::TextAnchor::MiddleLeft, 0});
     auto* toggle = box->GetGameObject()->AddComponent<Engine::Toggle>();
     toggle->SetGraphic(mark);
     toggle->SetIsOnWithoutNotify(false);
@@ -118,9 +122,10 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
     auto* test = root->AddComponent<IntegrationTest>();
     Engine::Transform* t = root->GetTransform();
 
-    Label(scene, "Title", t, Widgets::Top, {0, -86}, {900, 96}, "Service test", {76});
+    Label(scene, "Title", t, Widgets::Top, {0, -86}, {900, 96}, "Service test", {TypeScale::Title});
     auto* status = Label(scene, "Status", t, Widgets::Top, {0, -156}, {960, 44}, "",
-                         {34, Palette::Cream.WithAlpha(0.85f), false, false});
+                         {TypeScale::Small, Palette::Cream.WithAlpha(0.85f), false, false,
+                          Engine::TextAnchor::MiddleCenter, 0});
     status->GetGameObject()->AddComponent<ServiceStatus>()->label = status;
 
     // The bottom stays free for the ad network's banner.
@@ -136,10 +141,13 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
            [test] { test->HideBanner(); });
     test->InterShow = Action(scene, ads, "ShowInter", "Interstitial", Slot(ads, 1, -1), GoldButton,
                              [test] { test->ShowInter(); });
-    test->RV = Action(scene, ads, "ShowRV", "Rewarded video", Slot(ads, 1, 0), GreenButton,
-                      [test] { test->ShowRV(); });
+    test->RV =
+        Action(scene, ads, "ShowRV", "Show video", Slot(ads, 1, 0), GreenButton, [test] { test->ShowRV(); });
     // Grey until the ads provider first reports on availability.
     test->RV2 = Action(scene, ads, "RVAvailable", "Video ready", Slot(ads, 1, 1), GreyButton, [] {});
+    // Their colour says available or not: no greyed picture over it.
+    test->RV->SetDisabledSprite(nullptr);
+    test->RV2->SetDisabledSprite(nullptr);
     test->availableLook = UiArt::Button(ButtonSize, Palette::Green, Palette::GreenDark);
     test->unavailableLook = UiArt::Button(ButtonSize, Palette::Red, Engine::Color::FromHex(0xb02a2a));
 
@@ -159,7 +167,7 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
            [test] { test->ShowLeaderboard(); });
     Action(scene, games, "SavedGames", "Saved games", Slot(games, 0, 0), GreenButton,
            [test] { test->ShowCloudSaveGameUI(); });
-    Action(scene, games, "RestoreFromCloud", "Restore from cloud", Slot(games, 0, 1), GreenButton,
+    Action(scene, games, "RestoreFromCloud", "From cloud", Slot(games, 0, 1), GreenButton,
            [test] { test->RestoreFromCloud(); });
 
     Card keys = MakeCard(scene, t, "CloudKeys", "Synchronizable keys", top, 220, Palette::Gold);
@@ -169,7 +177,7 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
                                 &IntegrationTest::ToggleClicked3, &IntegrationTest::ToggleClicked4};
     for (int i = 0; i < 4; ++i) {
         Handler handler = handlers[i];
-        test->Toggles.push_back(Check(scene, keys, i, {-345.f + i * 230.f, keys.height / 2 - 140},
+        test->Toggles.push_back(Check(scene, keys, i, {-351.f + i * 234.f, keys.height / 2 - 140},
                                       [test, handler](bool on) { (test->*handler)(on); }));
     }
 
@@ -181,23 +189,12 @@ IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform*
     auto* frame =
         Picture(scene, "PromoFrame", promo.t, Center, {250, -22}, {250, 256},
                 UiArt::Plate({250, 256}, 24, Palette::Ink.WithAlpha(0.15f), Palette::Ink.WithAlpha(0.25f)));
-    Label(scene, "Hint", frame->GetTransform(), Center, {0, 0}, {240, 120}, "promo videos\nappear here",
-          {28, Palette::GreyDark, false, false});
-    // The same panel the main screen hosts, inactive until shown.
-    auto* view = Node(scene, "CrossPromo", frame->GetTransform(), Center, {0, 0}, {230, 240});
-    view->SetActive(false);
-    Picture(view, UiArt::Panel({230, 240}, Palette::Blue), Engine::Color::White(), true);
-    auto* video = Node(scene, "Video", view->GetTransform(), Top, {0, -100}, {180, 180});
-    auto* rawImage = video->AddComponent<Engine::RawImage>();
-    rawImage->SetColor(Palette::Ink);
-    auto* name = Label(scene, "Name", view->GetTransform(), Bottom, {0, 28}, {210, 40}, "",
-                       {30, Engine::Color::White(), true, true});
-    auto* player = view->AddComponent<Engine::VideoPlayer>();
-    player->SetLooping(true);
-    auto* crossPromo = view->AddComponent<VelvetineCore::CrossPromo>();
-    crossPromo->_rawImage = rawImage;
-    crossPromo->_videoPlayer = player;
-    crossPromo->_gameName = name;
+    // Narrower than the card, which covers it whole once shown.
+    Label(scene, "Hint", frame->GetTransform(), Center, {0, 0}, {170, 150}, "promo videos\nappear here",
+          {TypeScale::Tiny, Palette::GreyDark, false, false});
+    // The same card the main screen hosts, inactive until shown, whole inside its frame.
+    const float scale = 236.f / PromoCardSize.y;
+    auto* crossPromo = BuildPromoCard(scene, frame->GetTransform(), Center, {0, 0}, scale);
     test->crossPromo = crossPromo;
     return test;
 }

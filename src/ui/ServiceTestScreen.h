@@ -12,6 +12,7 @@ namespace Plushko {
 
 class IntegrationTest;
 
-IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform* canvasRoot);
+// Runs once, while the scene is built: made small rather than fast.
+[[gnu::cold]] IntegrationTest* BuildServiceTestScreen(Engine::Scene& scene, Engine::Transform* canvasRoot);
 
 } // namespace Plushko

@@ -76,10 +76,12 @@ void SettingsUI::OpenFacebook() {
 void SettingsUI::PaintSound() {
     _isSoundMuted = _isMute;
     if (_imageSoundButton) _imageSoundButton->SetSprite(_isMute ? _soundOff : _soundOn);
+    if (_soundPlate && _plateOn && _plateOff) _soundPlate->SetSprite(_isMute ? _plateOff : _plateOn);
 }
 
 void SettingsUI::PaintVibro() {
     if (_imageVibroButton) _imageVibroButton->SetSprite(_isVibro ? _vibroOn : _vibroOff);
+    if (_vibroPlate && _plateOn && _plateOff) _vibroPlate->SetSprite(_isVibro ? _plateOn : _plateOff);
 }
 
 } // namespace Plushko

@@ -26,6 +26,10 @@ public:
     Engine::Image* _imageSoundButton = nullptr;
     Engine::Image* _imageVibroButton = nullptr;
     std::shared_ptr<Engine::Sprite> _soundOn, _soundOff, _vibroOn, _vibroOff;
+    // Looks only: the switches' own plates, bright while on and greyed while off.
+    Engine::Image* _soundPlate = nullptr;
+    Engine::Image* _vibroPlate = nullptr;
+    std::shared_ptr<Engine::Sprite> _plateOn, _plateOff;
     std::string _instagramUrl;
     std::string _facebookUrl;
 

@@ -32,7 +32,7 @@ void ToyBoxCard::OnEnable() {
 void ToyBoxCard::ShowStatus(const ToyBox& box) {
     WireButton();
     if (auto* money = _floatingMoney.Get()) GetGameObject()->GetScene().Destroy(money->GetGameObject());
-    if (_toyCount) _toyCount->SetText(std::to_string(box.CollectedCount()) + " toys");
+    if (_toyCount) _toyCount->SetText(CountLabel(box.CollectedCount(), "toy", "toys"));
     const bool closed = box.Status() == ToyBoxStatus::closed;
     const bool fresh = box.Status() == ToyBoxStatus::newOne;
     if (_toyName) _toyName->SetText(closed ? ClosedText : box.Name());

@@ -1,14 +1,18 @@
 #include "ui/TrophyUI.h"
 
+#include <cstdio>
+
 #include "core/Core.h"
 #include "core/DeviceChecker.h"
 #include "core/SessionController.h"
+#include "economy/ToyBox.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "ui/MainUI.h"
 #include "ui/ScreenTools.h"
@@ -22,7 +26,8 @@ bool TutorialRunning(const SessionController* session) {
 }
 } // namespace
 
-void TrophyUI::Initialize() {
+// Once, at start-up: built small (cold).
+[[gnu::cold]] void TrophyUI::Initialize() {
     if (_backButton) _backButton->OnClick().Subscribe([this] { Back(); });
     if (DeviceChecker::IphoneXorNewer())
         for (auto* rect : _allElements) {
@@ -38,6 +43,7 @@ void TrophyUI::Show() {
     GetGameObject()->SetActive(true);
     if (auto* ui = Registry())
         if (auto* main = ui->MainScreen()) main->EnableNewToyAlert(false);
+    ShowFoundCount();
     if (!TutorialRunning(Session())) return;
     if (_content) _content->SetAnchoredPosition({0, 0});
     if (_tutorialBackground) _tutorialBackground->SetActive(true);
@@ -47,6 +53,19 @@ void TrophyUI::Show() {
     if (_scrollRect) _scrollRect->SetVertical(false);
     // With no new entry the count never changes; the way back must not stay under the dim.
     if (_tutorialCoinsCount == 0) LiftBackButton();
+}
+
+[[gnu::cold]] void TrophyUI::ShowFoundCount() {
+    if (!_foundCount || !_content) return;
+    int found = 0, all = 0;
+    for (Engine::Transform* child : _content->GetTransform()->Children())
+        if (const auto* box = child->GetGameObject()->GetComponent<ToyBox>()) {
+            ++all;
+            found += box->Status() != ToyBoxStatus::closed ? 1 : 0;
+        }
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", found, all);
+    _foundCount->SetText(text);
 }
 
 void TrophyUI::LiftBackButton() {

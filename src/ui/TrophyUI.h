@@ -8,6 +8,7 @@
 #include "ui/UIGroup.h"
 
 namespace Engine {
+class Text;
 class Button;
 class Canvas;
 class CanvasGroup;
@@ -30,6 +31,8 @@ public:
     Engine::RectTransform* _tutorialArrow = nullptr;
     float _allElementsOffset = -50;
     Engine::ScrollRect* _scrollRect = nullptr;
+    // Looks only: how many of the entries are found, as "4/12".
+    Engine::Text* _foundCount = nullptr;
     Engine::RectTransform* _content = nullptr;
 
     int TutorialCoinsCount() const { return _tutorialCoinsCount; }
@@ -47,6 +50,7 @@ public:
 private:
     void OnTutorialCoinsCountChanged();
     void LiftBackButton();
+    void ShowFoundCount();
 
     Engine::Weak<Engine::Canvas> _backButtonCanvas;
     Engine::Weak<Engine::GraphicRaycaster> _backButtonRaycaster;

@@ -86,7 +86,7 @@ void UIController::ChangeTutorialCoinsCount(int amount) {
     trophy->TutorialCoinsCountChanged.Invoke();
 }
 
-void UIController::Init() {
+[[gnu::cold]] void UIController::Init() {
     for (UIGroup* group : _uiGroups) {
         if (!group) continue;
         group->ShowGroup().Subscribe([this](UIGroup* shown) { UpdateUI(shown); });

@@ -247,7 +247,7 @@ void PaintPlush(ShapePainter& c, Vector2 m, float s) {
 }
 
 // One painter per picture; the pairs (on/off, filled/empty, hand/finger) share one.
-void DrawIcon(ShapePainter& c, ArtIcon icon, float s) {
+[[gnu::cold]] void DrawIcon(ShapePainter& c, ArtIcon icon, float s) {
     const Vector2 m = c.Center();
     switch (icon) {
     case ArtIcon::Coin:
@@ -373,6 +373,31 @@ std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size) {
     const int s = Px(size);
     return Cached(Key("icon", {static_cast<float>(icon), size}), s, s,
                   [=](ShapePainter& c) { DrawIcon(c, icon, static_cast<float>(s)); });
+}
+
+std::shared_ptr<Engine::Sprite> Rays(float diameter, int count) {
+    const int d = Px(diameter);
+    return Cached(Key("rays", {diameter, static_cast<float>(count)}), d, d, [=](ShapePainter& c) {
+        const Vector2 m = c.Center();
+        const float r = d * 0.5f - 1;
+        const float pi = 3.14159265f;
+        for (int i = 0; i < count; ++i) {
+            const float a = 2 * pi * i / count, half = pi / count * 0.45f;
+            c.FillRadial(Polygon({m, m + Vector2{std::cos(a - half), std::sin(a - half)} * r,
+                                  m + Vector2{std::cos(a + half), std::sin(a + half)} * r}),
+                         m, r, Color::White().WithAlpha(0.9f), Color::White().WithAlpha(0));
+        }
+    });
+}
+
+std::shared_ptr<Engine::Sprite> Sparkle(float size) {
+    const int s = Px(size);
+    return Cached(Key("sparkle", {size}), s, s, [=](ShapePainter& c) {
+        const Vector2 m = c.Center();
+        c.FillRadial(Circle(m, s * 0.5f), m, s * 0.5f, Color::White().WithAlpha(0.6f),
+                     Color::White().WithAlpha(0));
+        c.Fill(Star(m, s * 0.48f, s * 0.09f, 4, 0), Color::White());
+    });
 }
 
 const SliceBorder* SliceBorderOf(const Engine::Sprite* sprite) {

@@ -56,19 +56,25 @@ enum class ArtIcon {
     Finger
 };
 
+// Pictures are asked for while the scene is built and painted once each: made small, not fast (cold).
 namespace UiArt {
 // A glossy pill button of `size` pixels, from `light` at the top to `dark` at the bottom lip.
-std::shared_ptr<Engine::Sprite> Button(Engine::Vector2 size, Engine::Color light, Engine::Color dark);
+[[gnu::cold]] std::shared_ptr<Engine::Sprite> Button(Engine::Vector2 size, Engine::Color light,
+                                                     Engine::Color dark);
 // A cream card with a soft shadow and a coloured rim.
-std::shared_ptr<Engine::Sprite> Panel(Engine::Vector2 size, Engine::Color rim);
+[[gnu::cold]] std::shared_ptr<Engine::Sprite> Panel(Engine::Vector2 size, Engine::Color rim);
 // A flat rounded rectangle, for bars and plates.
-std::shared_ptr<Engine::Sprite> Plate(Engine::Vector2 size, float radius, Engine::Color top,
-                                      Engine::Color bottom);
+[[gnu::cold]] std::shared_ptr<Engine::Sprite> Plate(Engine::Vector2 size, float radius, Engine::Color top,
+                                                    Engine::Color bottom);
 // A ring of the given diameter and thickness, white so that it can be tinted.
-std::shared_ptr<Engine::Sprite> Ring(float diameter, float thickness);
+[[gnu::cold]] std::shared_ptr<Engine::Sprite> Ring(float diameter, float thickness);
 // A round badge with a white rim.
-std::shared_ptr<Engine::Sprite> Badge(float diameter, Engine::Color color);
-std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size);
+[[gnu::cold]] std::shared_ptr<Engine::Sprite> Badge(float diameter, Engine::Color color);
+[[gnu::cold]] std::shared_ptr<Engine::Sprite> Icon(ArtIcon icon, float size);
+// `count` soft white beams from the centre, for turning slowly behind a big reward; tint it.
+[[gnu::cold]] std::shared_ptr<Engine::Sprite> Rays(float diameter, int count = 12);
+// A four-pointed white twinkle with a soft glow.
+[[gnu::cold]] std::shared_ptr<Engine::Sprite> Sparkle(float size);
 // Pictures that are drawn nine-sliced: their borders in sprite pixels (left, bottom, right, top).
 struct SliceBorder {
     float left = 0, bottom = 0, right = 0, top = 0;

@@ -1,6 +1,7 @@
 #include "ui/UpgradeCard.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ShineEffect.h"
 #include "engine/ui/Text.h"
 
@@ -15,9 +16,15 @@ void UpgradeCard::Prepare() {
 }
 
 void UpgradeCard::ShowLine(int32_t value, const std::string& priceText, bool usable) {
-    if (Price) Price->SetText(priceText);
-    if (Value) Value->SetText(StartSymbol + std::to_string(value) + EndSymbol);
+    if (Price) {
+        Price->SetText(priceText);
+        Price->SetColor(usable ? PriceColor : UnaffordableColor);
+    }
+    const std::string& end = value == 1 && !EndSymbolOne.empty() ? EndSymbolOne : EndSymbol;
+    if (Value) Value->SetText(StartSymbol + std::to_string(value) + end);
     if (Button) Button->SetInteractable(usable);
+    if (Background && UsableSprite && UnusableSprite)
+        Background->SetSprite(usable ? UsableSprite : UnusableSprite);
 }
 
 void UpgradeCard::ShowFree(bool isFree) {

@@ -1,6 +1,7 @@
 #pragma once
 // The main screen's card of one upgrade line: value, price or the video mark, the glint of a free
 // level and the pulse of a purchase.
+#include <memory>
 #include <string>
 
 #include "economy/UpgradeButton.h"
@@ -11,7 +12,9 @@
 namespace Engine {
 class Button;
 class GameObject;
+class Image;
 class ShineEffect;
+class Sprite;
 class Text;
 } // namespace Engine
 
@@ -26,6 +29,13 @@ public:
     Engine::Text* Price = nullptr;
     std::string StartSymbol;
     std::string EndSymbol;
+    std::string EndSymbolOne; // after a value of 1 ("1 toy"); empty: EndSymbol
+    // A card the player cannot afford stays opaque: a greyed picture and its price in red.
+    Engine::Image* Background = nullptr;
+    std::shared_ptr<Engine::Sprite> UsableSprite;
+    std::shared_ptr<Engine::Sprite> UnusableSprite;
+    Engine::Color PriceColor = Engine::Color::White();
+    Engine::Color UnaffordableColor = Engine::Color::White();
     Engine::GameObject* WatchAd = nullptr;
     Engine::ShineEffect* Shine = nullptr;
 

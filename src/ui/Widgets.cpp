@@ -1,5 +1,8 @@
 #include "ui/Widgets.h"
 
+#include <cmath>
+#include <vector>
+
 #include "economy/RewardButton.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -26,6 +29,12 @@ Engine::GameObject* Fill(Engine::Scene& scene, std::string name, Engine::Transfo
     auto* go = Engine::CreateUiObject(scene, std::move(name), parent);
     Engine::RectTransform::Of(go)->Stretch();
     return go;
+}
+
+Engine::GameObject* FillWindow(Engine::Scene& scene, std::string name, Engine::Transform* parent) {
+    auto* node = Fill(scene, std::move(name), parent);
+    Engine::RectTransform::Of(node)->Stretch({-DimReach, -DimReach}, {-DimReach, -DimReach});
+    return node;
 }
 
 Engine::GameObject* ScreenRoot(Engine::Scene& scene, std::string name, Engine::Transform* parent,
@@ -56,8 +65,35 @@ Engine::Image* Picture(Engine::Scene& scene, std::string name, Engine::Transform
     return Picture(Node(scene, std::move(name), parent, anchor, position, size), std::move(sprite), color);
 }
 
+Engine::Color Desaturated(Engine::Color color) {
+    const float grey = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+    const Engine::Color flat{grey, grey, grey * 1.04f, color.a};
+    Engine::Color c = Engine::Color::Lerp(Engine::Color::Lerp(color, flat, 0.75f), Palette::White, 0.12f);
+    c.a = color.a;
+    return c;
+}
+
+void OpaqueWhenDisabled(Engine::Button* button, float dim) {
+    Engine::ColorBlock colors = button->Colors();
+    colors.disabledColor = Engine::Color{dim, dim, dim, 1};
+    button->SetColors(colors);
+}
+
 Engine::Image* Dim(Engine::Scene& scene, std::string name, Engine::Transform* parent, float alpha) {
-    return Picture(Fill(scene, std::move(name), parent), nullptr, Palette::Dim.WithAlpha(alpha), true);
+    // Screens live in the machine's column; a dim covers the whole window beside and below it too.
+    return Picture(FillWindow(scene, std::move(name), parent), nullptr, Palette::Dim.WithAlpha(alpha), true);
+}
+
+float TypeScale::Nearest(float size) {
+    float best = Steps[0];
+    for (float step : Steps)
+        if (std::abs(step - size) < std::abs(best - size)) best = step;
+    return best;
+}
+
+void ApplyOutline(Engine::Text* label, float size) {
+    label->SetOutline(true, Palette::Ink, std::max(2.f, std::round(size * 0.08f)));
+    label->SetShadow(true, Palette::Ink.WithAlpha(0.5f), {0, -std::max(3.f, std::round(size * 0.07f))});
 }
 
 Engine::Text* Label(Engine::Scene& scene, std::string name, Engine::Transform* parent, Vector2 anchor,
@@ -66,15 +102,19 @@ Engine::Text* Label(Engine::Scene& scene, std::string name, Engine::Transform* p
     auto* label = go->AddComponent<Engine::Text>();
     label->SetRaycastTarget(false);
     label->SetText(std::move(text));
-    label->SetFontSize(style.size);
+    const float drawn = style.drawnScale > 0 ? style.drawnScale : 1;
+    const float fontSize = TypeScale::Nearest(style.size) / drawn;
+    label->SetFontSize(fontSize);
     label->SetColor(style.color);
     label->SetBold(style.bold);
     label->SetAlignment(style.align);
-    label->SetBestFit(true, style.size * 0.5f);
-    if (style.outline) {
-        label->SetOutline(true, Palette::Ink.WithAlpha(0.85f), std::max(2.f, style.size * 0.06f));
-        label->SetShadow(true, Palette::Ink.WithAlpha(0.45f), {0, -std::max(2.f, style.size * 0.07f)});
-    }
+    label->SetWrap(style.wrap);
+    std::vector<float> steps;
+    for (float step : TypeScale::Steps)
+        if (step / drawn <= fontSize && static_cast<int>(steps.size()) <= std::max(0, style.shrinkSteps))
+            steps.push_back(step / drawn);
+    label->SetFitSteps(steps, steps.back());
+    if (style.outline) ApplyOutline(label, fontSize);
     return label;
 }
 
@@ -87,6 +127,8 @@ ButtonParts PillButton(Engine::Scene& scene, std::string name, Engine::Transform
     parts.button = go->AddComponent<Engine::Button>();
     parts.button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
     parts.button->SetPressedScale(0.93f);
+    OpaqueWhenDisabled(parts.button, 1);
+    parts.button->SetDisabledSprite(UiArt::Button(size, Desaturated(look.light), Desaturated(look.dark)));
     float textX = 0;
     float textWidth = size.x - 40;
     if (icon) {
@@ -111,6 +153,9 @@ ButtonParts IconButton(Engine::Scene& scene, std::string name, Engine::Transform
     parts.button = go->AddComponent<Engine::Button>();
     parts.button->SetTransition(Engine::SelectionTransition::ColorTintAndScale);
     parts.button->SetPressedScale(0.9f);
+    OpaqueWhenDisabled(parts.button, 1);
+    parts.button->SetDisabledSprite(
+        UiArt::Button({diameter, diameter}, Desaturated(look.light), Desaturated(look.dark)));
     parts.icon = Picture(scene, "Icon", go->GetTransform(), Center, {0, 4},
                          {diameter * 0.62f, diameter * 0.62f}, UiArt::Icon(icon, diameter * 0.62f));
     return parts;

@@ -11,7 +11,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 struct RunResult {
@@ -125,6 +127,16 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
         "--clock 0001-01-01T00:00:00Z",
         "--clock 1699-12-31T23:59:59Z",
         "--clock 2200-01-01T00:00:01Z",
+        "--size 1280",
+        "--size 1280x",
+        "--size x720",
+        "--size 0x720",
+        "--size 63x720",
+        "--size 1280x8193",
+        "--size -1280x720",
+        "--size 1280x720x2",
+        "--size 12.5x720",
+        "--size ''",
     };
     for (const char* args : cases) {
         RunResult r = RunBinary(std::string("--headless --data-dir ") + dir + " " + args);
@@ -133,6 +145,32 @@ TEST(CommandLine, BadValuesPrintOneLineAndExitTwo) {
     }
     // Nothing was written for a bad command line.
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+// A PNG's width and height, from its header chunk.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto be = [&](int at) {
+        return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 |
+               uint32_t(header[at + 3]);
+    };
+    return {be(16), be(20)};
+}
+
+TEST(CommandLine, SizeSetsTheHeadlessPicture) {
+    auto dir = TempDir("size");
+    for (auto [arg, w, h] : {std::tuple{"1280x720", 1280u, 720u}, std::tuple{"400X880", 400u, 880u},
+                             std::tuple{"", 1080u, 1920u}}) {
+        const std::string shot = dir + "/shot.png";
+        std::string args = "--headless --frames 3 --data-dir " + dir + " --screenshot " + shot;
+        if (*arg) args += std::string(" --size ") + arg;
+        RunResult r = RunBinary(args);
+        ASSERT_EQ(r.status, 0) << args << "\n" << r.out;
+        EXPECT_EQ(PngSize(shot), std::pair(w, h)) << args;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, AnUnwritableOutputIsRefusedBeforeTheRun) {
@@ -218,7 +256,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     RunResult r = RunBinary("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--data-dir", "--seed", "--dt", "--frames", "--seconds",
-                               "--clock", "--remote-config", "--probe"})
+                               "--clock", "--remote-config", "--probe", "--size"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

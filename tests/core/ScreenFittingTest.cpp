@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "core/CameraWidthFit.h"
 #include "core/GetScreenBorder.h"
@@ -68,19 +69,24 @@ TEST_F(CameraFixture, SpriteStretchesToFourOrthographicSizesTimesTheAspect) {
     EXPECT_FLOAT_EQ(renderer->Size().y, 3);
 }
 
-TEST(CameraWidthFitTest, TheViewShowsTheReferenceWidthFromTallPhonesToTablets) {
-    const float authored = 28;
-    const auto halfWidth = [](float fov, float aspect) {
-        return std::tan(fov * 0.5f * 0.01745329252f) * aspect;
+// Portrait windows show the framed width, so taller ones show more height; past the aspect where
+// the height would fall below its least, the height holds and the sides show more.
+TEST(CameraWidthFitTest, FramesTheWidthOnPortraitAndTheHeightOnWideWindows) {
+    const Plushko::CameraWidthFit::Framing framing{40, 7, 11};
+    const auto halves = [&](float aspect) {
+        const float fov = Plushko::CameraWidthFit::FieldOfViewFor(framing, aspect);
+        const float halfHeight = 40 * std::tan(fov * 0.5f * 0.01745329252f);
+        return std::pair{halfHeight * aspect, halfHeight};
     };
-    const float reference = halfWidth(authored, 9.f / 16.f);
-    for (float aspect : {9.f / 16.f, 9.f / 19.5f, 9.f / 21.f, 600.f / 1300.f, 3.f / 4.f})
-        EXPECT_NEAR(halfWidth(Plushko::CameraWidthFit::FieldOfViewFor(authored, aspect), aspect), reference,
-                    1e-5f)
-            << aspect;
-    EXPECT_FLOAT_EQ(Plushko::CameraWidthFit::FieldOfViewFor(authored, 9.f / 16.f), authored);
-    // A landscape window keeps the 3:4 height; a window of no size keeps the authored view.
-    EXPECT_FLOAT_EQ(Plushko::CameraWidthFit::FieldOfViewFor(authored, 16.f / 9.f),
-                    Plushko::CameraWidthFit::FieldOfViewFor(authored, 3.f / 4.f));
-    EXPECT_FLOAT_EQ(Plushko::CameraWidthFit::FieldOfViewFor(authored, 0), authored);
+    for (float aspect : {9.f / 16.f, 9.f / 19.5f, 9.f / 21.f, 600.f / 1300.f, 7.f / 11.f}) {
+        EXPECT_NEAR(halves(aspect).first, 7, 1e-4f) << aspect;
+        EXPECT_GE(halves(aspect).second, 11 - 1e-4f) << aspect;
+    }
+    for (float aspect : {0.7f, 3.f / 4.f, 16.f / 9.f, 21.f / 9.f}) {
+        EXPECT_NEAR(halves(aspect).second, 11, 1e-4f) << aspect;
+        EXPECT_GT(halves(aspect).first, 7) << aspect;
+    }
+    // A window of no size is framed as the reference portrait.
+    EXPECT_FLOAT_EQ(Plushko::CameraWidthFit::FieldOfViewFor(framing, 0),
+                    Plushko::CameraWidthFit::FieldOfViewFor(framing, 9.f / 16.f));
 }

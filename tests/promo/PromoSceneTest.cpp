@@ -56,7 +56,7 @@ TEST(PromoScene, TheMainScreenPlaysThePromotionAndATapPingsWithoutStartingADive)
         // The next showing of the main screen brings the panel.
         main->Show();
         game.RunSeconds(1.5);
-        Engine::GameObject* panel = game.Scene().Find("Canvas/MainUI/CrossPromo");
+        Engine::GameObject* panel = game.Scene().Find("Canvas/MachineColumn/MainUI/CrossPromo");
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(panel->ActiveInHierarchy());
         EXPECT_EQ(

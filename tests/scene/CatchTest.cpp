@@ -1,12 +1,18 @@
+#include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
+#include "core/FloatingMoney.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/Network.h"
+#include "engine/physics/HingeJoint2D.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/WorldText.h"
 #include "scene/SceneFixture.h"
 #include "services/InternetChecker.h"
 #include "services/StorageModule.h"
@@ -308,5 +314,66 @@ TEST_F(SceneFixture, WhileTheTutorialIsPendingEveryPlacedToyIsCommon) {
         toy->InitToy(-5);
         EXPECT_EQ(toy->Type(), ToyType::good);
         EXPECT_EQ(toy->Price(), 2 * toy->DefaultPrice()); // doubled once per placement, never twice
+    }
+}
+
+// Caught toys snap to places of their own under the prongs, and a catch's amount reads "+$N" in
+// gold beside the claw and climbs with it.
+TEST_F(CatchFixture, CaughtToysHangApartUnderTheClawAndTheirAmountRidesWithIt) {
+    objects.upgrades->ToyCountUpgrade().Level = 9;
+    DiveAndClimb();
+    Engine::Transform* claw = objects.claw->GetTransform();
+    std::vector<Toy*> caught;
+    auto newestLabel = [&] {
+        FloatingMoney* label = nullptr;
+        for (FloatingMoney* m :
+             claw->Parent()->GetGameObject()->GetComponentsInChildren<FloatingMoney>(false))
+            label = m;
+        return label;
+    };
+    for (int i = 0; i < 3; ++i) {
+        // The last catch happens at the left wall, where the depth labels stand.
+        if (i == 2) {
+            const Engine::Vector3 p = claw->Position();
+            claw->SetPosition({-objects.claw->BorderPoint(), p.y, p.z});
+        }
+        Toy* toy = PlaceToyAboveClaw(ToyType::common, 2);
+        ASSERT_TRUE(HoldInPathUntilCaught(toy, 3));
+        caught.push_back(toy);
+        if (i == 2) {
+            FloatingMoney* label = newestLabel();
+            ASSERT_NE(label, nullptr);
+            auto* text = label->GetComponentInChildren<Engine::WorldText>();
+            const float halfWidth = 0.62f * text->FontSize() * Engine::WorldText::WorldUnitsPerFontSize *
+                                    static_cast<float>(text->GetText().size()) * 0.5f;
+            // The depth labels stand centred at x -3.2, as wide as "100m-".
+            EXPECT_GT(label->GetTransform()->Position().x - halfWidth, -2.3f)
+                << "the amount covers the depth labels";
+        }
+        if (i == 0) {
+            // Right after the catch: hanging under the claw, its amount beside the claw.
+            const Engine::Vector3 hang = toy->GetTransform()->Position() - claw->Position();
+            EXPECT_LT(hang.y, -0.3f) << "the toy does not hang under the claw";
+            FloatingMoney* label = nullptr;
+            for (FloatingMoney* m :
+                 claw->Parent()->GetGameObject()->GetComponentsInChildren<FloatingMoney>(false))
+                label = m;
+            ASSERT_NE(label, nullptr) << "the amount does not ride with the claw";
+            auto* text = label->GetComponentInChildren<Engine::WorldText>();
+            EXPECT_EQ(text->GetText(), "+$" + std::to_string(toy->Price()));
+            const float beside = label->GetTransform()->Position().x - claw->Position().x;
+            EXPECT_GT(std::fabs(beside), 1.f) << "the amount covers the claw";
+            const float before = label->GetTransform()->Position().y - claw->Position().y;
+            RunSeconds(0.5);
+            EXPECT_NEAR(label->GetTransform()->Position().y - claw->Position().y, before, 1e-3f)
+                << "the amount is left behind as the claw climbs";
+        }
+    }
+    RunSeconds(0.6); // the swings settle a little
+    // Each hangs from its own hook: no two share a place.
+    std::set<std::pair<int, int>> hooks;
+    for (Toy* toy : caught) {
+        const Engine::Vector2 hook = toy->Joint2D()->ConnectedAnchor();
+        EXPECT_TRUE(hooks.insert({static_cast<int>(hook.x * 100), static_cast<int>(hook.y * 100)}).second);
     }
 }

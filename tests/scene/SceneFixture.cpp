@@ -2,7 +2,7 @@
 
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
-#include "core/GetScreenBorder.h"
+#include "scene/SceneParts.h"
 #include "services/StorageModule.h"
 #include "ui/MainUI.h"
 #include "ui/UIController.h"
@@ -38,7 +38,7 @@ Plushko::Toy* SceneFixture::PlaceToyAboveClaw(Plushko::ToyType type, int metresA
     EXPECT_TRUE(block->GetGameObject()->ActiveInHierarchy()) << "block " << depth << " is outside the window";
     toy->Reset();
     toy->GetTransform()->SetPosition({claw.x, block->GetTransform()->Position().y, 0});
-    toy->InitToy(-Plushko::GetScreenBorder::GetScreenBorderAt(0));
+    toy->InitToy(-Plushko::SceneLayout::PlayHalfWidth);
     if (type != Plushko::ToyType::common) {
         toy->SetType(type);
         if (type == Plushko::ToyType::good) toy->SetPrice(2 * toy->DefaultPrice());

@@ -43,6 +43,7 @@
 #include "services/InternetChecker.h"
 #include "services/ServiceProvider.h"
 #include "services/StorageModule.h"
+#include "ui/MachineColumn.h"
 #include "ui/NotificationController.h"
 #include "ui/ScreensBuilder.h"
 #include "ui/UIController.h"
@@ -164,7 +165,9 @@ protected:
         canvas->AddComponent<Engine::Canvas>();
         canvas->AddComponent<Engine::GraphicRaycaster>();
         Built = Plushko::BuildScreens(scene, canvas->GetTransform(), Config);
-        Canvas = canvas->GetTransform();
+        // Screens are found from the column they live in, the launch cover from the canvas.
+        Canvas = Built.column->GetTransform();
+        CanvasRoot = canvas->GetTransform();
         CoreObject = scene.CreateGameObject("Core")->AddComponent<Plushko::Core>();
         CoreObject->SetUI(Built.ui);
         CoreObject->SetUpgrades(Built.upgrades);
@@ -231,9 +234,13 @@ protected:
             Frame();
     }
 
+    Engine::Transform* Locate(const std::string& path) const {
+        Engine::Transform* t = Canvas ? Canvas->Find(path) : nullptr;
+        return t || !CanvasRoot ? t : CanvasRoot->Find(path);
+    }
     // Clicks a button by its path under the canvas, as a tap would.
     bool Click(const std::string& path) {
-        auto* t = Canvas->Find(path);
+        auto* t = Locate(path);
         EXPECT_NE(t, nullptr) << path;
         if (!t) return false;
         auto* button = t->GetGameObject()->GetComponent<Engine::Button>();
@@ -242,7 +249,7 @@ protected:
     }
     // A finger down and up at a point of a node (0..1 across it), through the real hit tests.
     void Tap(const std::string& path, Engine::Vector2 at = {0.5f, 0.5f}) {
-        auto* t = Canvas->Find(path);
+        auto* t = Locate(path);
         ASSERT_NE(t, nullptr) << path;
         Engine::UiSystem::UpdateLayout();
         const Engine::Vector2 p = Engine::RectTransform::Of(t->GetGameObject())->ScreenPoint(at);
@@ -252,7 +259,7 @@ protected:
         Frame();
     }
     Engine::GameObject* Find(const std::string& path) {
-        auto* t = Canvas->Find(path);
+        auto* t = Locate(path);
         return t ? t->GetGameObject() : nullptr;
     }
     bool Active(const std::string& path) {
@@ -278,6 +285,7 @@ protected:
     RecordingAnalytics* Analytics = nullptr;
     TestAds* Ads = nullptr;
     Engine::Transform* Canvas = nullptr;
+    Engine::Transform* CanvasRoot = nullptr;
 
 private:
     std::filesystem::path _dir;

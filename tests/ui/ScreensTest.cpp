@@ -179,7 +179,8 @@ TEST_F(ScreensTest, ATapAnywhereButTheVideoButtonDeclinesTheRevive) {
         {"ReviveUI/ReviveGroup/Panel/NoThanks", {0.5f, 0.5f}},
         {"ReviveUI/ReviveGroup/Panel/Text", {0.5f, 0.5f}},
         {"ReviveUI/ReviveGroup/Panel", {0.1f, 0.1f}},
-        {"ReviveUI/ReviveGroup/Background", {0.5f, 0.03f}}};
+        // The dim reaches past the screen; a tap near the screen's bottom lands on it.
+        {"ReviveUI", {0.5f, 0.03f}}};
     // A finished dive allows the next one a revive again.
     auto offer = [this] {
         Session->FinishSession();
@@ -352,7 +353,8 @@ TEST_F(CollectionTest, EntriesShowTheirStatusAndANewOnePaysTwiceItsPriceOnce) {
     EXPECT_EQ(Card(1)->_toyPrice->GetText(), "???");
     EXPECT_EQ(Card(1)->_toyIcon->GetColor(), Engine::Color::Black());
     EXPECT_FALSE(Card(1)->_boxButton->Interactable());
-    EXPECT_EQ(Card(2)->_toyCount->GetText(), "1 toys");
+    EXPECT_EQ(Card(2)->_toyCount->GetText(), "1 toy");
+    EXPECT_EQ(Card(1)->_toyCount->GetText(), "0 toys");
     EXPECT_EQ(Card(2)->_toyPrice->GetText(), "$40");
     const int64_t before = Balance();
     ASSERT_TRUE(Click("TrophyUI/Viewport/Content/Toy2"));

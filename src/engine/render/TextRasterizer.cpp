@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -32,6 +35,7 @@ struct KeyHash {
         mix(static_cast<size_t>(k.style.font));
         mix(static_cast<size_t>(k.style.wrapWidth));
         mix(static_cast<size_t>(k.style.align));
+        mix(static_cast<size_t>(k.style.outline) * 4 + static_cast<size_t>(k.style.layer));
         mix(std::hash<std::string>()(k.fontPath));
         return h;
     }
@@ -56,6 +60,8 @@ struct State {
     bool ttfReady = false;
     bool ttfFailed = false;
     std::string paths[2];
+    std::string assetsBase; // the assets path the defaults below were made from
+    std::string defaults[2];
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::set<std::string> reportedMissing;
     std::unordered_map<Key, Entry, KeyHash> cache;
@@ -88,14 +94,30 @@ ProcessReset gReset([] {
     s.frame = 0;
     s.paths[0].clear();
     s.paths[1].clear();
+    s.assetsBase.clear();
+    s.defaults[0].clear();
+    s.defaults[1].clear();
     s.reportedMissing.clear();
 });
 
-const std::string& FontPath(FontStyle f) {
-    static const std::string regular = TextRasterizer::RegularFontPath, bold = TextRasterizer::BoldFontPath;
-    const std::string& set = S().paths[f == FontStyle::Bold ? 1 : 0];
-    if (!set.empty()) return set;
-    return f == FontStyle::Bold ? bold : regular;
+[[gnu::cold]] void JoinDefaults(State& s, const std::string& base) {
+    s.assetsBase = base;
+    const char* files[2] = {TextRasterizer::RegularFontFile, TextRasterizer::BoldFontFile};
+    for (int i = 0; i < 2; ++i) {
+        s.defaults[i] = base;
+        if (!base.empty()) s.defaults[i] += '/';
+        s.defaults[i] += files[i];
+    }
+}
+
+// Asked on every label lookup: the joined defaults are kept until the assets path changes.
+const std::string& PathOf(FontStyle f) {
+    State& s = S();
+    const int i = f == FontStyle::Bold ? 1 : 0;
+    if (!s.paths[i].empty()) return s.paths[i];
+    const std::string& base = Application::AssetsPath();
+    if (s.defaults[0].empty() || s.assetsBase != base) JoinDefaults(s, base);
+    return s.defaults[i];
 }
 
 // Null (logged once per path) when the font cannot be opened.
@@ -112,9 +134,13 @@ TTF_Font* OpenFont(const std::string& path, int pixelSize) {
     if (!s.ttfReady) return nullptr;
     auto key = std::make_pair(path, pixelSize);
     if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    // Only a regular file is opened: a pipe or a device in the font's place would block or never end.
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(path, error);
+    TTF_Font* font = regular ? TTF_OpenFont(path.c_str(), pixelSize) : nullptr;
     if (!font && s.reportedMissing.insert(path).second)
-        Debug::LogError(std::string(TextRasterizer::MissingFontLog) + path + ": " + TTF_GetError());
+        Debug::LogError(std::string(TextRasterizer::MissingFontLog) + path + ": " +
+                        (regular ? TTF_GetError() : "not a regular file"));
     // Failures are remembered too, so a missing file is not retried every frame.
     s.fonts[key] = font;
     return font;
@@ -128,7 +154,7 @@ int Utf8Length(const std::string& text, size_t begin, size_t end) {
 }
 
 // Without a font every glyph becomes a hollow box, so the label's place and length stay visible.
-std::shared_ptr<Texture> RenderBoxes(const TextStyle& style) {
+[[gnu::cold]] std::shared_ptr<Texture> RenderBoxes(const TextStyle& style) {
     const int size = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
     const int advance = std::max(2, size * 6 / 10), lineH = std::max(2, size * 12 / 10);
     std::vector<std::pair<size_t, size_t>> lines;
@@ -200,18 +226,114 @@ bool RenderPixels(TTF_Font* font, const TextStyle& style, int& width, int& heigh
     return true;
 }
 
+// The outline's passes run once per label, never per frame: built small, not fast (cold).
+// Moves the glyphs `pad` pixels in from every side.
+[[gnu::cold]] void Pad(int pad, int& width, int& height, std::vector<uint32_t>& pixels) {
+    if (pad <= 0) return;
+    const int w = std::min(width + 2 * pad, Texture::MaxSize),
+              h = std::min(height + 2 * pad, Texture::MaxSize);
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0u);
+    for (int y = 0; y < height && y + pad < h; ++y)
+        for (int x = 0; x < width && x + pad < w; ++x)
+            out[static_cast<size_t>(y + pad) * w + x + pad] = pixels[static_cast<size_t>(y) * width + x];
+    width = w;
+    height = h;
+    pixels = std::move(out);
+}
+
+// The coverage grown by a disc of radius r: each pixel takes the most coverage within r of it. Rows
+// are max-filtered once per half-width up to r, then each pixel looks at 2r + 1 of those rows,
+// so a big label costs a few milliseconds once, not a blur every frame.
+[[gnu::cold]] void Grow(int r, int width, int height, std::vector<uint32_t>& pixels) {
+    if (r <= 0) return;
+    const size_t n = static_cast<size_t>(width) * height;
+    std::vector<uint8_t> alpha(n);
+    for (size_t i = 0; i < n; ++i)
+        alpha[i] = static_cast<uint8_t>(pixels[i] >> 24);
+    std::vector<int> half(static_cast<size_t>(r) + 1);
+    for (int dy = 0; dy <= r; ++dy)
+        half[static_cast<size_t>(dy)] =
+            static_cast<int>(std::floor(std::sqrt(static_cast<float>(r * r - dy * dy)) + 0.25f));
+    // rows[k]: every row max-filtered over [x - k, x + k]; each is the last one widened by a pixel.
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(r) + 1);
+    rows[0] = alpha;
+    for (int k = 1; k <= r; ++k) {
+        const auto& last = rows[static_cast<size_t>(k) - 1];
+        auto& row = rows[static_cast<size_t>(k)];
+        row.resize(n);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* in = last.data() + static_cast<size_t>(y) * width;
+            uint8_t* out = row.data() + static_cast<size_t>(y) * width;
+            for (int x = 0; x < width; ++x)
+                out[x] = std::max({in[x], in[std::max(0, x - 1)], in[std::min(width - 1, x + 1)]});
+        }
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t m = 0;
+            for (int dy = -r; dy <= r && m < 255; ++dy) {
+                const int yy = y + dy;
+                if (yy < 0 || yy >= height) continue;
+                const auto& row = rows[static_cast<size_t>(half[static_cast<size_t>(std::abs(dy))])];
+                m = std::max(m, row[static_cast<size_t>(yy) * width + x]);
+            }
+            pixels[static_cast<size_t>(y) * width + x] =
+                m ? (static_cast<uint32_t>(m) << 24) | 0xffffffu : 0u;
+        }
+}
+
+// Three passes of a running box average, across then down: near enough a Gaussian for a shadow.
+[[gnu::cold]] void Blur(int r, int width, int height, std::vector<uint32_t>& pixels) {
+    if (r <= 0) return;
+    std::vector<uint16_t> a(pixels.size()), tmp(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        a[i] = static_cast<uint16_t>(pixels[i] >> 24);
+    auto pass = [r](const uint16_t* in, uint16_t* out, int count, int stride) {
+        int sum = 0;
+        const int win = 2 * r + 1;
+        for (int i = -r; i <= r; ++i)
+            sum += (i >= 0 && i < count) ? in[static_cast<size_t>(i) * stride] : 0;
+        for (int i = 0; i < count; ++i) {
+            out[static_cast<size_t>(i) * stride] = static_cast<uint16_t>(sum / win);
+            const int add = i + r + 1, drop = i - r;
+            if (add < count) sum += in[static_cast<size_t>(add) * stride];
+            if (drop >= 0) sum -= in[static_cast<size_t>(drop) * stride];
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int y = 0; y < height; ++y)
+            pass(a.data() + static_cast<size_t>(y) * width, tmp.data() + static_cast<size_t>(y) * width,
+                 width, 1);
+        for (int x = 0; x < width; ++x)
+            pass(tmp.data() + x, a.data() + x, height, width);
+    }
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = a[i] ? (static_cast<uint32_t>(std::min<uint16_t>(a[i], 255)) << 24) | 0xffffffu : 0u;
+}
+
+// The picture a style asks for: its glyphs, padded for an outline, that outline or its shadow.
+bool RenderStyle(TTF_Font* font, const TextStyle& style, int& width, int& height,
+                 std::vector<uint32_t>& out) {
+    if (!RenderPixels(font, style, width, height, out)) return false;
+    const int outline = std::clamp(style.outline, 0, TextRasterizer::MaxOutline);
+    Pad(outline, width, height, out);
+    if (style.layer != TextLayer::Glyphs) Grow(outline, width, height, out);
+    if (style.layer == TextLayer::Shadow) Blur(std::max(1, outline / 3), width, height, out);
+    return true;
+}
+
 // A label is drawn far more often than read back, so it keeps only the rasteriser's copy once drawn
 // and renders its straight pixels again on a read.
 std::shared_ptr<Texture> RenderWithFont(TTF_Font* font, const TextStyle& style, const std::string& fontPath) {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    if (!RenderPixels(font, style, width, height, pixels)) return RenderBoxes(style);
+    if (!RenderStyle(font, style, width, height, pixels)) return RenderBoxes(style);
     return Texture::Repaintable(
         width, height, std::move(pixels), [style, fontPath](std::vector<uint32_t>& out) {
             TTF_Font* again = OpenFont(fontPath, style.pixelSize);
             int w = 0, h = 0;
             std::vector<uint32_t> fresh;
-            if (again && RenderPixels(again, style, w, h, fresh) && fresh.size() == out.size())
+            if (again && RenderStyle(again, style, w, h, fresh) && fresh.size() == out.size())
                 out = std::move(fresh);
         });
 }
@@ -232,7 +354,7 @@ std::shared_ptr<Texture> TextRasterizer::Render(const TextStyle& input) {
     // Labels ask for their picture every frame: a hit must not copy the text.
     s.probe.style = input;
     s.probe.style.pixelSize = std::clamp(input.pixelSize, kMinPixelSize, kMaxPixelSize);
-    s.probe.fontPath = FontPath(input.font);
+    s.probe.fontPath = PathOf(input.font);
     if (auto it = s.cache.find(s.probe); it != s.cache.end()) {
         ++s.hits;
         it->second.lastUsed = s.frame;
@@ -257,7 +379,7 @@ Vector2 TextRasterizer::Measure(const TextStyle& input) {
     State& s = S();
     TextStyle style = input;
     style.pixelSize = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
-    Key key{style, FontPath(style.font)};
+    Key key{style, PathOf(style.font)};
     // Fitting a label tries many sizes; only their sizes are kept, and the last texture in case it is
     // the one drawn, so a fit does not fill the cache with pictures nobody shows.
     if (auto it = s.cache.find(key); it != s.cache.end()) {
@@ -281,8 +403,12 @@ Vector2 TextRasterizer::Measure(const TextStyle& input) {
 
 int TextRasterizer::LineHeight(int pixelSize, FontStyle font) {
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
-    if (TTF_Font* f = OpenFont(FontPath(font), pixelSize)) return TTF_FontLineSkip(f);
+    if (TTF_Font* f = OpenFont(PathOf(font), pixelSize)) return TTF_FontLineSkip(f);
     return std::max(2, pixelSize * 12 / 10);
+}
+
+std::string TextRasterizer::FontPath(FontStyle font) {
+    return PathOf(font);
 }
 
 void TextRasterizer::SetFontPath(FontStyle font, const std::string& path) {

@@ -43,9 +43,11 @@ public:
     ~Window() { Close(); }
 
     // A portrait window of at most 85% of the desktop's height (1280 at most), or where `placement`
-    // says when it fits on a display (else its size, centred, shrunk to the display). Answers false,
-    // with a warning in the log, when no window or renderer can be had.
-    bool Open(const char* title, const std::optional<WindowPlacement>& placement = std::nullopt);
+    // says when it fits on a display (else its size, centred, shrunk to the display); a requested
+    // size opens a centred window of that size instead. Answers false, with a warning in the log,
+    // when no window or renderer can be had.
+    bool Open(const char* title, const std::optional<WindowPlacement>& placement = std::nullopt,
+              int requestedWidth = 0, int requestedHeight = 0);
     void Close();
     bool IsOpen() const { return _window != nullptr; }
 

@@ -51,7 +51,8 @@ SDL_Rect Fit(const WindowPlacement& p, int defaultWidth, int defaultHeight) {
 }
 } // namespace
 
-bool Window::Open(const char* title, const std::optional<WindowPlacement>& placement) {
+bool Window::Open(const char* title, const std::optional<WindowPlacement>& placement, int requestedWidth,
+                  int requestedHeight) {
     if (_window) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogWarning(std::string("No window could be opened: ") + SDL_GetError());
@@ -65,7 +66,11 @@ bool Window::Open(const char* title, const std::optional<WindowPlacement>& place
     SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), width,
                    height};
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (placement) {
+    const bool sized = requestedWidth > 0 && requestedHeight > 0;
+    if (sized) {
+        place.w = requestedWidth;
+        place.h = requestedHeight;
+    } else if (placement) {
         place = Fit(*placement, width, height);
         if (placement->maximized) flags |= SDL_WINDOW_MAXIMIZED;
     }
@@ -86,7 +91,7 @@ bool Window::Open(const char* title, const std::optional<WindowPlacement>& place
     SDL_SetWindowMinimumSize(_window, MinWidth, MinHeight);
     _windowed = {};
     RememberWindowedPlace();
-    if (placement && placement->fullscreen) SetFullscreen(true);
+    if (!sized && placement && placement->fullscreen) SetFullscreen(true);
     render.SyncWindowSize();
     _minimized = false;
     // Game pads are welcome but not needed: without the subsystem the keyboard still plays.

@@ -13,7 +13,8 @@
 
 namespace Engine {
 
-bool Window::Open(const char* title, const std::optional<WindowPlacement>& /*placement*/) {
+bool Window::Open(const char* title, const std::optional<WindowPlacement>& /*placement*/,
+                  int /*requestedWidth*/, int /*requestedHeight*/) {
     if (_window) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Debug::LogWarning(std::string("No canvas could be used: ") + SDL_GetError());

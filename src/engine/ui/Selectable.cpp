@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
@@ -40,8 +43,36 @@ float Selectable::ApplyVisualState(bool groupsAllow) {
         Color m = c * _colors.colorMultiplier;
         m.a = std::min(1.f, c.a * _colors.colorMultiplier);
         target->SetTransitionTint(tint ? m : Color::White());
+        // A picture set by its owner while disabled becomes the one to give back; one set after the
+        // widget came back is left alone.
+        if (_disabledSprite && (!usable || _showingDisabled))
+            if (auto* image = dynamic_cast<Image*>(target)) {
+                if (!usable) {
+                    if (image->GetSprite() != _disabledSprite) {
+                        _enabledSprite = image->GetSprite();
+                        image->SetSprite(_disabledSprite);
+                    }
+                } else if (image->GetSprite() == _disabledSprite) {
+                    image->SetSprite(std::move(_enabledSprite));
+                }
+                if (usable) _enabledSprite.reset();
+                _showingDisabled = !usable;
+            }
     }
-    return scale && pressed ? _pressedScale : 1.f;
+    if (!scale) return 1.f;
+    const double now = Time::UnscaledTimeSinceStart();
+    if (pressed != _shownPressed) {
+        _shownPressed = pressed;
+        _fromScale = _shownScale;
+        _since = now;
+    }
+    const float t = static_cast<float>(now - _since);
+    if (pressed)
+        _shownScale = _fromScale + (_pressedScale - _fromScale) * std::clamp(t / PressTime, 0.f, 1.f);
+    else
+        _shownScale =
+            _fromScale + (1 - _fromScale) * Evaluate(Ease::OutBack, std::clamp(t / ReleaseTime, 0.f, 1.f));
+    return _shownScale;
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {

@@ -3,12 +3,15 @@
 // and its look while pressed or disabled, a tint on its target graphic and/or a shrink drawn about
 // its pivot. The look is applied at draw time only; it never writes the Transform, so it does not
 // fight tweens on the widget's scale.
+#include <memory>
+
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiComponent.h"
 
 namespace Engine {
 
 class Graphic;
+class Sprite;
 
 enum class SelectionTransition { None, ColorTint, Scale, ColorTintAndScale };
 
@@ -38,11 +41,18 @@ public:
     void SetTargetGraphic(Graphic* graphic);
     Graphic* TargetGraphic() const;
 
+    // A picture the target image shows in place of its own while the widget cannot be used, so a
+    // greyed button stays opaque; null (the default) leaves the tint alone to show it.
+    void SetDisabledSprite(std::shared_ptr<Sprite> sprite) { _disabledSprite = std::move(sprite); }
+
     // Held down by the pointer, which is still over it.
     bool IsPressed() const { return _pointerDown && _pointerInside; }
 
-    // Called by the UI while it draws: sets the target's tint; answers the draw scale.
+    // Called by the UI while it draws: sets the target's tint; answers the draw scale. The pressed
+    // size is reached in PressTime and left with a small overshoot over ReleaseTime (real time).
     float ApplyVisualState(bool groupsAllow);
+    static constexpr float PressTime = 0.06f;
+    static constexpr float ReleaseTime = 0.12f;
 
     bool WantsPress() const override { return true; }
     void OnPointerDown(const PointerEventData& data) override;
@@ -59,6 +69,14 @@ private:
     ColorBlock _colors;
     float _pressedScale = 0.95f;
     Weak<Graphic> _targetGraphic;
+    std::shared_ptr<Sprite> _disabledSprite;
+    std::shared_ptr<Sprite> _enabledSprite; // the image's own picture while the disabled one shows
+    bool _showingDisabled = false;
+    // The press's motion: what it showed last, and since when it heads for its present target.
+    bool _shownPressed = false;
+    float _shownScale = 1;
+    float _fromScale = 1;
+    double _since = 0;
     bool _targetSet = false;
     bool _pointerDown = false;
     bool _pointerInside = false;

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Texture.h"
@@ -59,7 +60,19 @@ void Text::SetFontSize(float size) {
 
 void Text::SetBestFit(bool bestFit, float minSize) {
     _bestFit = bestFit;
+    _fitSteps.clear();
     _minFontSize = std::max(1.f, minSize);
+}
+
+void Text::SetFitSteps(std::vector<float> steps, float minSize) {
+    // A handful of steps: sorted by insertion, largest first.
+    for (size_t i = 1; i < steps.size(); ++i)
+        for (size_t j = i; j > 0 && steps[j - 1] < steps[j]; --j)
+            std::swap(steps[j - 1], steps[j]);
+    _fitSteps = std::move(steps);
+    _bestFit = !_fitSteps.empty();
+    _minFontSize = std::max(1.f, minSize);
+    _textChanged = true; // fit again
 }
 
 void Text::SetOutline(bool enabled, Color color, float distance) {
@@ -81,6 +94,9 @@ TextStyle Text::StyleFor(float fontSize, float scale, float rectWidth) const {
     style.font = _bold ? FontStyle::Bold : FontStyle::Regular;
     style.wrapWidth = _wrap ? ToPixels(std::floor(rectWidth * scale), 16384) : 0;
     style.align = HorizontalOf(_alignment);
+    style.outline = _outline ? std::clamp(static_cast<int>(std::lround(_outlineDistance * scale)), 1,
+                                          TextRasterizer::MaxOutline)
+                             : 0;
     return style;
 }
 
@@ -89,15 +105,31 @@ Vector2 Text::PreferredSize() const {
     float scale = Canvas::ScaleFactor();
     TextStyle style = StyleFor(_fontSize, scale, 0);
     style.wrapWidth = 0;
+    style.outline = 0;
     return TextRasterizer::Measure(style) / scale;
 }
 
 float Text::FittedFontSize(float scale, Vector2 rectSize) const {
+    // On a fixed scale one line only has to fit across: a face's line box is taller than its
+    // letters, and a tight rect should not push a title down a step.
+    const bool acrossOnly = !_fitSteps.empty() && !_wrap;
     auto fits = [&](float size) {
-        Vector2 px = TextRasterizer::Measure(StyleFor(size, scale, rectSize.x));
-        return px.x <= rectSize.x * scale + 0.5f && px.y <= rectSize.y * scale + 0.5f;
+        TextStyle style = StyleFor(size, scale, rectSize.x);
+        style.outline = 0; // the outline may spill past the rect, like the shadow
+        Vector2 px = TextRasterizer::Measure(style);
+        return px.x <= rectSize.x * scale + 0.5f && (acrossOnly || px.y <= rectSize.y * scale + 0.5f);
     };
     if (fits(_fontSize)) return _fontSize;
+    if (!_fitSteps.empty()) {
+        // The largest step below the set size that fits, else the smallest one allowed.
+        float chosen = _fontSize;
+        for (float step : _fitSteps) {
+            if (step >= _fontSize || step < _minFontSize) continue;
+            chosen = step;
+            if (fits(step)) return step;
+        }
+        return chosen;
+    }
     // Binary search over whole pixel sizes: the largest that fits, never below the minimum.
     int lo = PixelSize(_minFontSize, scale), hi = PixelSize(_fontSize, scale);
     while (lo < hi) {
@@ -112,7 +144,7 @@ float Text::FittedFontSize(float scale, Vector2 rectSize) const {
 
 void Text::EnsureTexture(float scale, Vector2 rectSize) {
     bool unchanged = _texture && !_textChanged && _styleScale == scale && _styleFontSize == _fontSize &&
-                     _styleBestFit == _bestFit &&
+                     _styleBestFit == _bestFit && _styleOutline == (_outline ? _outlineDistance : 0.f) &&
                      _style.font == (_bold ? FontStyle::Bold : FontStyle::Regular) &&
                      _style.align == HorizontalOf(_alignment) && (_style.wrapWidth != 0) == _wrap;
     // The rect's size matters only to wrapping and fitting.
@@ -125,10 +157,22 @@ void Text::EnsureTexture(float scale, Vector2 rectSize) {
     _styleRectSize = rectSize;
     _styleFontSize = _fontSize;
     _styleBestFit = _bestFit;
+    _styleOutline = _outline ? _outlineDistance : 0.f;
     _textChanged = false;
     if (_texture && style == _style) return;
     _style = std::move(style);
     _texture = TextRasterizer::Render(_style);
+    _halo.reset();
+    _shadowTexture.reset();
+    if (_style.outline > 0) {
+        TextStyle layer = _style;
+        layer.layer = TextLayer::Outline;
+        _halo = TextRasterizer::Render(layer);
+        if (_shadow) {
+            layer.layer = TextLayer::Shadow;
+            _shadowTexture = TextRasterizer::Render(layer);
+        }
+    }
     ++_rasterizeCount;
 }
 
@@ -140,8 +184,15 @@ void Text::Populate(const UiDrawContext& context) {
     const Rect& rect = context.rect;
     EnsureTexture(scale, {rect.width, rect.height});
     if (!_texture) return;
+    if (_shadow && _halo && !_shadowTexture) {
+        TextStyle layer = _style;
+        layer.layer = TextLayer::Shadow;
+        _shadowTexture = TextRasterizer::Render(layer);
+    }
 
-    Vector2 size{_texture->Width() / scale, _texture->Height() / scale};
+    // An outlined label's pictures carry the outline's room on every side; the text sits as without.
+    const float pad = static_cast<float>(_style.outline) / scale;
+    Vector2 size{_texture->Width() / scale - 2 * pad, _texture->Height() / scale - 2 * pad};
     float x = rect.x;
     switch (HorizontalOf(_alignment)) {
     case TextAlign::Center:
@@ -154,24 +205,21 @@ void Text::Populate(const UiDrawContext& context) {
         break;
     }
     float y = rect.y + (rect.height - size.y) * VerticalOf(_alignment);
-    Rect placed{x, y, size.x, size.y};
+    Rect placed{x - pad, y - pad, size.x + 2 * pad, size.y + 2 * pad};
 
-    auto draw = [&](Vector2 offset, Color c) {
+    auto draw = [&](const std::shared_ptr<Texture>& texture, Vector2 offset, Color c) {
         DrawCommand cmd =
             context.Quad({placed.x + offset.x, placed.y + offset.y, placed.width, placed.height});
-        cmd.texture = _texture;
+        cmd.texture = texture;
         cmd.color = c;
         context.Submit(std::move(cmd));
     };
-    if (_shadow) draw(_shadowOffset, _shadowColor * Color{1, 1, 1, color.a});
-    if (_outline) {
-        Color oc = _outlineColor * Color{1, 1, 1, color.a};
-        float d = _outlineDistance;
-        const Vector2 offsets[8] = {{-d, -d}, {0, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {0, d}, {d, d}};
-        for (Vector2 o : offsets)
-            draw(o, oc);
-    }
-    draw({}, color);
+    // Three quads at most: the outline is one picture, and the shadow the outline blurred (or the
+    // glyphs again, without an outline), moved and darkened.
+    const std::shared_ptr<Texture>& shade = _shadowTexture ? _shadowTexture : _texture;
+    if (_shadow) draw(shade, _shadowOffset, _shadowColor * Color{1, 1, 1, color.a});
+    if (_halo) draw(_halo, {}, _outlineColor * Color{1, 1, 1, color.a});
+    draw(_texture, {}, color);
 }
 
 } // namespace Engine

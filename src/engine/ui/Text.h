@@ -1,10 +1,11 @@
 #pragma once
-// A text label in DejaVu Sans. The label is rasterised white at the window's pixel size and tinted
-// when drawn, so colour changes and fades cost nothing; it is rasterised again only when its text,
-// size, boldness, wrap width or alignment change (or the window's scale does).
+// A text label in the game's display face (bold) or plain face. The label is rasterised white at the window's
+// pixel size and tinted when drawn, so colour changes and fades cost nothing; it is rasterised again only
+// when its text, size, boldness, wrap width or alignment change (or the window's scale does).
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/TextRasterizer.h"
 #include "engine/ui/Graphic.h"
@@ -42,8 +43,12 @@ public:
     // Shrinks the font, down to `minSize`, until the text fits the rect.
     void SetBestFit(bool bestFit, float minSize = 10);
     bool BestFit() const { return _bestFit; }
+    // Best fit over a fixed scale: a text too big for its rect takes the largest of `steps` below its
+    // font size that fits, never one below `minSize` (then the smallest allowed, overflowing).
+    void SetFitSteps(std::vector<float> steps, float minSize = 1);
 
-    // An outline of `distance` canvas units drawn around the glyphs, and a drop shadow.
+    // An outline of `distance` canvas units around the glyphs (painted into its own picture once), and
+    // a drop shadow of the outlined shape.
     void SetOutline(bool enabled, Color color = Color::Black(), float distance = 2);
     bool HasOutline() const { return _outline; }
     void SetShadow(bool enabled, Color color = {0, 0, 0, 0.5f}, Vector2 offset = {3, -3});
@@ -68,6 +73,7 @@ private:
     std::string _text;
     float _fontSize = 40;
     float _minFontSize = 10;
+    std::vector<float> _fitSteps; // descending; empty for a free fit
     TextAnchor _alignment = TextAnchor::UpperLeft;
     bool _bold = false;
     bool _wrap = true;
@@ -86,7 +92,10 @@ private:
     Vector2 _styleRectSize;
     float _styleFontSize = 0;
     bool _styleBestFit = false;
+    float _styleOutline = 0;
     std::shared_ptr<Texture> _texture;
+    std::shared_ptr<Texture> _halo;          // the outline's picture, when there is one
+    std::shared_ptr<Texture> _shadowTexture; // the outline blurred, when a shadow is on too
     float _drawnFontSize = 0;
     size_t _rasterizeCount = 0;
 };

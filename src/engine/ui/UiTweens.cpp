@@ -1,5 +1,8 @@
 #include "engine/ui/UiTweens.h"
 
+#include <memory>
+#include <optional>
+
 #include "engine/tween/ValueTween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -53,6 +56,23 @@ Tween AnchorPos(RectTransform* rect, Vector2 end, float duration) {
     return Make(
         rect, end, duration, [](RectTransform& r) { return r.AnchoredPosition(); },
         [](RectTransform& r, Vector2 p) { r.SetAnchoredPosition(p); });
+}
+
+Tween AnchorPosCurve(RectTransform* rect, Vector2 control, Vector2 end, float duration) {
+    if (!rect) return {};
+    Weak<RectTransform> weak(rect);
+    // The start is read when the tween first runs, like every other tween's (a delay may come first).
+    auto start = std::make_shared<std::optional<Vector2>>();
+    Tween tween = Float(0.f, 1.f, duration, [weak, start, control, end](float t) {
+        RectTransform* r = weak.Get();
+        if (!r) return;
+        if (!*start) *start = r->AnchoredPosition();
+        const Vector2 a = **start;
+        const float u = 1 - t;
+        r->SetAnchoredPosition(a * (u * u) + control * (2 * u * t) + end * (t * t));
+    });
+    tween.SetLink(rect->GetGameObject());
+    return tween;
 }
 
 Tween AnchorPosX(RectTransform* rect, float end, float duration) {

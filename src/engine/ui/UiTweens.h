@@ -20,6 +20,9 @@ Tween FillAmount(Image* image, float end, float duration);
 Tween AnchorPos(RectTransform* rect, Vector2 end, float duration);
 Tween AnchorPosX(RectTransform* rect, float end, float duration);
 Tween AnchorPosY(RectTransform* rect, float end, float duration);
+// Along a quadratic curve from where the rect stands when the tween starts to `end`, bending
+// towards `control` (a flying coin); the ease runs along the curve.
+Tween AnchorPosCurve(RectTransform* rect, Vector2 control, Vector2 end, float duration);
 Tween SizeDelta(RectTransform* rect, Vector2 end, float duration);
 
 } // namespace Tweens

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "RenderFixture.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/ProceduralArt.h"
 #include "engine/render/TextRasterizer.h"
@@ -82,6 +89,69 @@ TEST_F(Text, GlyphsAreWhiteCoverageSizedByTheFont) {
     EXPECT_GT(wrapped->Height(), line->Height());
 }
 
+TEST_F(Text, TheFacesComeFromTheAssetsAndTheDisplayFaceIsTheHeavierOne) {
+    for (FontStyle f : {FontStyle::Regular, FontStyle::Bold}) {
+        const std::string path = TextRasterizer::FontPath(f);
+        EXPECT_EQ(path.rfind(Application::AssetsPath(), 0), 0u) << path;
+    }
+    auto ink = [](const Texture& t) {
+        double sum = 0;
+        for (int y = 0; y < t.Height(); ++y)
+            for (int x = 0; x < t.Width(); ++x)
+                sum += t.GetPixel(x, y).a;
+        return sum;
+    };
+    EXPECT_GT(ink(*TextRasterizer::Render({"HOLD TO DIVE", 40, FontStyle::Bold})),
+              ink(*TextRasterizer::Render({"HOLD TO DIVE", 40})) * 1.3);
+    // Every glyph the screens draw is in the faces: no hollow fallback boxes, no missing-font log.
+    ScopedLogCapture log;
+    auto dash = TextRasterizer::Render({"15m\u2014 $1.5K x3 ?!", 40, FontStyle::Bold});
+    EXPECT_EQ(log->Count(TextRasterizer::MissingFontLog), 0u);
+    EXPECT_GT(OpaqueColumns(*dash), dash->Width() / 3);
+}
+
+TEST_F(Text, AnOutlineIsTheGlyphsGrownByItsRadiusAndItsShadowIsSofter) {
+    const int r = 4;
+    TextStyle plain{"Ij", 40, FontStyle::Bold};
+    TextStyle glyphs = plain;
+    glyphs.outline = r;
+    TextStyle outline = glyphs;
+    outline.layer = TextLayer::Outline;
+    TextStyle shadow = glyphs;
+    shadow.layer = TextLayer::Shadow;
+    auto p = TextRasterizer::Render(plain);
+    auto g = TextRasterizer::Render(glyphs);
+    auto o = TextRasterizer::Render(outline);
+    auto s = TextRasterizer::Render(shadow);
+    // Every layer has the outline's room on each side, and the glyphs sit in it unmoved.
+    for (auto* t : {g.get(), o.get(), s.get()}) {
+        EXPECT_EQ(t->Width(), p->Width() + 2 * r);
+        EXPECT_EQ(t->Height(), p->Height() + 2 * r);
+    }
+    EXPECT_EQ(g->GetPixel(p->Width() / 2 + r, p->Height() / 2 + r).a,
+              p->GetPixel(p->Width() / 2, p->Height() / 2).a);
+    int grown = 0, soft = 0;
+    for (int y = 0; y < o->Height(); ++y)
+        for (int x = 0; x < o->Width(); ++x) {
+            const float a = g->GetPixel(x, y).a, ao = o->GetPixel(x, y).a, as = s->GetPixel(x, y).a;
+            EXPECT_GE(ao + 0.01f, a); // the outline covers the glyphs
+            // A solid glyph pixel r away makes an outline pixel solid; nothing lies farther out.
+            bool near = false;
+            for (int dy = -r; dy <= r && !near; ++dy)
+                for (int dx = -r; dx <= r && !near; ++dx)
+                    near = dx * dx + dy * dy <= r * r && g->GetPixel(std::clamp(x + dx, 0, o->Width() - 1),
+                                                                     std::clamp(y + dy, 0, o->Height() - 1))
+                                                                 .a > 0.99f;
+            if (near) {
+                EXPECT_GT(ao, 0.99f) << x << "," << y;
+            }
+            if (ao > 0.99f && a < 0.01f) ++grown;
+            if (as > 0.05f && as < 0.95f) ++soft;
+        }
+    EXPECT_GT(grown, 0);
+    EXPECT_GT(soft, grown / 2);
+}
+
 TEST_F(Text, AMissingFontDrawsBoxesAndLogsOnce) {
     ScopedLogCapture log;
     TextRasterizer::SetFontPath(FontStyle::Regular, "/nonexistent/NoSuchFont.ttf");
@@ -96,6 +166,24 @@ TEST_F(Text, AMissingFontDrawsBoxesAndLogsOnce) {
     EXPECT_EQ(log->Count(TextRasterizer::MissingFontLog), 1u);
     EXPECT_NE(bold->Width(), boxes->Width());
     TextRasterizer::SetFontPath(FontStyle::Regular, "");
+}
+
+TEST_F(Text, AFontThatIsNotAFileIsRefusedWithoutOpeningIt) {
+    // A pipe would block the first label for ever if it were opened; a folder is no font either.
+    const auto dir = std::filesystem::temp_directory_path() / ("plushko-font-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "display.otf").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.string()}) {
+        ScopedLogCapture log;
+        TextRasterizer::ClearCache();
+        TextRasterizer::SetFontPath(FontStyle::Bold, path);
+        auto boxes = TextRasterizer::Render({"ab", 20, FontStyle::Bold});
+        EXPECT_GT(OpaqueColumns(*boxes), 0) << path;
+        EXPECT_EQ(log->Count(TextRasterizer::MissingFontLog), 1u) << path;
+    }
+    TextRasterizer::SetFontPath(FontStyle::Bold, "");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Text, WorldTextIsNotRebuiltFromFrameToFrame) {

@@ -73,6 +73,13 @@ TEST_F(DrawTest, PressedAndDisabledLooksTintAndShrinkAtDrawTimeOnly) {
 
     button->SetTransition(SelectionTransition::Scale);
     Press(at);
+    // The press shrinks the button within PressTime, not at once.
+    Draw();
+    Frame(Selectable::PressTime * 0.5f);
+    const float halfway = Draw().Commands()[0].axisX.x / (400 * Canvas::ScaleFactor());
+    EXPECT_LT(halfway, 1.f);
+    EXPECT_GT(halfway, 0.95f);
+    Frame(Selectable::PressTime);
     DrawList list = Draw();
     float s = Canvas::ScaleFactor();
     const DrawCommand& body = list.Commands()[0];
@@ -85,12 +92,40 @@ TEST_F(DrawTest, PressedAndDisabledLooksTintAndShrinkAtDrawTimeOnly) {
     EXPECT_NEAR(child.origin.x, at.x + (100 - 50) * 0.95f * s, 1e-3f);
     // The Transform is untouched, so a scale tween on it is never overwritten.
     EXPECT_EQ(button->GetTransform()->LocalScale(), Vector3::One());
+    // The release springs back past its size, then rests on it.
     Release(at);
+    float widest = 0;
+    for (int i = 0; i < 12; ++i) {
+        widest = std::max(widest, Draw().Commands()[0].axisX.x / (400 * s));
+        Frame(0.01f);
+    }
+    EXPECT_GT(widest, 1.001f);
+    EXPECT_NEAR(Draw().Commands()[0].axisX.x, 400 * s, 1e-3f);
 
     button->SetTransition(SelectionTransition::ColorTint);
     button->SetInteractable(false);
     EXPECT_TRUE(Near(first().color, button->Colors().disabledColor));
     EXPECT_TRUE(Near(Draw().Commands()[1].color, icon->GetColor()));
+
+    // A disabled picture replaces the button's own while it cannot be used, and gives it back after.
+    auto* image = button->GetGameObject()->GetComponent<Image>();
+    const auto own = WhiteSprite(8, 8), greyed = WhiteSprite(4, 4);
+    image->SetSprite(own);
+    button->SetDisabledSprite(greyed);
+    EXPECT_EQ(first().texture, greyed->GetTexture());
+    EXPECT_EQ(image->GetSprite(), greyed);
+    button->SetInteractable(true);
+    EXPECT_EQ(first().texture, own->GetTexture());
+    EXPECT_EQ(image->GetSprite(), own);
+    // An owner that repaints the image while it is disabled gets its new picture back, not the old.
+    const auto red = WhiteSprite(6, 6), green = WhiteSprite(5, 5);
+    button->SetInteractable(false);
+    image->SetSprite(red);
+    EXPECT_EQ(first().texture, greyed->GetTexture());
+    button->SetInteractable(true);
+    image->SetSprite(green);
+    EXPECT_EQ(first().texture, green->GetTexture());
+    EXPECT_EQ(image->GetSprite(), green);
 }
 
 TEST_F(DrawTest, FilledSlicedAndClippedImages) {
@@ -190,12 +225,29 @@ TEST_F(DrawTest, LabelsAlignInTheirRectAndBestFitShrinksLongText) {
     EXPECT_NEAR(c.origin.x, 140, 1);
     EXPECT_NEAR((c.origin + c.axisY).y, 1060, 1);
 
-    // Outline and shadow are extra copies of the same texture, not extra rasterising.
-    size_t rasterized = label->RasterizeCount();
+    // An outline is painted once into a picture of its own, the shadow is that picture blurred: three
+    // quads in all, drawn shadow, outline, glyphs, and the glyphs stay where they were.
+    const Vector2 corner = c.origin + c.axisY;
     label->SetOutline(true, Color::Black(), 3);
-    label->SetShadow(true);
+    label->SetShadow(true, {0, 0, 0, 0.5f}, {0, -6});
+    DrawList list = Draw();
+    ASSERT_EQ(list.Commands().size(), 3u);
+    const auto& shadow = list.Commands()[0];
+    const auto& outline = list.Commands()[1];
+    const auto& glyphs = list.Commands()[2];
+    EXPECT_EQ(glyphs.texture, label->LabelTexture());
+    EXPECT_NE(outline.texture, glyphs.texture);
+    EXPECT_NE(shadow.texture, outline.texture);
+    EXPECT_TRUE(Near(outline.color, Color::Black()));
+    const float pad = 3 * Canvas::ScaleFactor();
+    EXPECT_EQ(glyphs.texture->Width(), outline.texture->Width());
+    EXPECT_NEAR((glyphs.origin + glyphs.axisY).x + pad, corner.x, 1);
+    EXPECT_NEAR((glyphs.origin + glyphs.axisY).y - pad, corner.y, 1);
+    EXPECT_NEAR(shadow.origin.y, outline.origin.y - 6, 1);
+    // Colour and fades reuse all three pictures.
+    size_t rasterized = label->RasterizeCount();
+    label->SetColor({1, 0.5f, 0, 0.5f});
     Draw();
-    EXPECT_EQ(CommandsOf(label->LabelTexture()).size(), 10u);
     EXPECT_EQ(label->RasterizeCount(), rasterized);
 
     label->SetWrap(false);
@@ -203,7 +255,26 @@ TEST_F(DrawTest, LabelsAlignInTheirRectAndBestFitShrinksLongText) {
     label->SetBestFit(true, 10);
     Draw();
     EXPECT_LT(label->DrawnFontSize(), 60);
-    EXPECT_LE(label->LabelTexture()->Width(), 800 * Canvas::ScaleFactor() + 1);
+    EXPECT_LE(label->LabelTexture()->Width() - 2 * pad, 800 * Canvas::ScaleFactor() + 1);
+
+    // On a fixed scale the fit takes the largest step that fits, never a size in between, and stops
+    // at the smallest step allowed.
+    const float scale = Canvas::ScaleFactor();
+    auto width = [&](float size) {
+        return TextRasterizer::Measure(
+                   {label->GetText(), static_cast<int>(std::round(size * scale)), FontStyle::Regular})
+            .x;
+    };
+    label->SetFitSteps({88, 60, 48, 36, 28}, 28);
+    Draw();
+    const float drawn = label->DrawnFontSize();
+    ASSERT_TRUE(drawn == 48 || drawn == 36 || drawn == 28) << drawn;
+    EXPECT_LE(width(drawn), 800 * scale + 1);
+    EXPECT_GT(width(drawn == 48 ? 60 : drawn == 36 ? 48 : 36), 800 * scale + 1);
+    label->SetFitSteps({88, 60, 48, 36, 28}, 36);
+    label->SetText("A MUCH LONGER CHEER THAT CANNOT FIT ANY OF THE STEPS AT ALL");
+    Draw();
+    EXPECT_EQ(label->DrawnFontSize(), 36);
 }
 
 TEST_F(DrawTest, TheOverlayIsDrawnOnRenderedFrames) {

@@ -153,3 +153,27 @@ TEST_F(WidgetsTest, UiTweensFadeFillAndMoveAndDieWithTheirObject) {
     EXPECT_FALSE(pulse.IsActive());
     EXPECT_FALSE(Tweens::Fade(static_cast<CanvasGroup*>(nullptr), 1, 1).IsActive());
 }
+
+TEST_F(WidgetsTest, ACurveTweenBendsTowardsItsControlPointFromWhereTheRectStandsAtItsStart) {
+    GameObject* canvas = MakeCanvas();
+    RectTransform* coin = MakeRect("Coin", canvas, {0, 0}, {50, 50});
+    // Linear ease: halfway along a quadratic curve from (0, 0) through (400, 0) to (400, 400) lies at
+    // (300, 100), off the straight line (200, 200).
+    coin->SetAnchoredPosition({-300, -300});
+    Tween flight =
+        Tweens::AnchorPosCurve(coin, {400, 0}, {400, 400}, 1.f).SetEase(Ease::Linear).SetDelay(0.5f);
+    Run(0.25f);
+    coin->SetAnchoredPosition({0, 0}); // moved during the delay: the curve starts from here
+    Run(0.75f);
+    EXPECT_NEAR(coin->AnchoredPosition().x, 300, 20);
+    EXPECT_NEAR(coin->AnchoredPosition().y, 100, 20);
+    Run(0.6f);
+    EXPECT_NEAR(coin->AnchoredPosition().x, 400, 1e-3f);
+    EXPECT_NEAR(coin->AnchoredPosition().y, 400, 1e-3f);
+    EXPECT_FALSE(flight.IsActive());
+    // It dies with the rect's object.
+    Tween again = Tweens::AnchorPosCurve(coin, {0, 0}, {0, 0}, 1.f);
+    Scene().Destroy(coin->GetGameObject());
+    Run(0.1f);
+    EXPECT_FALSE(again.IsActive());
+}
