@@ -66,7 +66,7 @@ BuiltScreens BuildScreens(Engine::Scene& scene, Engine::Transform* canvasRoot, c
         {"DailyBonusUI/Continue", Engine::KeyRole::Back},
     };
     for (const auto& [path, role] : KeyRoles)
-        if (auto* t = canvasRoot->Find(path))
+        if (auto* t = column->Find(path))
             if (auto* button = t->GetGameObject()->GetComponent<Engine::Button>()) button->SetKeyRole(role);
     // Above every screen: the coins of a paid reward, which outlive the dialog that paid it.
     auto* coins = Widgets::Fill(scene, "RewardCoins", canvasRoot);

@@ -154,8 +154,9 @@ TEST_F(ControlsTest, EscapeClosesEachPanelAndOpensTheSettingsOnTheMainScreen) {
         Key(Key::Tab);
     }
     EXPECT_EQ(reached, (std::set<std::string>{"Close", "Sound", "Vibration", "Instagram", "Facebook"}));
-    while (FocusedName() != "Close")
+    for (int i = 0; i < 8 && FocusedName() != "Close"; ++i)
         Key(Key::Tab);
+    ASSERT_EQ(FocusedName(), "Close");
     Key(Key::Down);
     EXPECT_EQ(FocusedName(), "Vibration");
     Key(Key::Left);
@@ -176,7 +177,7 @@ TEST_F(ControlsTest, EscapeClosesEachPanelAndOpensTheSettingsOnTheMainScreen) {
 
 TEST_F(ControlsTest, EveryPanelAndScreenWithAWayBackGivesItToEscape) {
     const auto hasRole = [&](const char* path, Engine::KeyRole role) {
-        Engine::GameObject* root = harness->Scene().Find(std::string("Canvas/") + path);
+        Engine::GameObject* root = harness->Scene().Find(std::string("Canvas/MachineColumn/") + path);
         if (!root) return false;
         for (Engine::Button* b : harness->Scene().FindObjectsOfType<Engine::Button>(true))
             if (b->Role() == role && b->GetTransform()->IsChildOf(root->GetTransform())) return true;
@@ -238,7 +239,7 @@ TEST_F(ControlsTest, MIsTheSoundSwitchSavedAsThePanelSavesIt) {
     Key(Key::Escape);
     Run(0.3);
     EXPECT_TRUE(ui->SettingsUi()->IsMute());
-    ASSERT_TRUE(Engine::UiInput::ClickButton("Canvas/SettingsUI/Panel/Sound"));
+    ASSERT_TRUE(Engine::UiInput::ClickButton("Canvas/MachineColumn/SettingsUI/Panel/Sound"));
     EXPECT_EQ(mutedKeys(), (std::vector<int>{0, 0, 0}));
     // M with the panel open flips the panel's switch too.
     Key(Key::M);
