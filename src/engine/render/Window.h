@@ -17,6 +17,9 @@ public:
     // A portrait window of at most 85% of the desktop's height (1280 at most). Answers false, with a
     // warning in the log, when no window or renderer can be had.
     bool Open(const char* title);
+    // Whether a window would reach a screen: false where the video library would fall back to its
+    // invisible offscreen driver (no display server), unless SDL_VIDEODRIVER asked for that.
+    static bool DisplayAvailable();
     void Close();
     bool IsOpen() const { return _window != nullptr; }
 
