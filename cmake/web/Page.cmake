@@ -19,13 +19,16 @@ set_property(TARGET plushko PROPERTY SUFFIX ".html")
 set_property(TARGET plushko APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web/shell.html
                                                         ${CMAKE_SOURCE_DIR}/cmake/web/page-library.js)
 # The generated sounds and videos of the desktop build join the copied assets.
-# The page's .data packs the assets at link time, so a fresh copy relinks it.
+# The page's .data packs the assets at link time, so a change of them relinks it.
 # Everything generated comes from the host, so what it no longer makes (a sound in another format)
 # must not stay behind in the page.
 add_custom_command(TARGET plushko_assets POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PLUSHKO_ASSETS_OUT}/Sounds ${PLUSHKO_ASSETS_OUT}/promo
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PLUSHKO_HOST_ASSETS} ${PLUSHKO_ASSETS_OUT}
-  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/assets.stamp
+  COMMAND ${CMAKE_COMMAND} -DDIR=${PLUSHKO_ASSETS_OUT} -DSTAMP=${CMAKE_BINARY_DIR}/assets.stamp
+          -P ${CMAKE_SOURCE_DIR}/cmake/web/AssetsStamp.cmake
   VERBATIM)
-file(TOUCH ${CMAKE_BINARY_DIR}/assets.stamp)
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/assets.stamp)
+  file(TOUCH ${CMAKE_BINARY_DIR}/assets.stamp)
+endif()
 set_property(TARGET plushko APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/assets.stamp)
