@@ -1,5 +1,5 @@
-# The browser page: plushko.html + .js + .wasm + .data (assets and the two fonts, at the paths the
-# desktop build reads them from, so the game finds them unchanged).
+# The browser page: plushko.html + .js + .wasm + .data (the assets at PLUSHKO_ASSETS_RUNTIME, and the
+# two fonts at the paths the desktop build reads them from, so the game finds them unchanged).
 set(_plushko_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
                    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(_plushko_page_options
@@ -8,7 +8,7 @@ set(_plushko_page_options
   -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/cmake/web/page-library.js"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/cmake/web/shell.html"
-  "SHELL:--preload-file ${PLUSHKO_ASSETS_OUT}@${PLUSHKO_ASSETS_OUT}")
+  "SHELL:--preload-file ${PLUSHKO_ASSETS_OUT}@${PLUSHKO_ASSETS_RUNTIME}")
 foreach(font ${_plushko_fonts})
   list(APPEND _plushko_page_options "SHELL:--preload-file ${font}@${font}")
 endforeach()
