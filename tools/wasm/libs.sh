@@ -5,6 +5,7 @@
 # Each library is built once; a stamp naming its source version, the compiler's version and the
 # options it was built with keeps it until one of them changes.
 set -euo pipefail
+trap 'echo "tools/wasm/libs.sh: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../cache.sh"
 cache="$PLUSHKO_CACHE/wasm"
@@ -18,7 +19,8 @@ mkdir -p "$src" "$prefix" "$work"
 # One builder at a time (two clones testing at once share the prefix); the other waits.
 exec 9>"$cache/lock"
 flock 9
-compiler="$(emcc --version 2>/dev/null | head -n 1)"
+# sed, not head: a reader that stops early would fail the pipe (pipefail) when emcc writes on.
+compiler="$(emcc --version 2>/dev/null | sed -n 1p)"
 
 # The unpacked source folder of a Debian source package, fetched on first use.
 Source() {
