@@ -32,7 +32,7 @@ Source() {
       exit 1
     }
     # The unpacked tree is what is kept; the archives would only double the room it takes.
-    rm -f "$src"/*.orig.tar.* "$src"/*.debian.tar.* "$src"/*.diff.gz
+    rm -f "$src"/*.orig.tar.* "$src"/*.orig-*.tar.* "$src"/*.debian.tar.* "$src"/*.diff.gz
     dir="$(find "$src" -maxdepth 1 -type d -name "$2-[0-9]*" | sort | tail -n 1)"
   fi
   echo "$dir"
@@ -74,7 +74,8 @@ BuildSdl2() {
 }
 
 BuildFreetype() {
-  local options=(-DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON)
+  local options=(-DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON
+    -DFT_DISABLE_BROTLI=ON)
   local key
   key="$(Key "$src_freetype" "${options[@]}")"
   if ! Built freetype "$key"; then
@@ -84,7 +85,8 @@ BuildFreetype() {
 }
 
 BuildTtf() {
-  local options=(-DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON)
+  local options=(-DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+    -DSDL2TTF_INSTALL=ON)
   local key
   key="$(Key "$src_ttf" "${options[@]}")"
   if ! Built sdl2_ttf "$key"; then
@@ -94,7 +96,9 @@ BuildTtf() {
 }
 
 BuildImage() {
-  local options=(-DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_INSTALL=ON)
+  local options=(-DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_INSTALL=ON)
   local key
   key="$(Key "$src_image" "${options[@]}")"
   if ! Built sdl2_image "$key"; then
@@ -128,7 +132,8 @@ BuildJson() {
 }
 
 BuildCli11() {
-  local options=(-DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF -DCLI11_PRECOMPILED=OFF)
+  local options=(-DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF
+    -DCLI11_PRECOMPILED=OFF)
   local key
   key="$(Key "$src_cli11" "${options[@]}")"
   if ! Built cli11 "$key"; then
