@@ -172,7 +172,8 @@ int GameMain(int argc, const char* const* argv) {
     args.insert(args.begin() + 1, {"--report", ReportFile});
     if (autoplay) {
         gGame->fixedStep = true;
-        // Like a headless run: no network unless asked for, so no answer's timing can change the run.
+        // Like a headless run: no network (the page passes no --network), so no answer's timing can
+        // change the run.
         if (std::find(args.begin(), args.end(), "--network") == args.end())
             args.insert(args.begin() + 1, {"--network", "off"});
     }
