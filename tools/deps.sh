@@ -7,7 +7,7 @@ PACKAGES=(
   libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   xvfb xauth xdotool x11-apps clang-format
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev ccache
   python3-matplotlib python3-numpy python3-jsonschema
 )
 missing=()

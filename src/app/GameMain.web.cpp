@@ -38,7 +38,12 @@ struct BrowserGame {
     double lastFrame = 0;
     double lastFlush = 0;
     bool firstFrame = true;
+    // A bot's run is a repeatable run, as on the command line: every frame one fixed step of game
+    // time, whatever the display's pace or a slow frame would make of real time.
+    bool fixedStep = false;
     std::vector<double> diveFrameMs; // the work of each frame while a dive runs
+    RunRecorder::Counters shown{};   // what the page was last told
+    std::string shownScreen;
 };
 BrowserGame* gGame = nullptr;
 
@@ -81,12 +86,29 @@ void Frame() {
     Engine::Runtime& runtime = game.run.Runtime();
     game.window.PumpEvents(runtime);
     const double start = emscripten_get_now();
-    const float dt = static_cast<float>((start - game.lastFrame) / 1000.0);
+    const float dt =
+        game.fixedStep ? game.run.GetOptions().dt : static_cast<float>((start - game.lastFrame) / 1000.0);
     game.lastFrame = start;
     runtime.Frame(dt);
     const double work = emscripten_get_now() - start;
-    if (RunRecorder* recorder = game.run.Recorder(); recorder && recorder->CurrentScreenName() == "ScoreUI")
-        game.diveFrameMs.push_back(work);
+    if (RunRecorder* recorder = game.run.Recorder()) {
+        std::string screen = recorder->CurrentScreenName();
+        if (screen == "ScoreUI") game.diveFrameMs.push_back(work);
+        // The page (and a test driving it by touch) sees the dives as they happen.
+        const RunRecorder::Counters& count = recorder->Count();
+        if (screen != game.shownScreen || count.dives != game.shown.dives ||
+            count.divesFinished != game.shown.divesFinished || count.toysCaught != game.shown.toysCaught) {
+            game.shown = count;
+            game.shownScreen = std::move(screen);
+            EM_ASM(
+                {
+                    if (window.plushko)
+                        window.plushko.progress =
+                            ({screen : UTF8ToString($0), dives : $1, divesFinished : $2, toysCaught : $3});
+                },
+                game.shownScreen.c_str(), count.dives, count.divesFinished, count.toysCaught);
+        }
+    }
     if (game.firstFrame) {
         game.firstFrame = false;
         EM_ASM({
@@ -144,8 +166,17 @@ int GameMain(int argc, const char* const* argv) {
     if (gGame->args.empty()) gGame->args.push_back("plushko");
     // The page's data folder; the page keeps it in IndexedDB.
     gGame->args.insert(gGame->args.begin() + 1, {"--data-dir", DataFolder});
-    bool autoplay = std::find(gGame->args.begin(), gGame->args.end(), "--autoplay") != gGame->args.end();
-    if (autoplay) gGame->args.insert(gGame->args.begin() + 1, {"--report", ReportFile});
+    auto& args = gGame->args;
+    const bool autoplay = std::find(args.begin(), args.end(), "--autoplay") != args.end();
+    // Every run keeps the recorder that tells the page its dives; the report is read when the bot ends.
+    args.insert(args.begin() + 1, {"--report", ReportFile});
+    if (autoplay) {
+        gGame->fixedStep = true;
+        // Like a headless run: no network (the page passes no --network), so no answer's timing can
+        // change the run.
+        if (std::find(args.begin(), args.end(), "--network") == args.end())
+            args.insert(args.begin() + 1, {"--network", "off"});
+    }
     EM_ASM(
         {
             if (Module.plushkoMountStorage)

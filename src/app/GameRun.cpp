@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/Network.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
 #include "services/StorageModule.h"
 
 namespace Plushko::App {
@@ -21,6 +22,15 @@ std::optional<int> GameRun::Start(int argc, const char* const* argv) {
     auto parsed = ParseOptions(argc, argv);
     if (auto* code = std::get_if<int>(&parsed)) return *code;
     _options = std::get<Options>(parsed);
+    // Without a display the video library would still "open" an invisible window and play on unseen.
+    if (!_options.headless && !Engine::Window::DisplayAvailable()) {
+        std::fprintf(stderr, "plushko: there is no display to open a window on; run with --headless, or "
+                             "in a virtual display: xvfb-run -a plushko ...\n");
+        return 2;
+    }
+    if (_options.headless && !_options.frames && !_options.seconds && !_options.autoplay)
+        std::fprintf(stderr, "plushko: a headless run without --frames, --seconds or --autoplay runs until "
+                             "interrupted (Ctrl+C)\n");
 
     std::string error;
     if (!ApplyOptions(_options, error)) {

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -83,14 +84,16 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     std::string autoplay;
     std::string network;
     std::string framesText;
+    std::string secondsText;
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, with a fixed frame step");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for the save file and downloads (default: XDG data home)");
     cli.add_option("--seed", seed, "Seed of the program's one random source, for repeatable runs");
     cli.add_option("--dt", dt, "Frame step in seconds of a headless run (default 1/60)");
     auto* frames = cli.add_option("--frames", framesText, "Quit after this many frames")->type_name("UINT");
-    auto* seconds = cli.add_option("--seconds", o.seconds,
-                                   "Quit after this many seconds of run time (simulated when headless)");
+    auto* seconds = cli.add_option("--seconds", secondsText,
+                                   "Quit after this many seconds of run time (simulated when headless)")
+                        ->type_name("FLOAT");
     frames->excludes(seconds);
     cli.add_option("--clock", clock, "Start the game's UTC clock at this instant (YYYY-MM-DDTHH:MM:SSZ)");
     cli.add_option("--content", o.content,
@@ -254,9 +257,16 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
         o.dt = static_cast<float>(value);
     }
-    if (o.seconds && (!std::isfinite(*o.seconds) || *o.seconds < 0)) {
-        std::fprintf(stderr, "plushko: --seconds must be a non-negative number\n");
-        return 2;
+    if (seconds->count() > 0) {
+        char* end = nullptr;
+        const double value = std::strtod(secondsText.c_str(), &end);
+        if (secondsText.empty() || !end || *end != '\0' || !std::isfinite(value) || value < 0 ||
+            std::isspace(static_cast<unsigned char>(secondsText[0]))) {
+            std::fprintf(stderr, "plushko: --seconds must be a number of seconds from 0 up, not '%s'\n",
+                         secondsText.c_str());
+            return 2;
+        }
+        o.seconds = value;
     }
     // Output paths are checked now, so a long run does not end in a file that cannot be written.
     const std::pair<const char*, const std::string*> files[] = {{"--screenshot", &o.screenshot},

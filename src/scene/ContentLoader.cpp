@@ -450,8 +450,12 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
     std::string error;
     Engine::JsonReader::ParseFailure failure;
     if (!Engine::JsonReader::Parse(text, root, error, {.maxBytes = MaxFileBytes}, &failure)) {
+        // A text that stops before its value is complete is cut short (the reader asks for the byte
+        // after the last): that is said where it ends, not blamed on the entry that was open there.
+        const bool endsEarly = failure.byte > text.size();
         // Turn the byte offset into a line and column a text editor shows.
-        size_t offset = std::min<size_t>(failure.byte > 0 ? failure.byte - 1 : 0, text.size());
+        size_t offset =
+            endsEarly ? text.size() : std::min<size_t>(failure.byte > 0 ? failure.byte - 1 : 0, text.size());
         size_t line = 1, column = 1;
         for (size_t i = 0; i < offset; ++i) {
             if (text[i] == '\n') {
@@ -461,6 +465,16 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
                 ++column;
             }
         }
+        const std::string at = "line " + std::to_string(line) + ", column " + std::to_string(column);
+        // The reader's reason may lead with the position again; it is given once, above.
+        std::string reason = failure.reason;
+        if (reason.starts_with("parse error at line "))
+            if (auto colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
+        if (endsEarly) {
+            result.errors.push_back(
+                {fileName, "", "", "the text ends at " + at + " before its JSON is complete"});
+            return result;
+        }
         // "toys[3].price" -> entry "toys[3]", field "price", as for every other error.
         std::string entry = failure.where, field;
         if (auto dot = entry.find_last_of('.'); dot != std::string::npos && entry.back() != ']') {
@@ -469,10 +483,7 @@ ContentLoadResult ContentLoader::Parse(std::string_view text, const std::string&
         } else if (!entry.empty() && entry.back() != ']') {
             field = entry;
         }
-        std::string message = failure.byte > 0
-                                  ? "not valid JSON at line " + std::to_string(line) + ", column " +
-                                        std::to_string(column) + ": " + failure.reason
-                                  : failure.reason;
+        std::string message = failure.byte > 0 ? "not valid JSON at " + at + ": " + reason : reason;
         result.errors.push_back({fileName, entry, field, message});
         return result;
     }

@@ -292,3 +292,58 @@ TEST(CommandLine, SignalsQuitGracefullyAndTheSaveIsWritten) {
         std::filesystem::remove_all(dir);
     }
 }
+
+// A value that is no number names its option and the value, as every option's own message does.
+TEST(CommandLine, AValueThatIsNoNumberNamesTheOptionAndTheValue) {
+    auto dir = TempDir("nan");
+    for (const char* option : {"--seconds", "--frames", "--dt", "--seed", "--autoplay"}) {
+        RunResult r = RunBinary(std::string("--headless --data-dir ") + dir + " " + option + " abc");
+        EXPECT_EQ(r.status, 2) << option << "\n" << r.out;
+        EXPECT_EQ(r.out.rfind(std::string("plushko: ") + option + " must be ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("'abc'"), std::string::npos) << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+// Where no window can be seen the video library would open an invisible one and play on unseen.
+TEST(CommandLine, WithoutADisplayAWindowedRunSaysSoInOneLineAndWritesNothing) {
+    auto dir = TempDir("nodisplay");
+    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    RunResult r{-1, {}};
+    std::FILE* p = ::popen(
+        (env + "timeout 60 " + PLUSHKO_BINARY + " --frames 600 --data-dir " + dir + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::array<char, 4096> buf{};
+    while (size_t n = std::fread(buf.data(), 1, buf.size(), p))
+        r.out.append(buf.data(), n);
+    const int st = ::pclose(p);
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 2) << r.out;
+    EXPECT_EQ(Lines(r.out), 1u) << r.out;
+    EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+// A headless run with no end of its own says so, and only then.
+TEST(CommandLine, AHeadlessRunWithoutAnEndSaysItRunsUntilInterrupted) {
+    auto dir = TempDir("endless");
+    // timeout's SIGTERM is the interruption; the game quits gracefully on it.
+    std::FILE* p = ::popen(
+        ("timeout -s TERM 3 " + std::string(PLUSHKO_BINARY) + " --headless --data-dir " + dir + " 2>&1")
+            .c_str(),
+        "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (size_t n = std::fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
+    ::pclose(p);
+    EXPECT_NE(out.find("runs until interrupted"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "plushko.es3")) << out;
+    for (const char* end : {"--frames 1", "--seconds 0.1", "--autoplay 0"}) {
+        RunResult r = RunBinary("--headless --data-dir " + dir + " " + end);
+        EXPECT_EQ(r.status, 0) << end << "\n" << r.out;
+        EXPECT_EQ(r.out.find("until interrupted"), std::string::npos) << end << "\n" << r.out;
+    }
+    std::filesystem::remove_all(dir);
+}

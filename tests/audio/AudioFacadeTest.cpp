@@ -38,8 +38,10 @@ TEST_F(AudioFacadeTest, GroupsStartAtTheirDefaultsAndLoudnessIsVolumeTimesGroupT
         auto group = AudioControllerBase::GetGroup(i);
         EXPECT_EQ(group->Volume(), 1.f);
         EXPECT_FALSE(group->IsMuted());
-        EXPECT_EQ(group->src_parent->Name(),
-                  "[" + AudioGroupSettings::GetDefaultNameGroup(i) + "] AudioSources");
+        // Built in place: GCC 12 misreads a chain of + on a literal (-Wrestrict) in Release.
+        std::string name = "[";
+        name.append(AudioGroupSettings::GetDefaultNameGroup(i)).append("] AudioSources");
+        EXPECT_EQ(group->src_parent->Name(), name);
         EXPECT_TRUE(runtime->GetScene().IsPersistent(group->src_parent.Get()));
     }
     EXPECT_FALSE(AudioController::GetGroupSoloMode(StreamGroup::FX));

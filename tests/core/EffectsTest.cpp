@@ -70,8 +70,10 @@ TEST_F(Effects, LightsChaseDownTheColumnsOnePairAtATimeThenTheTopLights) {
     auto* machine = scene.CreateGameObject("Machine");
     std::vector<Engine::GameObject*> left, right;
     for (int i = 0; i < 4; ++i) {
-        left.push_back(scene.CreateGameObject("L" + std::to_string(i), machine->GetTransform()));
-        right.push_back(scene.CreateGameObject("R" + std::to_string(i), machine->GetTransform()));
+        // Appended, not literal + string: GCC 12 misreads that in Release (-Wrestrict).
+        const std::string n = std::to_string(i);
+        left.push_back(scene.CreateGameObject(std::string("L").append(n), machine->GetTransform()));
+        right.push_back(scene.CreateGameObject(std::string("R").append(n), machine->GetTransform()));
         left.back()->SetActive(false);
         right.back()->SetActive(false);
     }

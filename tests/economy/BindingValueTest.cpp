@@ -18,8 +18,12 @@ TEST(BindingValueTest, EveryWriteNotifiesInSubscriptionOrderWithTheStoredValue) 
     EXPECT_EQ(money.Value(), 5);
     std::vector<std::string> calls;
     money.ValueChanged.Subscribe(
-        [&](int64_t v) { calls.push_back("A" + std::to_string(v) + "/" + money.ToString()); });
-    money.ValueChanged.Subscribe([&](int64_t v) { calls.push_back("B" + std::to_string(v)); });
+        // Appended, not literal + string: GCC 12 misreads that in Release (-Wrestrict).
+        [&](int64_t v) {
+            calls.push_back(std::string("A").append(std::to_string(v)).append("/").append(money.ToString()));
+        });
+    money.ValueChanged.Subscribe(
+        [&](int64_t v) { calls.push_back(std::string("B").append(std::to_string(v))); });
     money.SetValue(7);
     money.SetValue(7); // the same value notifies again
     EXPECT_EQ(calls, (std::vector<std::string>{"A7/7", "B7", "A7/7", "B7"}));

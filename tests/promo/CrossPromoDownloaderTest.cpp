@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/save/SaveRecords.h"
 #include "promo/JsonHelper.h"
 
 using namespace PromoTest;

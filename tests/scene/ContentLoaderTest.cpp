@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -195,6 +196,30 @@ TEST(ContentLoader, BrokenJsonNamesLineAndColumn) {
     EXPECT_EQ(result.errors[0].field, "blockCount");
     EXPECT_TRUE(result.errors[0].message.starts_with("not valid JSON at line 3, column 19"))
         << result.errors[0].ToString();
+    EXPECT_EQ(result.errors[0].message.find("column", result.errors[0].message.find("column") + 1),
+              std::string::npos)
+        << "the position is given once: " << result.errors[0].ToString();
+}
+
+// A file cut short (a copy that stopped, a disk that filled) is said to end where it ends, not blamed
+// on whichever entry happened to be open there.
+TEST(ContentLoader, ATruncatedFileSaysWhereItsTextEnds) {
+    const std::string text = ShippedContent().dump(2);
+    const size_t firstToy = text.find("\"toys\"");
+    ASSERT_NE(firstToy, std::string::npos);
+    for (size_t cut : {size_t{1}, firstToy + 20, text.size() / 2, text.size() - 2}) {
+        const std::string head = text.substr(0, cut);
+        const size_t line = 1 + std::count(head.begin(), head.end(), '\n');
+        const size_t column =
+            head.size() - (head.rfind('\n') == std::string::npos ? 0 : head.rfind('\n') + 1) + 1;
+        auto result = ContentLoader::Parse(head, "c.json");
+        ASSERT_EQ(result.errors.size(), 1u) << cut;
+        const ContentError& error = result.errors[0];
+        EXPECT_EQ(error.entry, "") << error.ToString();
+        EXPECT_EQ(error.field, "") << error.ToString();
+        EXPECT_EQ(error.ToString(), "c.json: the text ends at line " + std::to_string(line) + ", column " +
+                                        std::to_string(column) + " before its JSON is complete");
+    }
 }
 
 // Numbers no double holds and hostile nesting are errors of the file, never a crash.

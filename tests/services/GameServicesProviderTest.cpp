@@ -226,7 +226,8 @@ TEST_F(GameServicesProviderTest, PlatformErrorsAreLoggedAndTheNextTriggerTriesAg
     int key = 0;
     for (const auto& c : cases) {
         SavedGameClient::SetFailure(c.operation, "injected failure");
-        StorageModule::SetSynchronizableKey("k" + std::to_string(key++));
+        // Appended, not literal + string: GCC 12 misreads that in Release (-Wrestrict).
+        StorageModule::SetSynchronizableKey(std::string("k").append(std::to_string(key++)));
         Frames();
         EXPECT_TRUE(Logged(std::string(c.prefix) + "injected failure")) << c.prefix;
         EXPECT_FALSE(StorageModule::SyncedToCloud()) << c.prefix;

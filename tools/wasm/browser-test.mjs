@@ -1,18 +1,23 @@
-// The web build in a real headless browser: the bot plays three dives, the report must agree with
-// the save the page keeps in IndexedDB, the page must show the main screen, a reload must find the
-// progress kept, a damaged stored save must be kept aside, and refused storage must be said once.
-//   node tools/wasm/browser-test.mjs --dir PAGE_DIR --out OUT_DIR [--chromium PATH] [--timeout S]
+// The web app (tools/web --dist) in a real headless browser, served by a plain static server under a
+// sub-path: the manifest reads without errors, the first visit fetches every file once and ends
+// controlled by the service worker; the bot plays three dives, twice alike from the same start, and
+// the report must agree with the save the page keeps in IndexedDB; the page must show the main
+// screen, a reload must find the progress kept, a page cut from the network must still load and play,
+// a phone-sized page must play a dive by touch, a damaged stored save must be kept aside, and refused
+// storage must be said once.
+//   node tools/wasm/browser-test.mjs --dir APP_DIR --out OUT_DIR [--chromium PATH] [--timeout S]
 // Exit status: 0 passed, 1 the game failed a check, 3 the browser or server could not be started.
-import { mkdirSync, writeFileSync, statSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { gzipSync } from "node:zlib";
 import { Browser } from "./cdp.mjs";
 import { DecodePng } from "./png.mjs";
-import { Serve } from "./serve.mjs";
+import { StaticServer } from "./static-server.mjs";
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
-const dir = option("--dir", "build-web/game");
-const out = option("--out", join(dir, "browser-test"));
+const dir = option("--dir", "build-web/app");
+const out = option("--out", "build-web/browser-test");
 const chromium = option("--chromium", "/usr/bin/chromium");
 const timeoutSeconds = Number(option("--timeout", "240"));
 mkdirSync(out, { recursive: true });
@@ -69,7 +74,7 @@ function PictureFigures(png) {
 
 let server, browser;
 try {
-  server = await Serve(dir, 0);
+  server = await StaticServer(dir, "games/plushko");
   browser = Browser.Launch(chromium);
   await Promise.race([browser.Send("Browser.getVersion"), browser.exited.then(() => { throw new Error("exited"); })]);
 } catch (e) {
@@ -77,7 +82,7 @@ try {
   if (browser) console.log(browser.stderr.slice(-2000));
   process.exit(3);
 }
-const base = `http://127.0.0.1:${server.address().port}/plushko.html`;
+const base = server.url;
 // Both runs start on the same day, whatever the machine's clock says.
 const clock = "2026-03-02T10:00:00Z";
 let status = 1;
@@ -85,7 +90,76 @@ try {
   const page = await browser.OpenPage();
   await page.Send("Page.enable");
   await page.Send("Runtime.enable");
+  await page.Send("Network.enable");
 
+  // A cache an older build would have left behind, made from a page of the origin that is not the game.
+  await page.Send("Page.navigate", { url: new URL("/", base).href });
+  await Sleep(500);
+  await page.Evaluate("caches.open('plushko-0000000000000000').then((c) => c.put('/old', new Response('old')))");
+  const setup = server.Requests().length;
+
+  // The first visit, as a player's: the page at its start address. Every file comes down once, and
+  // once the game runs the service worker has kept them all and controls the page.
+  await page.Send("Page.navigate", { url: base });
+  let controlled = false;
+  for (let i = 0; i < timeoutSeconds * 2 && !controlled; i++) {
+    await Sleep(500);
+    controlled = await page.Evaluate("window.plushko && plushko.state === 'running' && !!navigator.serviceWorker.controller")
+      .catch(() => false);
+  }
+  Check(controlled, "after the first visit the page runs under its service worker");
+  const fetched = new Map();
+  for (const [path, code] of server.Requests().slice(setup)) fetched.set(path, (fetched.get(path) || []).concat(code));
+  const appFiles = readdirSync(dir).filter((name) => !name.startsWith("."));
+  const prefix = new URL(base).pathname;
+  const twice = [...fetched].filter(([, codes]) => codes.length > 1).map(([path, codes]) => `${path} ${codes.length}x`);
+  const missed = appFiles.filter((name) => !fetched.has(prefix + (name === "index.html" ? "" : name)));
+  const outside = [...fetched.keys()].filter((path) => !path.startsWith(prefix));
+  Check(twice.length === 0 && missed.length === 0 && outside.length === 0,
+        `the first visit fetched each of the ${appFiles.length} files once, all under ${prefix}` +
+        `${twice.length ? "; twice: " + twice.join(", ") : ""}${missed.length ? "; never: " + missed.join(", ") : ""}` +
+        `${outside.length ? "; outside: " + outside.join(", ") : ""}`);
+  const kept = await page.Evaluate("caches.keys()");
+  Check(kept.length === 1 && /^plushko-[0-9a-f]{16}$/.test(kept[0]) && kept[0] !== "plushko-0000000000000000",
+        `the worker keeps this build in one versioned cache and dropped the older one (${kept.join(", ")})`);
+  const manifest = await page.Send("Page.getAppManifest");
+  let parsed = null;
+  try { parsed = JSON.parse(manifest.data); } catch {}
+  Check(manifest.errors.length === 0 && parsed && parsed.display === "standalone" && parsed.orientation === "portrait" &&
+        parsed.start_url && parsed.icons.some((i) => i.purpose === "maskable"),
+        `the browser reads the manifest ${manifest.url} without errors` +
+        `${manifest.errors.length ? ": " + manifest.errors.map((e) => e.message).join(" | ") : ""}`);
+  const installability = await page.Send("Page.getInstallabilityErrors").catch(() => null);
+  if (installability)
+    Check(installability.installabilityErrors.length === 0, `the page can be installed` +
+          `${installability.installabilityErrors.length ? ": " + installability.installabilityErrors.map((e) => e.errorId).join(", ") : ""}`);
+  for (const icon of (parsed && parsed.icons) || []) {
+    let picture = null;
+    try { picture = DecodePng(readFileSync(join(dir, icon.src))); } catch {}
+    const size = Number(icon.sizes.split("x")[0]);
+    // A maskable icon fills its square to the corners; the launcher crops it to its own shape.
+    const corner = picture ? picture.pixels[3] : 0;
+    Check(picture && picture.width === size && picture.height === size && (icon.purpose !== "maskable" || corner === 255),
+          `icon ${icon.src} is a ${icon.sizes} picture${icon.purpose === "maskable" ? " that fills its corners" : ""}`);
+  }
+  // What a first visit downloads, compressed as a server would send it.
+  let download = 0;
+  for (const name of appFiles) download += gzipSync(readFileSync(join(dir, name)), { level: 6 }).length;
+  Check(download <= 4 * 1048576, `the web download is ${(download / 1048576).toFixed(2)} MiB gzipped (at most 4)`);
+
+  // Storage as a new player's, so that two runs start alike.
+  const ForgetSave = async () => {
+    // From a document of the app's origin that is not the game (so nothing holds the database open).
+    await page.Send("Page.navigate", { url: `${base}manifest.webmanifest` });
+    await Sleep(500);
+    await page.Evaluate(`new Promise((done, fail) => {
+      const request = indexedDB.deleteDatabase("/plushko");
+      request.onsuccess = () => done(true);
+      request.onerror = () => fail(String(request.error));
+      request.onblocked = () => fail("the save's database is still open");
+    })`);
+  };
+  await ForgetSave();
   const first = await Run(page, `${base}?autoplay=3&seed=1&clock=${clock}`);
   writeFileSync(join(out, "console-first.txt"), page.console.join("\n"));
   Check(first && first.state === "finished", `the page ran three dives to the end (state ${first && first.state}, status ${first && first.status})`);
@@ -119,12 +193,16 @@ try {
   const thrown = page.console.filter((line) => /^\[exception\]|^exception:/.test(line));
   Check(thrown.length === 0, `nothing threw during the dives${thrown.length ? ": " + thrown.slice(0, 3).join(" | ") : ""}`);
 
-  const timing = await page.Evaluate(`(() => {
-    const bytes = { transfer: 0, body: 0 };
-    for (const entry of performance.getEntriesByType("resource"))
-      if (/\\.(wasm|data|js)$/.test(new URL(entry.name).pathname)) { bytes.transfer += entry.transferSize; bytes.body += entry.decodedBodySize; }
-    return bytes;
-  })()`);
+  // The same address from the same start plays the same game: the page steps a bot's run by a fixed
+  // step, as the command line does, whatever the display's pace.
+  await ForgetSave();
+  const repeat = await Run(page, `${base}?autoplay=3&seed=1&clock=${clock}`);
+  const repeatedText = repeat && repeat.state === "finished" ? await page.Evaluate(ReadStoredSave) : null;
+  const repeated = (repeat && repeat.report) || {};
+  writeFileSync(join(out, "report-repeat.json"), JSON.stringify(repeated, null, 1));
+  Check(repeat && repeat.state === "finished" && JSON.stringify(repeated) === JSON.stringify(report) && repeatedText === savedText,
+        `the same address played again from the same start gives the same report and save ` +
+        `(money ${report.money} and ${repeated.money}, frames ${report.frames} and ${repeated.frames})`);
 
   // The progress must survive a reload: the session counter carries on from the saved one.
   const second = await Run(page, `${base}?autoplay=1&seed=2&clock=${clock}`);
@@ -188,6 +266,53 @@ try {
   Check(playing && playingAgain && leftAfter !== null && (leftBefore === null || leftAfter > leftBefore),
         `a reload in the middle of play keeps what the game saved as it left (${leftBefore} -> ${leftAfter})`);
 
+  // Cut from the network, the page loads from the service worker's copy and plays a dive.
+  await page.Send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const servedBefore = server.Requests().length;
+  const offline = await Run(page, `${base}?autoplay=1&seed=6&clock=${clock}`);
+  await page.Send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  writeFileSync(join(out, "console-offline.txt"), page.console.join("\n"));
+  const offlineReport = (offline && offline.report) || {};
+  // The browser itself still looks for a new worker (not the page's traffic); nothing else may pass.
+  const reached = server.Requests().slice(servedBefore).map(([path]) => path).filter((path) => path !== prefix + "sw.js");
+  Check(offline && offline.state === "finished" && offlineReport.divesFinished === 1 && reached.length === 0,
+        `with the page's network cut a reload loads and plays a dive (state ${offline && offline.state}` +
+        `${reached.length ? "; reached the server: " + reached.join(", ") : ""})`);
+
+  // A phone: a small portrait screen that only knows touch. A finger held on the open shaft dives.
+  await page.Send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+  await page.Send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  // The same day as the runs before, so no day's first screen stands in the way.
+  await page.Send("Page.navigate", { url: `${base}?seed=8&clock=${clock}` });
+  const WaitProgress = async (test, seconds) => {
+    for (let i = 0; i < seconds * 4; i++) {
+      const progress = await page.Evaluate("window.plushko && plushko.progress").catch(() => null);
+      if (progress && test(progress)) return progress;
+      await Sleep(250);
+    }
+    return null;
+  };
+  // The main screen, past the start-up cover and any screen the day's first start shows.
+  const onMain = await WaitProgress((p) => p.screen === "MainUI", 60);
+  await Sleep(1500);
+  const box = await page.Evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect(); " +
+                                  "return { x: r.left, y: r.top, width: r.width, height: r.height }; })()");
+  const finger = { x: box.x + box.width * 0.5, y: box.y + box.height * 0.5, id: 1 };
+  await page.Send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [finger] });
+  const diving = await WaitProgress((p) => p.dives >= 1, 10);
+  // Held a while and steered a little, as a thumb would, then lifted.
+  for (let i = 0; i < 8; i++) {
+    await Sleep(150);
+    await page.Send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ ...finger, x: finger.x + (i % 4) * 6 }] });
+  }
+  await page.Send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  const dived = await WaitProgress((p) => p.divesFinished >= 1, 90);
+  writeFileSync(join(out, "phone.png"), Buffer.from((await page.Send("Page.captureScreenshot", { format: "png" })).data, "base64"));
+  Check(onMain && diving && dived, `on a phone-sized page a finger held on the shaft plays a dive ` +
+        `(main screen ${!!onMain}, dive started ${!!diving}, finished ${!!dived}; canvas ${Math.round(box.width)}x${Math.round(box.height)})`);
+  await page.Send("Emulation.setTouchEmulationEnabled", { enabled: false });
+  await page.Send("Emulation.clearDeviceMetricsOverride");
+
   // Storage the browser refuses: one message, and the game still runs.
   const { identifier } = await page.Send("Page.addScriptToEvaluateOnNewDocument",
     { source: "Object.defineProperty(window, 'indexedDB', { get() { return undefined; } });" });
@@ -208,15 +333,15 @@ try {
   console.log(`figures: first frame ${first && first.firstFrameMs ? first.firstFrameMs.toFixed(0) : "?"} ms after navigation; ` +
               `frame work during dives mean ${(frames.mean || 0).toFixed(2)} ms, p95 ${(frames.p95 || 0).toFixed(2)} ms, ` +
               `max ${(frames.max || 0).toFixed(2)} ms over ${frames.frames || 0} frames; ` +
-              `download ${(timing.transfer / 1048576).toFixed(2)} MiB (${(timing.body / 1048576).toFixed(2)} MiB unpacked)`);
-  writeFileSync(join(out, "figures.json"), JSON.stringify({ firstFrameMs: first && first.firstFrameMs, frames, download: timing }, null, 1));
+              `download ${(download / 1048576).toFixed(2)} MiB gzipped`);
+  writeFileSync(join(out, "figures.json"), JSON.stringify({ firstFrameMs: first && first.firstFrameMs, frames, downloadGzipped: download }, null, 1));
   status = failures.length ? 1 : 0;
 } catch (e) {
   console.log(`FAIL the browser test stopped: ${e.stack || e}`);
   status = 1;
 } finally {
   await browser.Close().catch(() => {});
-  server.close();
+  server.Close();
 }
 console.log(status === 0 ? "browser test passed" : `browser test failed: ${failures.join("; ")}`);
 process.exit(status);

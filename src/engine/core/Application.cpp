@@ -41,7 +41,7 @@ std::string DefaultDataPath() {
 // Nothing of the build's own paths is compiled in, so the same binary runs from either tree.
 std::string FindAssets() {
 #ifdef __EMSCRIPTEN__
-    return PLUSHKO_ASSETS_DIR; // the page's packed files sit at the build's path
+    return PLUSHKO_ASSETS_DIR; // where the page packs its files
 #else
     const std::string& program = Application::ProgramPath();
     const size_t slash = program.rfind('/');

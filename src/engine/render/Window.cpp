@@ -29,6 +29,24 @@ void Window::SetInputSink(InputSink sink) {
     gInputSink = sink;
 }
 
+bool Window::DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#else
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool named = asked && *asked;
+    // Nothing to connect to: say so without the video library's own probes and their stray lines.
+    if (!named && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible =
+        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    const bool real = driver && (!invisible || (named && SDL_strcasecmp(asked, driver) == 0));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+#endif
+}
+
 void Window::Close() {
     if (!_window) return;
     if (gInputSink.closePads) gInputSink.closePads();

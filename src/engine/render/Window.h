@@ -48,6 +48,9 @@ public:
     // when no window or renderer can be had.
     bool Open(const char* title, const std::optional<WindowPlacement>& placement = std::nullopt,
               int requestedWidth = 0, int requestedHeight = 0);
+    // Whether a window would reach a screen: false where the video library would fall back to its
+    // invisible offscreen driver (no display server), unless SDL_VIDEODRIVER asked for that.
+    static bool DisplayAvailable();
     void Close();
     bool IsOpen() const { return _window != nullptr; }
 

@@ -17,6 +17,11 @@ namespace {
 
 constexpr int KeyCount = 40;
 
+// Appended, not literal + string: GCC 12 misreads that in Release (-Wrestrict).
+std::string Key(int k) {
+    return std::string("k").append(std::to_string(k));
+}
+
 // Child: every generation writes the same number under every key, flushes and reports it.
 [[noreturn]] void WriteForever(const std::filesystem::path& file, int reportFd) {
     auto save = SaveFile::OpenAt(file);
@@ -25,7 +30,7 @@ constexpr int KeyCount = 40;
     for (;;) {
         ++generation;
         for (int k = 0; k < KeyCount; ++k)
-            save->Save<int64_t>("k" + std::to_string(k), generation);
+            save->Save<int64_t>(Key(k), generation);
         padding[static_cast<size_t>(generation % 50)] = std::to_string(generation);
         save->Save<std::vector<std::string>>("padding", padding);
         if (!save->Sync()) _exit(3);
@@ -70,7 +75,7 @@ TEST(SaveFileCrashTest, KilledWritersAlwaysLeaveOneWholeGeneration) {
         EXPECT_LE(generation, reported + 1) << "at most the flush in progress got through";
         EXPECT_GT(generation, lastSeen);
         for (int k = 1; k < KeyCount; ++k)
-            ASSERT_EQ(save->Load<int64_t>("k" + std::to_string(k), -1), generation) << "a mix of generations";
+            ASSERT_EQ(save->Load<int64_t>(Key(k), -1), generation) << "a mix of generations";
         EXPECT_TRUE(SaveTest::DamagedCopies(file).empty());
         lastSeen = generation;
     }

@@ -1,0 +1,17 @@
+# Rewrites STAMP only when the files under DIR changed (names and contents), so the page's link, which
+# packs them, runs again only then and not after every copy of the same files.
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${DIR} ${DIR}/*)
+list(SORT files)
+set(listing "")
+foreach(file ${files})
+  file(SHA256 ${DIR}/${file} hash)
+  string(APPEND listing "${file} ${hash}\n")
+endforeach()
+string(SHA256 digest "${listing}")
+set(old "")
+if(EXISTS ${STAMP})
+  file(READ ${STAMP} old)
+endif()
+if(NOT old STREQUAL digest)
+  file(WRITE ${STAMP} ${digest})
+endif()
