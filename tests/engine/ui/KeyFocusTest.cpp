@@ -34,9 +34,13 @@ struct KeyFocusTest : UiTest::UiFixture {
     void SetUp() override {
         UiFixture::SetUp();
         canvas = MakeCanvas();
-        for (int i = 0; i < 6; ++i)
-            grid[i] = MakeButton("B" + std::to_string(i), canvas,
-                                 {-300.f + 300.f * (i % 3), 300.f - 400.f * (i / 3)}, {200, 120}, &clicks[i]);
+        for (int i = 0; i < 6; ++i) {
+            // Appended, not "B" + ...: GCC 12's -Wrestrict misfires on a literal plus a temporary.
+            std::string name = "B";
+            name.append(std::to_string(i));
+            grid[i] = MakeButton(name, canvas, {-300.f + 300.f * (i % 3), 300.f - 400.f * (i / 3)},
+                                 {200, 120}, &clicks[i]);
+        }
         Frame();
     }
 
