@@ -23,6 +23,7 @@ void BalanceView::OnEnable() {
 void DialogFit::Start() {
     _authored.clear();
     if (!_panel) return;
+    if (!_screen) _screen = _panel->ParentRect(); // looked up once: LateUpdate runs every frame
     _authored.push_back({_panel, _panel->AnchoredPosition(), _panel->GetTransform()->LocalScale()});
     for (auto* rect : _extra)
         if (rect) _authored.push_back({rect, rect->AnchoredPosition(), rect->GetTransform()->LocalScale()});
@@ -30,9 +31,8 @@ void DialogFit::Start() {
 
 void DialogFit::LateUpdate() {
     if (_authored.empty()) return;
-    Engine::RectTransform* screen = _screen ? _screen : _panel->ParentRect();
-    if (!screen) return;
-    const float height = screen->Size().y;
+    if (!_screen) return;
+    const float height = _screen->Size().y;
     if (height == _height) return;
     _height = height;
     const Authored& panel = _authored.front();

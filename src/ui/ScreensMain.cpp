@@ -259,7 +259,10 @@ ScoreUI* BuildScore(Engine::Scene& scene, Engine::Transform* root) {
     Label(scene, "Caption", plate->GetTransform(), Center, {60, -58}, {320, 50}, "TOYS LEFT",
           {40, Palette::Gold});
 
-    auto confettiNode = Node(scene, "Confetti", t, Bottom, {0, -10}, {1080, 20});
+    // Clipped to the machine's column: on a wide window it must not fly out into the room.
+    auto* confettiClip = Fill(scene, "ConfettiClip", t);
+    confettiClip->AddComponent<Engine::RectMask>();
+    auto confettiNode = Node(scene, "Confetti", confettiClip->GetTransform(), Bottom, {0, -10}, {1080, 20});
     auto* confetti = confettiNode->AddComponent<UiConfetti>();
     confetti->_rate = 70;
     confetti->_speedMin = 1500;
