@@ -27,7 +27,7 @@ constexpr int BulbsPerColumn = 8;
 constexpr float PillarX = SceneLayout::InnerHalfWidth + SceneLayout::WallWidth * 0.5f;
 constexpr float TopBarY = 8.85f;
 constexpr float TopBarWidth = 2 * SceneLayout::FramedHalfWidth;
-constexpr int MarqueeBulbs = 11;
+constexpr int MarqueeBulbs = 9;
 constexpr float MarqueeHalfSpan = SceneLayout::InnerHalfWidth - 0.3f;
 
 Engine::SpriteRenderer* AddSprite(Engine::Scene& scene, const std::string& name, Engine::Transform* parent,
@@ -82,16 +82,18 @@ Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& 
     cable->SetSortingOrder(SortingOrder::Cable);
 
     // "idle": the prongs open for the dive. "move": at the top they close and breathe.
-    auto* animator = go->AddComponent<Engine::Animator>();
+    // On the pictures' object, so its tracks name the prongs directly (the tracks are looked up each
+    // frame).
+    auto* animator = bodyObject->AddComponent<Engine::Animator>();
     Engine::AnimationClip open;
     open.name = Claw::IdleTrigger;
-    open.Rotation({{0, {0, 0, -6}}, {0.25f, {0, 0, -OpenAngle}}}, "Body/ProngLeft", true)
-        .Rotation({{0, {0, 0, 6}}, {0.25f, {0, 0, OpenAngle}}}, "Body/ProngRight", true);
+    open.Rotation({{0, {0, 0, -6}}, {0.25f, {0, 0, -OpenAngle}}}, "ProngLeft", true)
+        .Rotation({{0, {0, 0, 6}}, {0.25f, {0, 0, OpenAngle}}}, "ProngRight", true);
     Engine::AnimationClip breathe;
     breathe.name = Claw::MoveTrigger;
     breathe.loop = true;
-    breathe.Rotation({{0, {0, 0, -4}}, {1, {0, 0, -12}}, {2, {0, 0, -4}}}, "Body/ProngLeft", true)
-        .Rotation({{0, {0, 0, 4}}, {1, {0, 0, 12}}, {2, {0, 0, 4}}}, "Body/ProngRight", true);
+    breathe.Rotation({{0, {0, 0, -4}}, {1, {0, 0, -12}}, {2, {0, 0, -4}}}, "ProngLeft", true)
+        .Rotation({{0, {0, 0, 4}}, {1, {0, 0, 12}}, {2, {0, 0, 4}}}, "ProngRight", true);
     animator->AddClip(open);
     animator->AddClip(breathe);
     animator->SetDefaultClip(Claw::MoveTrigger);

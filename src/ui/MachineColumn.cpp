@@ -29,7 +29,10 @@ void MachineColumn::Fit() {
     {
         const Engine::Vector3 eye = camera ? camera->GetTransform()->Position() : Engine::Vector3{};
         const Engine::Transform* target = _spotTarget.Get();
-        const Engine::Vector3 seen = spotShown && target ? target->Position() - eye : Engine::Vector3{};
+        // A target riding the camera is read in the camera's space: no world matrix to build.
+        const Engine::Vector3 seen = !spotShown || !target || !camera             ? Engine::Vector3{}
+                                     : target->Parent() == camera->GetTransform() ? target->LocalPosition()
+                                                                                  : target->Position() - eye;
         const std::array<float, 9> key{static_cast<float>(Engine::Screen::Width()),
                                        static_cast<float>(Engine::Screen::Height()),
                                        camera ? camera->FieldOfView() : 0.f,
