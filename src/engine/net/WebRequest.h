@@ -98,7 +98,6 @@ private:
     std::string _tempPath;
     std::FILE* _file = nullptr;
     float _timeoutSeconds;
-    double _deadline = 0;        // unscaled game time; 0 for none
     void* _transfer = nullptr;   // the platform's handle: a libcurl easy handle, or a browser fetch
     bool _transferEnded = false; // browser: the fetch finished and waits for the next frame start
     char _errorBuffer[256] = {};

@@ -66,8 +66,6 @@ std::shared_ptr<WebRequest> WebRequest::Launch(std::shared_ptr<WebRequest> reque
         request->Fail(error);
         return request;
     }
-    if (request->_timeoutSeconds > 0)
-        request->_deadline = Time::UnscaledTimeSinceStart() + request->_timeoutSeconds;
     if (!runtime->GetOrAddSystem<WebSystem>().Add(request))
         request->Fail("the transfer could not be started");
     return request;

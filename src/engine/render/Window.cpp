@@ -12,10 +12,6 @@
 namespace Engine {
 
 namespace {
-bool TypingIntoField() {
-    return Input::KeyboardCaptured();
-}
-
 Window::InputSink gInputSink;
 
 bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
@@ -170,7 +166,7 @@ void Window::PumpEvents(Runtime& runtime) {
                 break;
             }
             // An input field being edited takes the keys it knows; everything else plays.
-            if (TypingIntoField()) {
+            if (Input::KeyboardCaptured()) {
                 switch (e.key.keysym.sym) {
                 case SDLK_BACKSPACE:
                     Input::PressKey(UiKey::Backspace);
