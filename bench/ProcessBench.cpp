@@ -19,12 +19,19 @@
 
 namespace {
 
+// PLUSHKO_BENCH_GAME names another build of the game to run in its place (an older one, to compare
+// on the same cores against the same empty SDL2 start).
+std::string GameBinary() {
+    const char* other = std::getenv("PLUSHKO_BENCH_GAME");
+    return other && *other ? other : PLUSHKO_BINARY;
+}
+
 PlushkoBench::ChildRun RunGame(std::vector<std::string> args) {
     const std::string dir =
         (std::filesystem::temp_directory_path() / ("plushko-bench-process-" + std::to_string(getpid())))
             .string();
     std::filesystem::remove_all(dir);
-    args.insert(args.begin(), PLUSHKO_BINARY);
+    args.insert(args.begin(), GameBinary());
     for (const char* a : {"--headless", "--network", "off", "--data-dir"})
         args.emplace_back(a);
     args.push_back(dir);

@@ -8,6 +8,7 @@
 namespace Plushko {
 
 void BlockController::SetBlocks(std::vector<BackgroundBlock*> built, int count, BlockFactory factory) {
+    _levelBlockCount = static_cast<int>(built.size());
     _blocks = std::move(built);
     _blocks.resize(static_cast<size_t>(std::max<int>(count, static_cast<int>(_blocks.size()))), nullptr);
     _factory = std::move(factory);

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps only the blocks near the claw's depth active, so a deep shaft costs no more per step than a
-// shallow one: the window test touches the enabled list and at most 2 x step blocks. A block may be
-// made only when it is first asked for (the factory scene/ hands over), so the part of a long shaft
-// no dive reaches costs neither start-up nor memory.
+// shallow one: the window test touches the enabled list and at most 2 x step blocks. A block is made
+// only when it is first asked for (the factory scene/ hands over), so the blocks no dive has reached
+// yet cost neither start-up nor memory. Block i stands at depth i.
 #include <functional>
 #include <vector>
 
@@ -27,9 +27,19 @@ public:
     // The block of that index, made now if it was not yet; null out of range.
     BackgroundBlock* Block(int index);
     // Every block made.
-    void SetBlocks(std::vector<BackgroundBlock*> blocks) { _blocks = std::move(blocks); }
+    void SetBlocks(std::vector<BackgroundBlock*> blocks) {
+        _blocks = std::move(blocks);
+        _levelBlockCount = BlockCount();
+    }
     // `count` blocks, the first built.size() of them made; the rest come from `factory` when asked for.
     void SetBlocks(std::vector<BackgroundBlock*> built, int count, BlockFactory factory);
+    // The blocks that belong to the level from the start, made or not (those not made yet keep the ids
+    // set aside for them); the ones past it are extras, numbered when made. Unset: the made ones.
+    int LevelBlockCount() const { return _levelBlockCount; }
+    void SetLevelBlockCount(int count) { _levelBlockCount = count; }
+    // Each block's spawn points, so what a block not made yet would hold is known without it.
+    int SpawnPointsPerBlock() const { return _spawnPointsPerBlock; }
+    void SetSpawnPointsPerBlock(int points) { _spawnPointsPerBlock = points; }
     int BlockEnableStep() const { return _blockEnableStep; }
     void SetBlockEnableStep(int step) { _blockEnableStep = step; }
     const std::vector<BackgroundBlock*>& EnabledBlocks() const { return _enabledBlocks; }
@@ -44,6 +54,8 @@ public:
 private:
     std::vector<BackgroundBlock*> _blocks;
     BlockFactory _factory;
+    int _levelBlockCount = 0;
+    int _spawnPointsPerBlock = 0;
     int _blockEnableStep = 0;
     std::vector<BackgroundBlock*> _enabledBlocks;
 };

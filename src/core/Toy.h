@@ -34,6 +34,9 @@ struct ToyPrefab {
     int Id = 0;
     DepthBorders Borders;
     Engine::Template Blueprint;
+    // The object ids one copy takes (0: not known), so a block's copies can be numbered before they
+    // are made.
+    uint64_t InstanceIds = 0;
 };
 using ToyPrefabRef = std::shared_ptr<const ToyPrefab>;
 

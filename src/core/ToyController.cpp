@@ -87,20 +87,57 @@ void ToyController::AssignToysToBlock() {
 }
 
 void ToyController::AssignToysToBlock(BlockController& blocks) {
-    for (BackgroundBlock* block : blocks.Blocks())
-        if (block) AssignToys(*block);
+    const int level = std::min(blocks.LevelBlockCount(), blocks.BlockCount());
+    _plannedCopies.assign(static_cast<size_t>(std::max(0, level)), {});
+    for (int i = 0; i < blocks.BlockCount(); ++i) {
+        if (BackgroundBlock* block = blocks.Blocks()[static_cast<size_t>(i)]) {
+            AssignToys(*block);
+            continue;
+        }
+        if (i >= level) continue; // an extra: numbered when made
+        PlannedCopies plan;
+        plan.planned = true;
+        for (const ToyPrefabRef& prefab : _toysPrefabs) {
+            if (!prefab || !(prefab->Borders.MinDepth <= i && i < prefab->Borders.MaxDepth)) continue;
+            if (!prefab->Blueprint) continue; // makes no copy
+            plan.planned = plan.planned && prefab->InstanceIds > 0;
+            plan.ids += prefab->InstanceIds;
+            ++plan.toys;
+        }
+        if (!plan.planned) {
+            // A copy whose ids are not known beforehand: the block is made now.
+            if (BackgroundBlock* block = blocks.Block(i)) AssignToys(*block);
+            continue;
+        }
+        plan.firstId = Engine::Object::ReserveInstanceIds(plan.ids);
+        _plannedCopies[static_cast<size_t>(i)] = plan;
+    }
     // A block made later gets its copies as it is made, wired like the others.
     if (_blockBuiltToken == 0) {
         Engine::Weak<ToyController> self(this);
         _blockBuiltToken = blocks.BlockBuilt.Subscribe([self](BackgroundBlock* block) {
-            ToyController* toys = self.Get();
-            if (!toys || !block) return;
-            toys->AssignToys(*block);
-            if (toys->_wired)
-                for (Toy* toy : block->SpawnedToysList())
-                    toy->Wire(toys->_parts);
+            if (ToyController* toys = self.Get(); toys && block) toys->AssignBuiltBlock(*block);
         });
     }
+}
+
+void ToyController::AssignBuiltBlock(BackgroundBlock& block) {
+    const auto index = static_cast<size_t>(std::max(0.f, block.Depth()));
+    if (index < _plannedCopies.size() && _plannedCopies[index].planned) {
+        const PlannedCopies plan = _plannedCopies[index];
+        _plannedCopies[index].planned = false;
+        Engine::InstanceIdRange ids(plan.firstId, plan.ids);
+        AssignToys(block);
+        if (ids.Used() != plan.ids)
+            Engine::Debug::LogError("ToyController: the copies of block " + std::to_string(index) + " took " +
+                                    std::to_string(ids.Used()) + " object ids, not " +
+                                    std::to_string(plan.ids));
+    } else {
+        AssignToys(block);
+    }
+    if (_wired)
+        for (Toy* toy : block.SpawnedToysList())
+            toy->Wire(_parts);
 }
 
 void ToyController::AssignToys(BackgroundBlock& block) {
@@ -202,21 +239,30 @@ void ToyController::WarmCoins() {
     if (!_blocks) return;
     const Toy* sample = nullptr;
     if (_toysInView == 0) {
+        // What every block of the level holds or will hold, made or not.
+        const auto points = static_cast<size_t>(std::max(0, _blocks->SpawnPointsPerBlock()));
         size_t perBlock = 0;
-        for (BackgroundBlock* block : _blocks->Blocks())
-            if (block) // blocks past the eager part are made on first use
+        const std::vector<BackgroundBlock*>& all = _blocks->Blocks();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (const BackgroundBlock* block = all[i])
                 perBlock = std::max(perBlock,
                                     std::min(block->SpawnPoints().size(), block->SpawnedToysList().size()));
+            else if (i < _plannedCopies.size() && _plannedCopies[i].planned)
+                perBlock = std::max(perBlock, std::min(points, _plannedCopies[i].toys));
+        }
         // The window keeps the blocks within the enable step on either side, and the top one.
         const size_t blocks = 2 * static_cast<size_t>(std::max(0, _blocks->BlockEnableStep())) + 2;
         _toysInView = blocks * perBlock;
         if (_toysInView == 0) return; // no toy to show
     }
-    for (BackgroundBlock* block : _blocks->Blocks())
-        if (block && !block->SpawnedToysList().empty()) {
-            sample = block->SpawnedToysList().front();
-            break;
-        }
+    // Every copy carries the same effects; the shallowest block with copies lends one.
+    for (int i = 0; i < _blocks->BlockCount() && !sample; ++i) {
+        const auto slot = static_cast<size_t>(i);
+        const bool planned = slot < _plannedCopies.size() && _plannedCopies[slot].planned;
+        if (!_blocks->Blocks()[slot] && !(planned && _plannedCopies[slot].toys > 0)) continue;
+        BackgroundBlock* block = _blocks->Block(i);
+        if (block && !block->SpawnedToysList().empty()) sample = block->SpawnedToysList().front();
+    }
     if (!sample) return;
     Engine::Scene& scene = GetGameObject()->GetScene();
     Engine::Transform* holder = CoinsHolder();

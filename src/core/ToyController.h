@@ -52,7 +52,9 @@ public:
     void InitializeSpawnChances();
     void UpdateSpawnChances();
     std::vector<ToyPrefabRef> GetToysWithDepth(int depth) const;
-    // Level building: every block gets its own hidden copies of the toys that suit its depth.
+    // Level building: every block gets its own hidden copies of the toys that suit its depth. A block
+    // of the level not made yet gets its copies' ids set aside now, in the same order, and the copies
+    // when it is made.
     void AssignToysToBlock();
     void AssignToysToBlock(BlockController& blocks);
     // One block's copies (also for a block made after the level was built).
@@ -112,6 +114,15 @@ private:
     Placement _placement;
     bool _placingBlock = false;
     std::vector<Engine::Weak<BackgroundBlock>> _placedBlocks;
+    // Per block of the level not made yet: its copies' ids and how many copies it gets.
+    struct PlannedCopies {
+        uint64_t firstId = 0;
+        uint64_t ids = 0;
+        size_t toys = 0;
+        bool planned = false;
+    };
+    std::vector<PlannedCopies> _plannedCopies;
+    void AssignBuiltBlock(BackgroundBlock& block);
     GameParts _parts;
     bool _wired = false;
     uint64_t _blockBuiltToken = 0;

@@ -65,10 +65,15 @@ struct ToyTemplates {
 };
 
 ToyTemplates MakeToyTemplates(const ContentConfig& content, const GameArt& art);
-// Blocks past the reach of the deepest dive are made when first asked for (BlockController::Block).
+// Makes the blocks the first idle shows; every other block is made when first asked for
+// (BlockController::Block), the ones within the deepest dive's reach with the ids set aside for them.
 BlockController* BuildShaft(Engine::Scene& scene, const ContentConfig& content, const GameArt& art);
-// How many blocks BuildShaft makes at once.
-int EagerBlockCount(const ContentConfig& content);
+// The same with the count made at once given (at least one, at most the level's).
+BlockController* BuildShaft(Engine::Scene& scene, const ContentConfig& content, const GameArt& art,
+                            int startBlocks);
+// The blocks within the deepest dive's reach (numbered at start), and those BuildShaft makes at once.
+int LevelBlockCount(const ContentConfig& content);
+int StartBlockCount(const ContentConfig& content);
 Claw* BuildClaw(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 ToyMachineLight* BuildMachine(Engine::Scene& scene, Engine::Transform* camera, const GameArt& art);
 // The catch's burst and squash and the bad toy's shake and red edge, over the claw and the machine.

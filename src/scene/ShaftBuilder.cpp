@@ -5,6 +5,7 @@
 
 #include "core/BackgroundBlock.h"
 #include "core/BlockController.h"
+#include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "scene/SceneParts.h"
@@ -90,13 +91,23 @@ BackgroundBlock* BlockMaker::Make(int i) const {
 }
 } // namespace
 
-int EagerBlockCount(const ContentConfig& content) {
-    // The deepest dive's window reaches `step` blocks past its target; what lies below is made only
-    // if something ever asks for it.
+int LevelBlockCount(const ContentConfig& content) {
+    // The deepest dive's window reaches `step` blocks past its target; what lies below is an extra,
+    // made only if something ever asks for it.
     return std::clamp(DeepestDiveDepth + content.shaft.blockEnableStep + 1, 0, content.shaft.blockCount);
 }
 
+int StartBlockCount(const ContentConfig& content) {
+    // The first idle's window; at least one, whose ids tell what every block takes.
+    return std::min(LevelBlockCount(content), std::max(1, content.shaft.blockEnableStep));
+}
+
 BlockController* BuildShaft(Engine::Scene& scene, const ContentConfig& content, const GameArt& art) {
+    return BuildShaft(scene, content, art, StartBlockCount(content));
+}
+
+BlockController* BuildShaft(Engine::Scene& scene, const ContentConfig& content, const GameArt& art,
+                            int startBlocks) {
     auto* shaft = scene.CreateGameObject("Shaft");
     auto* controller = shaft->AddComponent<BlockController>();
     controller->SetBlockEnableStep(content.shaft.blockEnableStep);
@@ -111,13 +122,33 @@ BlockController* BuildShaft(Engine::Scene& scene, const ContentConfig& content, 
                                                          art.sideSprites,
                                                          art.middleSprites});
     maker->colors.shaft = content.shaft;
-    const int eager = EagerBlockCount(content);
+    const int level = LevelBlockCount(content);
+    const int now = std::clamp(startBlocks, std::min(1, level), level);
     std::vector<BackgroundBlock*> blocks;
     blocks.reserve(static_cast<size_t>(content.shaft.blockCount));
-    for (int i = 0; i < eager; ++i)
+    uint64_t idsPerBlock = 0;
+    for (int i = 0; i < now; ++i) {
+        const uint64_t before = Engine::Object::PeekNextInstanceId();
         blocks.push_back(maker->Make(i));
+        idsPerBlock = Engine::Object::PeekNextInstanceId() - before;
+    }
+    // The rest of the level is numbered now, as if made now: ids order draws and contacts.
+    const int later = std::max(0, level - now);
+    const uint64_t firstId = Engine::Object::ReserveInstanceIds(idsPerBlock * static_cast<uint64_t>(later));
     controller->SetBlocks(std::move(blocks), content.shaft.blockCount,
-                          [maker](int index) { return maker->Make(index); });
+                          [maker, now, level, firstId, idsPerBlock](int index) {
+                              if (index < now || index >= level) return maker->Make(index);
+                              Engine::InstanceIdRange ids(
+                                  firstId + idsPerBlock * static_cast<uint64_t>(index - now), idsPerBlock);
+                              BackgroundBlock* made = maker->Make(index);
+                              if (ids.Used() != idsPerBlock)
+                                  Engine::Debug::LogError("BuildShaft: block " + std::to_string(index) +
+                                                          " took " + std::to_string(ids.Used()) +
+                                                          " object ids, not " + std::to_string(idsPerBlock));
+                              return made;
+                          });
+    controller->SetLevelBlockCount(level);
+    controller->SetSpawnPointsPerBlock(content.shaft.spawnPointsPerBlock);
     return controller;
 }
 

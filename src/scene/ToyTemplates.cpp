@@ -2,6 +2,7 @@
 
 #include "core/FloatingMoney.h"
 #include "core/Toy.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -102,6 +103,18 @@ Engine::Template SmokeTemplate(TextureRef smoke) {
     };
 }
 
+// Made on a scratch scene, numbered from ids no object of the game reaches, and gone again.
+uint64_t IdsPerCopy(const Engine::Template& blueprint) {
+    constexpr uint64_t ScratchIds = uint64_t{1} << 62;
+    Engine::Scene scratch;
+    Engine::InstanceIdRange ids(ScratchIds, uint64_t{1} << 32);
+    Engine::GameObject* parent = scratch.CreateGameObject("Probe");
+    parent->SetActive(false);
+    const uint64_t before = ids.Used();
+    scratch.Instantiate(blueprint, parent->GetTransform());
+    return ids.Used() - before;
+}
+
 } // namespace
 
 ToyTemplates MakeToyTemplates(const ContentConfig& content, const GameArt& art) {
@@ -163,6 +176,7 @@ ToyTemplates MakeToyTemplates(const ContentConfig& content, const GameArt& art) 
             toy->SetBadParticles(badParticles);
             return go;
         };
+        prefab->InstanceIds = IdsPerCopy(prefab->Blueprint);
         out.prefabs.push_back(std::move(prefab));
     }
     return out;

@@ -92,15 +92,16 @@ TEST_F(SceneFixture, OnlyBlocksNearTheDepthAreActiveDuringADive) {
 
 TEST_F(SceneFixture, BlocksPastTheDeepestDiveAreMadeLikeTheOthersOnlyWhenAskedFor) {
     BlockController& blocks = *objects.blocks;
-    const int eager = EagerBlockCount(content);
+    const int eager = LevelBlockCount(content);
     const int last = blocks.BlockCount() - 1;
     ASSERT_LT(eager, blocks.BlockCount()) << "the shipped shaft is longer than the deepest dive reaches";
-    // The window of the deepest dive stays within what was made at start.
+    // The window of the deepest dive stays within the level numbered at start.
     Upgrade& depth = objects.upgrades->DepthUpgrade();
     EXPECT_EQ(depth.GetValueAtLevel(depth.LevelCount() - 1), DeepestDiveDepth);
     blocks.EnableVisibleBlocks(static_cast<float>(DeepestDiveDepth));
-    ASSERT_NE(blocks.Blocks()[static_cast<size_t>(eager - 1)], nullptr);
-    EXPECT_EQ(blocks.Blocks()[static_cast<size_t>(eager)], nullptr);
+    ASSERT_NE(blocks.Blocks()[static_cast<size_t>(DeepestDiveDepth)], nullptr);
+    for (int i = eager; i < blocks.BlockCount(); ++i)
+        EXPECT_EQ(blocks.Blocks()[static_cast<size_t>(i)], nullptr) << i;
 
     BackgroundBlock* made = blocks.Block(last);
     BackgroundBlock* early = blocks.Block(eager - 1);
@@ -128,6 +129,37 @@ TEST_F(SceneFixture, BlocksPastTheDeepestDiveAreMadeLikeTheOthersOnlyWhenAskedFo
     EXPECT_TRUE(made->GetGameObject()->ActiveInHierarchy());
     EXPECT_NE(made->PlacedRound(), 0u);
     EXPECT_EQ(made->PlacedRound(), blocks.Block(last - 1)->PlacedRound());
+}
+
+TEST_F(SceneFixture, ADiveBelowTheBlocksMadeAtStartFindsItsBlocksMadeAndFilledOnTheWay) {
+    BlockController& blocks = *objects.blocks;
+    const int step = blocks.BlockEnableStep();
+    for (int i = 0; i < blocks.BlockCount(); ++i)
+        EXPECT_EQ(blocks.Blocks()[static_cast<size_t>(i)] != nullptr, i < StartBlockCount(content)) << i;
+    Upgrade& depthUpgrade = objects.upgrades->DepthUpgrade();
+    depthUpgrade.Level = 49;
+    const int target = depthUpgrade.Value();
+    ASSERT_GT(target, StartBlockCount(content) + 2 * step);
+    SkipTutorial();
+    ToMainScreen();
+    StartDive();
+    ASSERT_TRUE(RunUntil([&] { return ClawState() == Claw::ClawState::catching; }, 5.0));
+    EXPECT_NEAR(objects.claw->NewClawPosY(), -SceneLayout::BlockHeight * static_cast<float>(target), 0.01f);
+    EXPECT_NEAR(objects.core->Depth(), static_cast<float>(target), 0.5f);
+    int toys = 0;
+    for (int i = target - step + 1; i < target + step; ++i) {
+        BackgroundBlock* block = blocks.Blocks()[static_cast<size_t>(i)];
+        ASSERT_NE(block, nullptr) << "block " << i;
+        EXPECT_TRUE(block->GetGameObject()->ActiveInHierarchy()) << "block " << i;
+        EXPECT_EQ(block->Depth(), static_cast<float>(i));
+        EXPECT_EQ(block->SpawnedToysList().size(), objects.toys->GetToysWithDepth(i).size()) << "block " << i;
+        for (Toy* toy : block->SpawnedToysList())
+            toys += toy->Status() == ToyStatus::moving && toy->GetGameObject()->ActiveInHierarchy();
+    }
+    EXPECT_GT(toys, 0) << "the blocks the dive reached were filled";
+    RunSeconds(0.1);
+    for (int i = target - step + 1; i < target + step; ++i)
+        EXPECT_TRUE(blocks.Blocks()[static_cast<size_t>(i)]->IsDressed()) << "block " << i;
 }
 
 TEST_F(SceneFixture, SteeringMovesTheClawTwiceAsFarAsTheFingerWithinTheBorder) {

@@ -25,7 +25,8 @@ Plushko::Toy* SceneFixture::PlaceToyAboveClaw(Plushko::ToyType type, int metresA
     Plushko::Toy* toy = nullptr;
     // A toy that is not on the claw already, from the nearest block above.
     for (; depth >= 0 && !toy; --depth) {
-        block = objects.blocks->Blocks().at(static_cast<size_t>(depth));
+        block = objects.blocks->Block(depth);
+        if (!block) continue;
         for (Plushko::Toy* candidate : block->SpawnedToysList())
             if (candidate->Status() == Plushko::ToyStatus::waiting ||
                 candidate->Status() == Plushko::ToyStatus::moving) {

@@ -13,6 +13,7 @@ namespace Engine {
 namespace {
 std::atomic<uint64_t> gNextInstanceId{1};
 std::atomic<uint64_t> gTransformVersion{1};
+thread_local InstanceIdRange* tIdRange = nullptr;
 
 template <typename F> void SafeCall(Component* c, const char* what, F&& f) {
     try {
@@ -34,7 +35,25 @@ Object::~Object() {
     if (_token) _token->alive = false;
 }
 uint64_t Object::NextInstanceId() {
+    if (InstanceIdRange* range = tIdRange) {
+        const uint64_t used = range->_used++;
+        if (used < range->_count) return range->_first + used;
+    }
     return gNextInstanceId++;
+}
+uint64_t Object::ReserveInstanceIds(uint64_t count) {
+    return gNextInstanceId.fetch_add(count);
+}
+uint64_t Object::PeekNextInstanceId() {
+    return gNextInstanceId.load();
+}
+
+InstanceIdRange::InstanceIdRange(uint64_t first, uint64_t count)
+    : _first(first), _count(count), _outer(tIdRange) {
+    tIdRange = this;
+}
+InstanceIdRange::~InstanceIdRange() {
+    tIdRange = _outer;
 }
 
 // ---- Component ----------------------------------------------------------------------------------

@@ -41,10 +41,35 @@ public:
     uint64_t InstanceId() const { return _instanceId; }
     bool IsAlive() const { return !_token || _token->alive; }
 
+    // Ids follow creation order, and they order draws, physics contacts and particle seeds. What is
+    // built later can be numbered as if built now: set aside its ids now (the first is returned) and
+    // build it later inside an InstanceIdRange over them.
+    static uint64_t ReserveInstanceIds(uint64_t count);
+    // The id the next object made outside a range gets.
+    static uint64_t PeekNextInstanceId();
+
 private:
     mutable std::shared_ptr<LifeToken> _token;
     uint64_t _instanceId = NextInstanceId();
     static uint64_t NextInstanceId();
+};
+
+// While alive, objects made on this thread take their ids from [first, first + count), in order.
+// Objects beyond the count take ordinary ids (never one of another object); Used() then exceeds it.
+class InstanceIdRange {
+public:
+    InstanceIdRange(uint64_t first, uint64_t count);
+    ~InstanceIdRange();
+    InstanceIdRange(const InstanceIdRange&) = delete;
+    InstanceIdRange& operator=(const InstanceIdRange&) = delete;
+    uint64_t Used() const { return _used; }
+
+private:
+    friend class Object;
+    uint64_t _first;
+    uint64_t _count;
+    uint64_t _used = 0;
+    InstanceIdRange* _outer;
 };
 
 // A handle that reads as empty once its object is destroyed.
