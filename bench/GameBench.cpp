@@ -18,6 +18,7 @@
 #include <string>
 
 #include "PlainBlend.h"
+#include "core/BlockController.h"
 #include "core/Claw.h"
 #include "core/Core.h"
 #include "core/SessionController.h"
@@ -90,7 +91,8 @@ void BM_StartToFirstIdle(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The parts of the start-up that are the scene's own: painting the art, and building the shaft with
-// its toy copies.
+// its toy copies. Arg 1 then asks for every block of the level, deepest first, as the deepest dive
+// would: what the start no longer makes, paid when first needed. Arg 2 makes the whole level at once.
 void BM_PaintGameArt(benchmark::State& state) {
     auto content = *ContentLoader::LoadDefault().config;
     for (auto _ : state)
@@ -103,18 +105,22 @@ void BM_BuildShaft(benchmark::State& state) {
     const GameArt art = PaintGameArt(content);
     for (auto _ : state) {
         auto runtime = std::make_unique<Engine::Runtime>();
-        auto* blocks = BuildShaft(runtime->GetScene(), content, art);
+        auto* blocks = state.range(0) == 2 ? BuildShaft(runtime->GetScene(), content, art, LevelBlockCount(content))
+                                           : BuildShaft(runtime->GetScene(), content, art);
         ToyTemplates templates = MakeToyTemplates(content, art);
         auto* toys = runtime->GetScene().CreateGameObject("Toys")->AddComponent<ToyController>();
         toys->SetToysPrefabs(templates.prefabs);
         toys->AssignToysToBlock(*blocks);
+        if (state.range(0) == 1)
+            for (int i = blocks->LevelBlockCount(); i-- > 0;)
+                benchmark::DoNotOptimize(blocks->Block(i));
         state.counters["objects"] = static_cast<double>(runtime->GetScene().ObjectCount());
         state.PauseTiming();
         runtime.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BuildShaft)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildShaft)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A whole dive to depth value 1000 (level 99) with the toy count at its top, from the touch to the
 // finish screen. Reports how many times faster than real time it ran. Arg 1 empties the shaft first,
