@@ -105,8 +105,9 @@ void BM_BuildShaft(benchmark::State& state) {
     const GameArt art = PaintGameArt(content);
     for (auto _ : state) {
         auto runtime = std::make_unique<Engine::Runtime>();
-        auto* blocks = state.range(0) == 2 ? BuildShaft(runtime->GetScene(), content, art, LevelBlockCount(content))
-                                           : BuildShaft(runtime->GetScene(), content, art);
+        auto* blocks = state.range(0) == 2
+                           ? BuildShaft(runtime->GetScene(), content, art, LevelBlockCount(content))
+                           : BuildShaft(runtime->GetScene(), content, art);
         ToyTemplates templates = MakeToyTemplates(content, art);
         auto* toys = runtime->GetScene().CreateGameObject("Toys")->AddComponent<ToyController>();
         toys->SetToysPrefabs(templates.prefabs);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/BackgroundBlock.h"
+#include "core/BlockController.h"
 #include "core/ToyController.h"
 #include "economy/BindingValue.h"
 #include "engine/core/Application.h"
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace Plushko;
 
@@ -102,4 +106,65 @@ TEST(ToyController, SpawnChancesAreTheRemoteValuesAtStartAndAgainWhenTheFetchCom
     Engine::ProcessState::ResetAll();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+// A block of the level not made yet gets its copies' ids set aside at level building; a copy whose
+// ids are not known beforehand has its blocks made at once instead.
+TEST(ToyController, CopiesOfBlocksMadeLaterTakeTheIdsSetAsideAtLevelBuilding) {
+    Engine::Runtime runtime;
+    Engine::Scene& scene = runtime.GetScene();
+    auto* blocks = scene.CreateGameObject("Shaft")->AddComponent<BlockController>();
+    auto make = [&](int index) {
+        auto* go = scene.CreateGameObject("Block " + std::to_string(index), blocks->GetTransform());
+        go->SetActive(false);
+        auto* block = go->AddComponent<BackgroundBlock>();
+        block->SetDepth(static_cast<float>(index));
+        block->SetToyHolder(go->GetTransform());
+        return block;
+    };
+    blocks->SetBlocks({make(0)}, 12, make);
+    blocks->SetLevelBlockCount(10); // 10 and 11 are extras
+    auto copyOf = [](int id, int min, int max, uint64_t declared) {
+        auto p = std::make_shared<ToyPrefab>();
+        p->Id = id;
+        p->Borders = {min, max};
+        p->Blueprint = [id](Engine::Scene& s, Engine::Transform* parent) {
+            auto* go = s.CreateGameObject("Toy " + std::to_string(id), parent);
+            go->AddComponent<Toy>()->SetId(id);
+            return go;
+        };
+        p->InstanceIds = declared; // object, transform, toy
+        return ToyPrefabRef(p);
+    };
+    auto* toys = scene.CreateGameObject("Toys")->AddComponent<ToyController>();
+    toys->SetToysPrefabs({copyOf(1, 0, 12, 3), copyOf(2, 4, 6, 0)});
+    toys->AssignToysToBlock(*blocks);
+    const uint64_t afterLevel = scene.CreateGameObject("After")->InstanceId();
+
+    std::vector<int> made;
+    for (int i = 0; i < blocks->BlockCount(); ++i)
+        if (blocks->Blocks()[static_cast<size_t>(i)]) made.push_back(i);
+    EXPECT_EQ(made, (std::vector<int>{0, 4, 5}));
+
+    // Made late, in any order: the copies are numbered where the whole level would have put them.
+    BackgroundBlock* nine = blocks->Block(9);
+    BackgroundBlock* three = blocks->Block(3);
+    ASSERT_NE(nine, nullptr);
+    ASSERT_NE(three, nullptr);
+    ASSERT_EQ(nine->SpawnedToysList().size(), 1u);
+    ASSERT_EQ(three->SpawnedToysList().size(), 1u);
+    const uint64_t threeCopy = three->SpawnedToysList().front()->GetGameObject()->InstanceId();
+    const uint64_t nineCopy = nine->SpawnedToysList().front()->GetGameObject()->InstanceId();
+    EXPECT_LT(threeCopy, nineCopy);
+    EXPECT_LT(nineCopy, afterLevel);
+    // Between them: block 3's copy, blocks 4 and 5 made at once (the block's 3 ids, then two copies
+    // of 3), and one copy each for blocks 6 to 8.
+    EXPECT_EQ(nineCopy - threeCopy, 3u + 2u * (3 + 2 * 3) + 3u * 3);
+    EXPECT_EQ(blocks->Block(4)->SpawnedToysList().size(), 2u);
+
+    // An extra is numbered when made, after everything.
+    BackgroundBlock* extra = blocks->Block(11);
+    ASSERT_NE(extra, nullptr);
+    ASSERT_EQ(extra->SpawnedToysList().size(), 1u);
+    EXPECT_GT(extra->SpawnedToysList().front()->GetGameObject()->InstanceId(), afterLevel);
 }
