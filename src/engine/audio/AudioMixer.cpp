@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/AudioListener.h"
-
 namespace Engine {
 
 AudioMixer::Voice* AudioMixer::At(VoiceId id) {
@@ -126,8 +124,8 @@ size_t AudioMixer::PlayingCount() const {
 void AudioMixer::Render(float* out, int frames) {
     if (frames <= 0) return;
     std::memset(out, 0, sizeof(float) * kMixerChannels * static_cast<size_t>(frames));
-    const float master = AudioListener::Volume();
-    const bool listenerPaused = AudioListener::Pause();
+    const float master = ListenerVolume();
+    const bool listenerPaused = ListenerPaused();
     std::lock_guard lock(_mutex);
     for (Voice& v : _voices)
         if (v.inUse && v.playing && !v.paused) MixVoice(v, out, frames, master, listenerPaused);
@@ -137,8 +135,8 @@ void AudioMixer::Render(float* out, int frames) {
 
 void AudioMixer::Advance(int frames) {
     if (frames <= 0) return;
-    const float master = AudioListener::Volume();
-    const bool listenerPaused = AudioListener::Pause();
+    const float master = ListenerVolume();
+    const bool listenerPaused = ListenerPaused();
     std::lock_guard lock(_mutex);
     for (Voice& v : _voices)
         if (v.inUse && v.playing && !v.paused) MixVoice(v, nullptr, frames, master, listenerPaused);

@@ -13,12 +13,8 @@
 namespace Engine {
 namespace {
 constexpr int kVirtualBlockFrames = 1024;
-bool gSilentRunReported = false;
-ProcessReset gReset([] { gSilentRunReported = false; });
-
+// Said once by the runtime's audio system, which tries the device once.
 void ReportSilentRun(const std::string& reason) {
-    if (gSilentRunReported) return;
-    gSilentRunReported = true;
     Debug::LogWarning("Audio: no audio device (" + reason + "); running silent");
 }
 

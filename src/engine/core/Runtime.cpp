@@ -10,6 +10,8 @@ namespace {
 // pointer, so runtimes may end in any order.
 std::vector<Runtime*> gLive;
 Runtime* gCurrent = nullptr;
+// Takers of the facade state set while no runtime ran, for the next runtime to own.
+std::vector<std::shared_ptr<EngineSystem> (*)()> gKeptForNext;
 
 template <typename F> void GuardedSystem(const char* what, F&& f) {
     try {
@@ -23,6 +25,8 @@ template <typename F> void GuardedSystem(const char* what, F&& f) {
 } // namespace
 
 Runtime::Runtime() : _scene(std::make_unique<Scene>()), _coroutines(std::make_unique<CoroutineScheduler>()) {
+    for (auto take : std::exchange(gKeptForNext, {}))
+        if (auto state = take()) AddSystem(std::move(state));
     gLive.push_back(this);
     gCurrent = this;
 }
@@ -31,6 +35,10 @@ Runtime::~Runtime() {
     // Components may still ask for the runtime while the scene is torn down.
     _scene.reset();
     _coroutines.reset();
+    // A system's teardown may still ask for facade state; it finds fresh state, gone with the runtime.
+    auto systems = std::move(_systems);
+    _systemOfType.clear();
+    systems.clear();
     _systemOfType.clear();
     _systems.clear();
     std::erase(gLive, this);
@@ -39,6 +47,15 @@ Runtime::~Runtime() {
 
 Runtime* Runtime::Current() {
     return gCurrent;
+}
+
+void Runtime::KeepForNext(std::shared_ptr<EngineSystem> (*take)()) {
+    gKeptForNext.push_back(take);
+}
+
+void Runtime::DropKeptState() {
+    for (auto take : std::exchange(gKeptForNext, {}))
+        take();
 }
 
 void Runtime::AddSystem(std::shared_ptr<EngineSystem> system) {

@@ -85,6 +85,21 @@ public:
         return ref;
     }
 
+    // The state behind a static facade (pointer, screen size, random source...), owned by the
+    // current runtime, so every runtime starts fresh. What is set while no runtime runs (a driver's
+    // options, a test's set-up) is kept for the next runtime, which takes it over when it starts.
+    template <typename T> static T& State() {
+        if (Runtime* runtime = Current()) return runtime->GetOrAddSystem<T>();
+        static std::shared_ptr<T> next;
+        if (!next) {
+            next = std::make_shared<T>();
+            KeepForNext([]() -> std::shared_ptr<EngineSystem> { return std::move(next); });
+        }
+        return *next;
+    }
+    // Forgets the state kept for the next runtime (a test that "restarts the program").
+    static void DropKeptState();
+
     // Application notifications, delivered to every enabled component of an active object.
     void NotifyPause(bool paused);
     void NotifyFocus(bool focused);
@@ -98,6 +113,8 @@ public:
     void UnloadScene();
 
 private:
+    static void KeepForNext(std::shared_ptr<EngineSystem> (*take)());
+
     std::unique_ptr<Scene> _scene;
     std::unique_ptr<CoroutineScheduler> _coroutines;
     std::vector<std::shared_ptr<EngineSystem>> _systems;

@@ -233,7 +233,7 @@ TEST(AudioDeviceTest, AWindowWithoutAnAudioDeviceRunsSilentAndSaysSoOnce) {
         EXPECT_FALSE(source->IsPlaying()) << "the virtual device still moves the sound on";
     }
     unsetenv("SDL_AUDIODRIVER");
-    EXPECT_EQ(log->Count("Audio: no audio device"), 1u);
+    EXPECT_EQ(log->Count("Audio: no audio device"), 2u) << "once in each run";
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "running silent"));
     Engine::Application::SetHeadless(true);
     Engine::ProcessState::ResetAll();
