@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The clips the runtime has loaded, by folder.
-struct LoadedClips : EngineSystem {
+struct LoadedClips : RuntimeState {
     std::map<std::string, std::vector<std::shared_ptr<AudioClip>>> byFolder;
 };
 std::map<std::string, std::vector<std::shared_ptr<AudioClip>>>& Cache() {

@@ -12,7 +12,7 @@ struct PointerEvent {
     Vector2 position;
 };
 // The runtime's pointer and what its UI takes the keyboard with.
-struct InputState : EngineSystem {
+struct InputState : RuntimeState {
     Input::Pointer pointer;
     std::deque<PointerEvent> events;
     Vector2 pendingPosition;

@@ -12,7 +12,7 @@ namespace {
 std::optional<uint64_t> gProgramSeed;
 
 // The runtime's draws: from the program's seed, else from a seed drawn from the device.
-struct RandomState : EngineSystem {
+struct RandomState : RuntimeState {
     std::mt19937_64 engine;
     uint64_t seed = 0;
     bool seeded = false;

@@ -8,7 +8,7 @@ namespace Engine {
 
 namespace {
 // The runtime's drawable size; portrait full HD until a window or the options say otherwise.
-struct ScreenState : EngineSystem {
+struct ScreenState : RuntimeState {
     int width = 1080;
     int height = 1920;
 };

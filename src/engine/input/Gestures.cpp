@@ -9,7 +9,7 @@ namespace {
 Gestures::UiBlocker gUiBlocker;
 
 // The runtime's key finger, and whether it has said that there is no camera.
-struct GestureState : EngineSystem {
+struct GestureState : RuntimeState {
     bool reportedNoCamera = false;
     bool keyFingerDown = false;
     Vector2 keyFingerPosition;
@@ -20,7 +20,7 @@ GestureState& S() {
 
 // Without a runtime there is nothing to raise events; listeners land here, never hear anything and
 // go with the next runtime.
-struct DetachedEvent : EngineSystem {
+struct DetachedEvent : RuntimeState {
     Event<Vector2> event;
 };
 Event<Vector2>& Detached() {

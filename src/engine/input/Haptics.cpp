@@ -37,7 +37,7 @@ Rumble RumbleFor(HapticType type) {
 }
 
 // The runtime's switch and record, and the pad it rumbles (closed with the runtime).
-struct HapticState : EngineSystem {
+struct HapticState : RuntimeState {
     bool enabled = true;
     std::vector<HapticType> history;
     size_t played = 0;

@@ -14,7 +14,7 @@ namespace {
 constexpr size_t KeyCount = static_cast<size_t>(Key::Count);
 
 // The runtime's keys and stick.
-struct State : EngineSystem {
+struct State : RuntimeState {
     std::array<bool, KeyCount> held{};
     std::vector<KeyEvent> events;
     float stickX = 0, stickY = 0;

@@ -4,7 +4,7 @@
 
 namespace Engine::Network {
 namespace {
-struct NetworkState : EngineSystem {
+struct NetworkState : RuntimeState {
     bool enabled = true;
 };
 } // namespace

@@ -6,7 +6,7 @@
 
 namespace Engine {
 namespace {
-struct GravityState : EngineSystem {
+struct GravityState : RuntimeState {
     Vector2 gravity = Physics2D::DefaultGravity;
 };
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxArtSize = 2048;
 
 // The art the runtime has painted, by its key: a new runtime paints afresh, as a new start would.
-struct PaintedArt : EngineSystem {
+struct PaintedArt : RuntimeState {
     std::map<std::string, std::shared_ptr<Texture>> byKey;
 };
 std::map<std::string, std::shared_ptr<Texture>>& Cache() {

@@ -13,7 +13,7 @@ namespace {
 std::vector<Canvas*> gEnabled;
 
 // The runtime's sorting layers, in the order they were first named.
-struct SortingLayers : EngineSystem {
+struct SortingLayers : RuntimeState {
     std::vector<std::string> names{Canvas::DefaultSortingLayer, Canvas::UiSortingLayer};
 };
 } // namespace

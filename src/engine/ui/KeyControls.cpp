@@ -13,7 +13,7 @@ namespace Engine {
 namespace {
 // What the game tells the keys, kept by the runtime (the game sets them while it builds the scene,
 // before the key controls may be installed).
-struct Hooks : EngineSystem {
+struct Hooks : RuntimeState {
     std::function<bool()> fieldTakesFinger;
     std::function<Vector2()> home;
     std::function<std::pair<float, float>(Vector2)> range;
