@@ -142,6 +142,22 @@ void AudioMixer::Advance(int frames) {
         if (v.inUse && v.playing && !v.paused) MixVoice(v, nullptr, frames, master, listenerPaused);
 }
 
+namespace {
+// One frame's check of both loops in MixVoice: a position past either end wraps round a looping clip
+// and ends any other (false: the voice has stopped).
+template <typename Voice> bool StayInClip(double& pos, double length, bool loop, Voice& v) {
+    if (!(pos >= length || pos < 0)) return true;
+    if (!loop) {
+        v.playing = false;
+        v.position = 0;
+        return false;
+    }
+    pos = std::fmod(pos, length);
+    if (pos < 0) pos += length;
+    return true;
+}
+} // namespace
+
 void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool listenerPaused) {
     if (listenerPaused && !v.settings.ignoreListenerPause) return; // held where it is
     const AudioClip* clip = v.clip.get();
@@ -187,29 +203,13 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool l
     if (!out) {
         // The same steps as the mixing loop below, so positions and ends match it to the bit.
         for (int i = 0; i < frames; ++i) {
-            if (pos >= length || pos < 0) {
-                if (!loop) {
-                    v.playing = false;
-                    v.position = 0;
-                    return;
-                }
-                pos = std::fmod(pos, length);
-                if (pos < 0) pos += length;
-            }
+            if (!StayInClip(pos, length, loop, v)) return;
             pos += step;
         }
         frames = 0; // falls through to the end-of-buffer bookkeeping
     }
     for (int i = 0; i < frames; ++i) {
-        if (pos >= length || pos < 0) {
-            if (!loop) {
-                v.playing = false;
-                v.position = 0;
-                return;
-            }
-            pos = std::fmod(pos, length);
-            if (pos < 0) pos += length;
-        }
+        if (!StayInClip(pos, length, loop, v)) return;
         const size_t idx = static_cast<size_t>(pos);
         const float frac = static_cast<float>(pos - static_cast<double>(idx));
         const size_t next = idx + 1 < n ? idx + 1 : (loop ? 0 : n);
