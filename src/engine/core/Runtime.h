@@ -96,7 +96,7 @@ public:
     // The state behind a static facade (pointer, screen size, random source...), owned by the
     // current runtime, so every runtime starts fresh; no part of the frame. What is set while no
     // runtime runs (a driver's options, a test's set-up) is kept for the next runtime, which takes it
-    // over when it starts. `T` derives from RuntimeState.
+    // over when it starts. `T` derives from RuntimeState. Main thread only.
     template <typename T> static T& State() {
         // Read on hot paths (the screen size by every layout): a slot per state type.
         if (RuntimeState* found = _currentSlots[StateSlot<T>::index]) return *static_cast<T*>(found);
