@@ -1,32 +1,21 @@
 #include "engine/audio/AudioListener.h"
 
-#include <atomic>
-
-#include "engine/core/Application.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace Engine {
-namespace {
-// Read by the mixing thread.
-std::atomic<float> gVolume{1.f};
-std::atomic<bool> gPause{false};
 
-ProcessReset gReset([] {
-    gVolume = 1.f;
-    gPause = false;
-});
-} // namespace
-
+// The listener is the current runtime's mixer's (without a runtime, the detached mixer's).
 float AudioListener::Volume() {
-    return gVolume.load(std::memory_order_relaxed);
+    return AudioSystem::SharedMixer()->ListenerVolume();
 }
 void AudioListener::SetVolume(float volume) {
-    gVolume.store(volume < 0 ? 0 : volume, std::memory_order_relaxed);
+    AudioSystem::SharedMixer()->SetListenerVolume(volume < 0 ? 0 : volume);
 }
 bool AudioListener::Pause() {
-    return gPause.load(std::memory_order_relaxed);
+    return AudioSystem::SharedMixer()->ListenerPaused();
 }
 void AudioListener::SetPause(bool paused) {
-    gPause.store(paused, std::memory_order_relaxed);
+    AudioSystem::SharedMixer()->SetListenerPaused(paused);
 }
 
 } // namespace Engine

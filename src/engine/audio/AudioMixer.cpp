@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/AudioListener.h"
-
 namespace Engine {
 
 AudioMixer::Voice* AudioMixer::At(VoiceId id) {
@@ -126,8 +124,8 @@ size_t AudioMixer::PlayingCount() const {
 void AudioMixer::Render(float* out, int frames) {
     if (frames <= 0) return;
     std::memset(out, 0, sizeof(float) * kMixerChannels * static_cast<size_t>(frames));
-    const float master = AudioListener::Volume();
-    const bool listenerPaused = AudioListener::Pause();
+    const float master = ListenerVolume();
+    const bool listenerPaused = ListenerPaused();
     std::lock_guard lock(_mutex);
     for (Voice& v : _voices)
         if (v.inUse && v.playing && !v.paused) MixVoice(v, out, frames, master, listenerPaused);
@@ -137,12 +135,28 @@ void AudioMixer::Render(float* out, int frames) {
 
 void AudioMixer::Advance(int frames) {
     if (frames <= 0) return;
-    const float master = AudioListener::Volume();
-    const bool listenerPaused = AudioListener::Pause();
+    const float master = ListenerVolume();
+    const bool listenerPaused = ListenerPaused();
     std::lock_guard lock(_mutex);
     for (Voice& v : _voices)
         if (v.inUse && v.playing && !v.paused) MixVoice(v, nullptr, frames, master, listenerPaused);
 }
+
+namespace {
+// One frame's check of both loops in MixVoice: a position past either end wraps round a looping clip
+// and ends any other (false: the voice has stopped).
+template <typename Voice> bool StayInClip(double& pos, double length, bool loop, Voice& v) {
+    if (!(pos >= length || pos < 0)) return true;
+    if (!loop) {
+        v.playing = false;
+        v.position = 0;
+        return false;
+    }
+    pos = std::fmod(pos, length);
+    if (pos < 0) pos += length;
+    return true;
+}
+} // namespace
 
 void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool listenerPaused) {
     if (listenerPaused && !v.settings.ignoreListenerPause) return; // held where it is
@@ -189,29 +203,13 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool l
     if (!out) {
         // The same steps as the mixing loop below, so positions and ends match it to the bit.
         for (int i = 0; i < frames; ++i) {
-            if (pos >= length || pos < 0) {
-                if (!loop) {
-                    v.playing = false;
-                    v.position = 0;
-                    return;
-                }
-                pos = std::fmod(pos, length);
-                if (pos < 0) pos += length;
-            }
+            if (!StayInClip(pos, length, loop, v)) return;
             pos += step;
         }
         frames = 0; // falls through to the end-of-buffer bookkeeping
     }
     for (int i = 0; i < frames; ++i) {
-        if (pos >= length || pos < 0) {
-            if (!loop) {
-                v.playing = false;
-                v.position = 0;
-                return;
-            }
-            pos = std::fmod(pos, length);
-            if (pos < 0) pos += length;
-        }
+        if (!StayInClip(pos, length, loop, v)) return;
         const size_t idx = static_cast<size_t>(pos);
         const float frac = static_cast<float>(pos - static_cast<double>(idx));
         const size_t next = idx + 1 < n ? idx + 1 : (loop ? 0 : n);

@@ -5,6 +5,7 @@
 // or the main thread for the virtual device) holds the same lock while it renders one buffer. Voice
 // storage only grows on the main thread, and rendering allocates nothing but the decoder of a streamed
 // voice, once, in its first heard buffer.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -64,7 +65,16 @@ public:
     size_t VoiceCount() const;
     size_t PlayingCount() const;
 
+    // The listener every voice plays to (AudioListener): a master volume and a global pause, set
+    // on the main thread and read by the mixing one.
+    float ListenerVolume() const { return _listenerVolume.load(std::memory_order_relaxed); }
+    void SetListenerVolume(float volume) { _listenerVolume.store(volume, std::memory_order_relaxed); }
+    bool ListenerPaused() const { return _listenerPaused.load(std::memory_order_relaxed); }
+    void SetListenerPaused(bool paused) { _listenerPaused.store(paused, std::memory_order_relaxed); }
+
 private:
+    std::atomic<float> _listenerVolume{1.f};
+    std::atomic<bool> _listenerPaused{false};
     struct Voice {
         bool inUse = false;
         std::shared_ptr<const AudioClip> clip;

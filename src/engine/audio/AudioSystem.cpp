@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <mutex>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -12,12 +13,8 @@
 namespace Engine {
 namespace {
 constexpr int kVirtualBlockFrames = 1024;
-bool gSilentRunReported = false;
-ProcessReset gReset([] { gSilentRunReported = false; });
-
+// Said once by the runtime's audio system, which tries the device once.
 void ReportSilentRun(const std::string& reason) {
-    if (gSilentRunReported) return;
-    gSilentRunReported = true;
     Debug::LogWarning("Audio: no audio device (" + reason + "); running silent");
 }
 
@@ -27,15 +24,21 @@ extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) 
 // SDL tries ALSA through the system's libasound, which prints every step of a failed search for a
 // sound card to stderr (eight lines on a machine without one). The one line that matters is ours,
 // from SDL's error; libasound is the same library SDL opens, so its handler is set here first.
-void SilenceAlsaErrors() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string error;
-    void* alsa = SharedLibrary::Open("libasound.so.2", "sound", error);
+struct Alsa {
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     int (*setHandler)(Handler) = nullptr;
-    if (alsa && SharedLibrary::Bind(alsa, setHandler, "snd_lib_error_set_handler")) setHandler(&QuietAlsa);
+
+    bool BindAll(void* handle) {
+        return SharedLibrary::Bind(handle, setHandler, "snd_lib_error_set_handler");
+    }
+};
+
+void SilenceAlsaErrors() {
+    static SharedLibrary::OnFirstUse<Alsa> alsa("libasound.so.2", "sound");
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (const Alsa* library = alsa.Get()) library->setHandler(&QuietAlsa);
+    });
 }
 #endif
 } // namespace

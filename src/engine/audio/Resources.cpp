@@ -4,21 +4,22 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <mutex>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine::Resources {
 namespace {
 namespace fs = std::filesystem;
 
-std::mutex gMutex;
+// The clips the runtime has loaded, by folder.
+struct LoadedClips : RuntimeState {
+    std::map<std::string, std::vector<std::shared_ptr<AudioClip>>> byFolder;
+};
 std::map<std::string, std::vector<std::shared_ptr<AudioClip>>>& Cache() {
-    static std::map<std::string, std::vector<std::shared_ptr<AudioClip>>> cache;
-    return cache;
+    return Runtime::State<LoadedClips>().byFolder;
 }
-ProcessReset gReset([] { UnloadAllClips(); });
 
 std::string Extension(const fs::path& path) {
     std::string ext = path.extension().string();
@@ -34,7 +35,6 @@ bool IsSoundFile(const fs::path& path) {
 std::vector<std::shared_ptr<AudioClip>> LoadAllClips(const std::string& folder) {
     const fs::path dir = fs::path(Application::AssetsPath()) / folder;
     const std::string key = dir.lexically_normal().string();
-    std::lock_guard lock(gMutex);
     if (auto it = Cache().find(key); it != Cache().end()) return it->second;
 
     std::vector<fs::path> files;
@@ -62,7 +62,6 @@ std::vector<std::shared_ptr<AudioClip>> LoadAllClips(const std::string& folder) 
 }
 
 void UnloadAllClips() {
-    std::lock_guard lock(gMutex);
     Cache().clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/ExternalOpener.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 namespace {
@@ -185,6 +186,7 @@ void ProcessState::OnReset(std::function<void()> reset) {
 }
 void ProcessState::ResetAll() {
     Application::ResetForTests();
+    Runtime::DropKeptState();
     for (auto& reset : Resets())
         reset();
 }

@@ -41,7 +41,9 @@ public:
     static void ResetForTests();
 };
 
-// Registry of resets for process-wide state, so a test can "restart the program" in-process.
+// Registry of resets for process-wide state, so a test can "restart the program" in-process. The
+// engine's own state is the runtime's (a new runtime starts fresh); ResetAll also forgets what was
+// kept for a runtime not yet started.
 class ProcessState {
 public:
     static void OnReset(std::function<void()> reset);

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 
@@ -11,70 +11,75 @@ struct PointerEvent {
     bool down;
     Vector2 position;
 };
-Input::Pointer gPointer;
-std::deque<PointerEvent> gPointerEvents;
-Vector2 gPendingPosition;
-bool gHasPendingMove = false;
-Input::TextReceiver gTextReceiver = nullptr;
-Input::KeyReceiver gKeyReceiver = nullptr;
-Input::CaptureQuery gCaptureQuery = nullptr;
-ProcessReset gResetInput([] { Input::Reset(); });
+// The runtime's pointer and what its UI takes the keyboard with.
+struct InputState : RuntimeState {
+    Input::Pointer pointer;
+    std::deque<PointerEvent> events;
+    Vector2 pendingPosition;
+    bool hasPendingMove = false;
+    Input::TextReceiver textReceiver = nullptr;
+    Input::KeyReceiver keyReceiver = nullptr;
+    Input::CaptureQuery captureQuery = nullptr;
+};
+InputState& S() {
+    return Runtime::State<InputState>();
+}
 } // namespace
 
 const Input::Pointer& Input::GetPointer() {
-    return gPointer;
+    return S().pointer;
 }
 void Input::SetPointer(bool down, Vector2 position) {
-    gPointerEvents.push_back({down, position});
+    S().events.push_back({down, position});
 }
 void Input::MovePointer(Vector2 position) {
-    gPendingPosition = position;
-    gHasPendingMove = true;
+    InputState& s = S();
+    s.pendingPosition = position;
+    s.hasPendingMove = true;
 }
 void Input::BeginFrame() {
-    gPointer.pressedThisFrame = false;
-    gPointer.releasedThisFrame = false;
+    InputState& s = S();
+    Input::Pointer& pointer = s.pointer;
+    pointer.pressedThisFrame = false;
+    pointer.releasedThisFrame = false;
     // One transition per frame, so a press and release between two frames are both seen.
-    while (!gPointerEvents.empty()) {
-        PointerEvent e = gPointerEvents.front();
-        if (e.down == gPointer.down) {
-            gPointer.position = e.position;
-            gPointerEvents.pop_front();
+    while (!s.events.empty()) {
+        PointerEvent e = s.events.front();
+        if (e.down == pointer.down) {
+            pointer.position = e.position;
+            s.events.pop_front();
             continue;
         }
-        gPointerEvents.pop_front();
-        gPointer.down = e.down;
-        gPointer.position = e.position;
-        (e.down ? gPointer.pressedThisFrame : gPointer.releasedThisFrame) = true;
+        s.events.pop_front();
+        pointer.down = e.down;
+        pointer.position = e.position;
+        (e.down ? pointer.pressedThisFrame : pointer.releasedThisFrame) = true;
         break;
     }
-    if (gHasPendingMove && gPointerEvents.empty()) {
-        gPointer.position = gPendingPosition;
-        gHasPendingMove = false;
+    if (s.hasPendingMove && s.events.empty()) {
+        pointer.position = s.pendingPosition;
+        s.hasPendingMove = false;
     }
 }
 void Input::Reset() {
-    gPointer = {};
-    gPointerEvents.clear();
-    gHasPendingMove = false;
-    gTextReceiver = nullptr;
-    gKeyReceiver = nullptr;
-    gCaptureQuery = nullptr;
+    S() = InputState{};
 }
 
 void Input::SetKeyboardReceivers(TextReceiver text, KeyReceiver key, CaptureQuery captured) {
-    gTextReceiver = text;
-    gKeyReceiver = key;
-    gCaptureQuery = captured;
+    InputState& s = S();
+    s.textReceiver = text;
+    s.keyReceiver = key;
+    s.captureQuery = captured;
 }
 bool Input::KeyboardCaptured() {
-    return gCaptureQuery && gCaptureQuery();
+    const InputState& s = S();
+    return s.captureQuery && s.captureQuery();
 }
 void Input::TypeText(std::string_view utf8) {
-    if (gTextReceiver) gTextReceiver(utf8);
+    if (auto receiver = S().textReceiver) receiver(utf8);
 }
 void Input::PressKey(UiKey key) {
-    if (gKeyReceiver) gKeyReceiver(key);
+    if (auto receiver = S().keyReceiver) receiver(key);
 }
 
 } // namespace Engine

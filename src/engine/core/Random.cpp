@@ -1,36 +1,41 @@
 #include "engine/core/Random.h"
 
+#include <optional>
 #include <random>
 
-#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 namespace {
-struct RandomState {
+// The program's seed (--seed), once given: like the data folder, an option of the whole program, so
+// every runtime after it starts from it and a restarted program replays the same draws.
+std::optional<uint64_t> gProgramSeed;
+
+// The runtime's draws: from the program's seed, else from a seed drawn from the device.
+struct RandomState : RuntimeState {
     std::mt19937_64 engine;
     uint64_t seed = 0;
     bool seeded = false;
     bool initialised = false;
 };
 RandomState& S() {
-    static RandomState state;
+    RandomState& state = Runtime::State<RandomState>();
     if (!state.initialised) {
         state.initialised = true;
-        state.seed = std::random_device{}();
+        state.seeded = gProgramSeed.has_value();
+        state.seed = gProgramSeed ? *gProgramSeed : std::random_device{}();
         state.engine.seed(state.seed);
     }
     return state;
 }
-ProcessReset gReset([] {
-    RandomState& s = S();
-    if (s.seeded) s.engine.seed(s.seed); // a restarted program with a seed replays the same draws
-});
 } // namespace
 
 void Random::InitState(uint64_t seed) {
-    S().seed = seed;
-    S().seeded = true;
-    S().engine.seed(seed);
+    gProgramSeed = seed;
+    RandomState& s = S();
+    s.seed = seed;
+    s.seeded = true;
+    s.engine.seed(seed);
 }
 bool Random::IsSeeded() {
     return S().seeded;

@@ -1,5 +1,6 @@
 #pragma once
-// One seedable random source for the whole program, so a seed gives one run.
+// One seedable random source for the whole program, so a seed gives one run. The generator is the
+// current runtime's; the seed, once given, is the program's, and every later runtime starts from it.
 #include <cstdint>
 
 namespace Engine {

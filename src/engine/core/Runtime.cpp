@@ -4,12 +4,17 @@
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace Engine {
 namespace {
 // Live runtimes, oldest first; the newest is the current one. A list rather than a "previous"
 // pointer, so runtimes may end in any order.
 std::vector<Runtime*> gLive;
-Runtime* gCurrent = nullptr;
+// Takers of the facade state set while no runtime ran, for the next runtime to own.
+std::vector<std::unique_ptr<RuntimeState> (*)()> gKeptForNext;
+uint32_t gStateSlots = 0;
 
 template <typename F> void GuardedSystem(const char* what, F&& f) {
     try {
@@ -23,8 +28,14 @@ template <typename F> void GuardedSystem(const char* what, F&& f) {
 } // namespace
 
 Runtime::Runtime() : _scene(std::make_unique<Scene>()), _coroutines(std::make_unique<CoroutineScheduler>()) {
+    for (auto take : std::exchange(gKeptForNext, {}))
+        if (auto state = take()) {
+            const uint32_t slot = state->slot;
+            AdoptState(slot, std::move(state));
+        }
     gLive.push_back(this);
-    gCurrent = this;
+    _current = this;
+    _currentSlots = _stateSlots;
 }
 
 Runtime::~Runtime() {
@@ -33,12 +44,40 @@ Runtime::~Runtime() {
     _coroutines.reset();
     _systemOfType.clear();
     _systems.clear();
+    // A state's teardown may still ask for another; it finds fresh state, gone with the runtime.
+    auto states = std::move(_states);
+    std::fill(std::begin(_stateSlots), std::end(_stateSlots), nullptr);
+    while (!states.empty())
+        states.pop_back(); // the newest first, as they were made
+    _states.clear();
+    std::fill(std::begin(_stateSlots), std::end(_stateSlots), nullptr);
     std::erase(gLive, this);
-    gCurrent = gLive.empty() ? nullptr : gLive.back();
+    _current = gLive.empty() ? nullptr : gLive.back();
+    _currentSlots = _current ? _current->_stateSlots : NoStateSlots;
 }
 
-Runtime* Runtime::Current() {
-    return gCurrent;
+uint32_t Runtime::NextStateSlot() {
+    // Slot 0 means "none yet"; a fixed table keeps the lookup to one load.
+    if (gStateSlots + 1 >= StateSlots) {
+        Debug::LogError("Runtime: more kinds of facade state than slots");
+        std::abort();
+    }
+    return ++gStateSlots;
+}
+
+void Runtime::KeepForNext(std::unique_ptr<RuntimeState> (*take)()) {
+    gKeptForNext.push_back(take);
+}
+
+void Runtime::AdoptState(uint32_t slot, std::unique_ptr<RuntimeState> state) {
+    state->slot = slot;
+    _stateSlots[slot] = state.get();
+    _states.push_back(std::move(state));
+}
+
+void Runtime::DropKeptState() {
+    for (auto take : std::exchange(gKeptForNext, {}))
+        take();
 }
 
 void Runtime::AddSystem(std::shared_ptr<EngineSystem> system) {

@@ -4,6 +4,7 @@
 // animation; LateUpdate; render; end of frame (end-of-frame waits, deferred destroys).
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -32,6 +33,13 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
 };
 
+// State a static facade keeps for the current runtime (see Runtime::State).
+class RuntimeState {
+public:
+    virtual ~RuntimeState() = default;
+    uint32_t slot = 0;
+};
+
 struct TimeState {
     double time = 0;         // scaled seconds since start
     double unscaledTime = 0; // real seconds since start (simulated when headless)
@@ -54,7 +62,7 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     // The live runtime of the process (the one most recently created and not yet destroyed).
-    static Runtime* Current();
+    static Runtime* Current() { return _current; }
 
     Scene& GetScene() { return *_scene; }
     CoroutineScheduler& Coroutines() { return *_coroutines; }
@@ -85,6 +93,18 @@ public:
         return ref;
     }
 
+    // The state behind a static facade (pointer, screen size, random source...), owned by the
+    // current runtime, so every runtime starts fresh; no part of the frame. What is set while no
+    // runtime runs (a driver's options, a test's set-up) is kept for the next runtime, which takes it
+    // over when it starts. `T` derives from RuntimeState. Main thread only.
+    template <typename T> static T& State() {
+        // Read on hot paths (the screen size by every layout): a slot per state type.
+        if (RuntimeState* found = _currentSlots[StateSlot<T>::index]) return *static_cast<T*>(found);
+        return FirstState<T>();
+    }
+    // Forgets the state kept for the next runtime (a test that "restarts the program").
+    static void DropKeptState();
+
     // Application notifications, delivered to every enabled component of an active object.
     void NotifyPause(bool paused);
     void NotifyFocus(bool focused);
@@ -98,10 +118,44 @@ public:
     void UnloadScene();
 
 private:
+    static constexpr uint32_t StateSlots = 32;
+    template <typename T> struct StateSlot {
+        static inline uint32_t index = 0; // 0: none handed out yet
+    };
+    static uint32_t NextStateSlot();
+    static void KeepForNext(std::unique_ptr<RuntimeState> (*take)());
+    void AdoptState(uint32_t slot, std::unique_ptr<RuntimeState> state);
+
+    template <typename T> [[gnu::noinline]] static T& FirstState() {
+        static_assert(std::is_base_of_v<RuntimeState, T>);
+        if (StateSlot<T>::index == 0) StateSlot<T>::index = NextStateSlot();
+        const uint32_t slot = StateSlot<T>::index;
+        if (Runtime* runtime = _current) {
+            auto state = std::make_unique<T>();
+            T& ref = *state;
+            runtime->AdoptState(slot, std::move(state));
+            return ref;
+        }
+        static std::unique_ptr<T> next;
+        if (!next) {
+            next = std::make_unique<T>();
+            next->slot = slot;
+            KeepForNext([]() -> std::unique_ptr<RuntimeState> { return std::move(next); });
+        }
+        return *next;
+    }
+
+    static inline Runtime* _current = nullptr;
+    // The current runtime's state slots; without a runtime, a table of none.
+    static inline RuntimeState* const NoStateSlots[StateSlots] = {};
+    static inline RuntimeState* const* _currentSlots = NoStateSlots;
+
     std::unique_ptr<Scene> _scene;
     std::unique_ptr<CoroutineScheduler> _coroutines;
     std::vector<std::shared_ptr<EngineSystem>> _systems;
-    mutable std::vector<EngineSystem*> _systemOfType; // by TypeIdOf the type asked for
+    mutable std::vector<EngineSystem*> _systemOfType;   // by TypeIdOf the type asked for
+    std::vector<std::unique_ptr<RuntimeState>> _states; // in the order they were first asked for
+    RuntimeState* _stateSlots[StateSlots] = {};
     TimeState _time;
     bool _quitNotified = false;
     Event<bool> _paused;

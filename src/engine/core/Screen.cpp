@@ -2,29 +2,28 @@
 
 #include <algorithm>
 
-#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 
 namespace {
-constexpr int DefaultWidth = 1080;
-constexpr int DefaultHeight = 1920;
-int gScreenWidth = DefaultWidth;
-int gScreenHeight = DefaultHeight;
-ProcessReset gResetScreen([] {
-    gScreenWidth = DefaultWidth;
-    gScreenHeight = DefaultHeight;
-});
+// The runtime's drawable size; portrait full HD until a window or the options say otherwise.
+struct ScreenState : RuntimeState {
+    int width = 1080;
+    int height = 1920;
+};
 } // namespace
+
 int Screen::Width() {
-    return gScreenWidth;
+    return Runtime::State<ScreenState>().width;
 }
 int Screen::Height() {
-    return gScreenHeight;
+    return Runtime::State<ScreenState>().height;
 }
 void Screen::SetSize(int width, int height) {
-    gScreenWidth = std::max(1, width);
-    gScreenHeight = std::max(1, height);
+    ScreenState& s = Runtime::State<ScreenState>();
+    s.width = std::max(1, width);
+    s.height = std::max(1, height);
 }
 
 } // namespace Engine

@@ -1,27 +1,31 @@
 #include "engine/input/Gestures.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 
 namespace Engine {
 namespace {
+// The UI installs its check once for the process (it outlives any one runtime).
 Gestures::UiBlocker gUiBlocker;
-bool gReportedNoCamera = false;
-bool gKeyFingerDown = false;
-Vector2 gKeyFingerPosition;
 
-// Without a runtime there is nothing to raise events; listeners land here and never hear anything.
-Event<Vector2>& Detached() {
-    static Event<Vector2> detached;
-    return detached;
+// The runtime's key finger, and whether it has said that there is no camera.
+struct GestureState : RuntimeState {
+    bool reportedNoCamera = false;
+    bool keyFingerDown = false;
+    Vector2 keyFingerPosition;
+};
+GestureState& S() {
+    return Runtime::State<GestureState>();
 }
 
-ProcessReset gResetGestures([] {
-    gReportedNoCamera = false;
-    gKeyFingerDown = false;
-    Detached().Clear();
-});
+// Without a runtime there is nothing to raise events; listeners land here, never hear anything and
+// go with the next runtime.
+struct DetachedEvent : RuntimeState {
+    Event<Vector2> event;
+};
+Event<Vector2>& Detached() {
+    return Runtime::State<DetachedEvent>().event;
+}
 } // namespace
 
 InputSystem* InputSystem::Current() {
@@ -37,7 +41,8 @@ void InputSystem::OnFrameStart() {
         Follow(pointer.down, pointer.position, Source::Pointer);
         return;
     }
-    Follow(gKeyFingerDown, gKeyFingerPosition, Source::Key);
+    const GestureState& keys = S();
+    Follow(keys.keyFingerDown, keys.keyFingerPosition, Source::Key);
 }
 
 void InputSystem::Follow(bool down, Vector2 position, Source source) {
@@ -91,8 +96,8 @@ Vector2 Gestures::Position() {
 Vector3 Gestures::TouchToWorld(Vector2 screen, float depth) {
     Camera* camera = Camera::Main();
     if (!camera) {
-        if (!gReportedNoCamera) Debug::LogError("Gestures.TouchToWorld: there is no main camera");
-        gReportedNoCamera = true;
+        if (!S().reportedNoCamera) Debug::LogError("Gestures.TouchToWorld: there is no main camera");
+        S().reportedNoCamera = true;
         return {};
     }
     return camera->ScreenToWorldPoint({screen.x, screen.y, depth});
@@ -107,12 +112,13 @@ bool Gestures::WouldTakeFinger(Vector2 screen) {
 }
 
 void Gestures::SetKeyFinger(bool down, Vector2 screen) {
-    gKeyFingerDown = down;
-    gKeyFingerPosition = screen;
+    GestureState& s = S();
+    s.keyFingerDown = down;
+    s.keyFingerPosition = screen;
 }
 
 bool Gestures::KeyFingerDown() {
-    return gKeyFingerDown;
+    return S().keyFingerDown;
 }
 
 } // namespace Engine

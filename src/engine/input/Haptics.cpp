@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 namespace {
@@ -35,18 +36,30 @@ Rumble RumbleFor(HapticType type) {
     return {0, 0, 0};
 }
 
-struct HapticState {
+// The runtime's switch and record, and the pad it rumbles (closed with the runtime).
+struct HapticState : RuntimeState {
     bool enabled = true;
     std::vector<HapticType> history;
     size_t played = 0;
     bool subsystemOpened = false;
     bool subsystemFailed = false;
     SDL_GameController* controller = nullptr;
+
+    HapticState() = default;
+    HapticState(const HapticState&) = delete;
+    HapticState& operator=(const HapticState&) = delete;
+    ~HapticState() override { Close(); }
+
+    void Close() {
+        if (controller) SDL_GameControllerClose(controller);
+        controller = nullptr;
+        if (subsystemOpened) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        subsystemOpened = false;
+    }
 };
 
 HapticState& State() {
-    static HapticState state;
-    return state;
+    return Runtime::State<HapticState>();
 }
 
 // Only a windowed run has a desktop to rumble for; the video subsystem is up exactly then.
@@ -77,14 +90,6 @@ SDL_GameController* Controller() {
     return s.controller;
 }
 
-ProcessReset gResetHaptics([] {
-    Haptics::Shutdown();
-    HapticState& s = State();
-    s.enabled = true;
-    s.history.clear();
-    s.played = 0;
-    s.subsystemFailed = false;
-});
 } // namespace
 
 void Haptics::SetEnabled(bool enabled) {
@@ -119,11 +124,7 @@ bool Haptics::HasController() {
 }
 
 void Haptics::Shutdown() {
-    HapticState& s = State();
-    if (s.controller) SDL_GameControllerClose(s.controller);
-    s.controller = nullptr;
-    if (s.subsystemOpened) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    s.subsystemOpened = false;
+    State().Close();
 }
 
 } // namespace Engine

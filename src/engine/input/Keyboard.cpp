@@ -6,30 +6,28 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 namespace {
 constexpr size_t KeyCount = static_cast<size_t>(Key::Count);
 
-struct State {
+// The runtime's keys and stick.
+struct State : RuntimeState {
     std::array<bool, KeyCount> held{};
     std::vector<KeyEvent> events;
     float stickX = 0, stickY = 0;
-    std::vector<SDL_GameController*> pads;
 };
 State& S() {
-    static State state;
-    return state;
+    return Runtime::State<State>();
 }
 
-ProcessReset gResetKeyboard([] {
-    State& s = S();
-    s.held.fill(false);
-    s.events.clear();
-    s.stickX = s.stickY = 0;
-});
+// The open pads belong to the window, which closes them with its game-controller subsystem.
+std::vector<SDL_GameController*>& Pads() {
+    static std::vector<SDL_GameController*> pads;
+    return pads;
+}
 
 bool& Held(Key key) {
     return S().held[static_cast<size_t>(key)];
@@ -139,17 +137,17 @@ void ReleasePadKeys() {
 void OpenPad(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    for (SDL_GameController* pad : S().pads)
+    for (SDL_GameController* pad : Pads())
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return;
     if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
-        S().pads.push_back(pad);
+        Pads().push_back(pad);
         const char* name = SDL_GameControllerName(pad);
         Debug::Log(std::string("Game controller connected: ") + (name ? name : "unnamed"));
     }
 }
 
 void ClosePad(SDL_JoystickID id) {
-    auto& pads = S().pads;
+    auto& pads = Pads();
     for (auto it = pads.begin(); it != pads.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != id) continue;
         SDL_GameControllerClose(*it);
@@ -239,13 +237,13 @@ bool Keyboard::HandleSdlEvent(const SDL_Event& e) {
 }
 
 int Keyboard::PadCount() {
-    return static_cast<int>(S().pads.size());
+    return static_cast<int>(Pads().size());
 }
 
 void Keyboard::ClosePads() {
-    for (SDL_GameController* pad : S().pads)
+    for (SDL_GameController* pad : Pads())
         SDL_GameControllerClose(pad);
-    S().pads.clear();
+    Pads().clear();
     ReleasePadKeys();
 }
 

@@ -8,13 +8,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <string>
 
 #include "engine/core/SharedLibrary.h"
 
 namespace {
-constexpr const char* LibraryName = "libcurl.so.4";
-
 struct Library {
     decltype(&curl_global_init) globalInit = nullptr;
     decltype(&curl_free) free = nullptr;
@@ -35,47 +32,36 @@ struct Library {
     decltype(&curl_url_cleanup) urlCleanup = nullptr;
     decltype(&curl_url_get) urlGet = nullptr;
     decltype(&curl_url_set) urlSet = nullptr;
-    bool ok = false;
+
+    bool ok = false; // every entry point bound
+
+    bool BindAll(void* handle) {
+        using Engine::SharedLibrary::Bind;
+        ok = Bind(handle, globalInit, "curl_global_init") && Bind(handle, free, "curl_free") &&
+             Bind(handle, easyInit, "curl_easy_init") && Bind(handle, easyCleanup, "curl_easy_cleanup") &&
+             Bind(handle, easyPerform, "curl_easy_perform") && Bind(handle, easySetopt, "curl_easy_setopt") &&
+             Bind(handle, easyGetinfo, "curl_easy_getinfo") &&
+             Bind(handle, easyStrerror, "curl_easy_strerror") && Bind(handle, multiInit, "curl_multi_init") &&
+             Bind(handle, multiCleanup, "curl_multi_cleanup") &&
+             Bind(handle, multiAddHandle, "curl_multi_add_handle") &&
+             Bind(handle, multiRemoveHandle, "curl_multi_remove_handle") &&
+             Bind(handle, multiPerform, "curl_multi_perform") && Bind(handle, multiPoll, "curl_multi_poll") &&
+             Bind(handle, multiInfoRead, "curl_multi_info_read") && Bind(handle, url, "curl_url") &&
+             Bind(handle, urlCleanup, "curl_url_cleanup") && Bind(handle, urlGet, "curl_url_get") &&
+             Bind(handle, urlSet, "curl_url_set");
+        return ok;
+    }
 };
 
-using Engine::SharedLibrary::Bind;
+Engine::SharedLibrary::OnFirstUse<Library> gLibrary("libcurl.so.4", "network");
+const Library gMissing{};
 
-// Every entry point or none: a library lacking one is treated as missing.
+// The entry points, or none (all null) when the library is missing, said once on stderr.
 const Library& Get() {
-    static std::once_flag once;
-    static Library library;
-    std::call_once(once, [] {
-        std::string error;
-        void* handle = Engine::SharedLibrary::Open(LibraryName, "network", error);
-        if (!handle) {
-            std::fprintf(stderr, "plushko: %s\n", error.c_str());
-            return;
-        }
-        Library found;
-        found.ok = Bind(handle, found.globalInit, "curl_global_init") &&
-                   Bind(handle, found.free, "curl_free") && Bind(handle, found.easyInit, "curl_easy_init") &&
-                   Bind(handle, found.easyCleanup, "curl_easy_cleanup") &&
-                   Bind(handle, found.easyPerform, "curl_easy_perform") &&
-                   Bind(handle, found.easySetopt, "curl_easy_setopt") &&
-                   Bind(handle, found.easyGetinfo, "curl_easy_getinfo") &&
-                   Bind(handle, found.easyStrerror, "curl_easy_strerror") &&
-                   Bind(handle, found.multiInit, "curl_multi_init") &&
-                   Bind(handle, found.multiCleanup, "curl_multi_cleanup") &&
-                   Bind(handle, found.multiAddHandle, "curl_multi_add_handle") &&
-                   Bind(handle, found.multiRemoveHandle, "curl_multi_remove_handle") &&
-                   Bind(handle, found.multiPerform, "curl_multi_perform") &&
-                   Bind(handle, found.multiPoll, "curl_multi_poll") &&
-                   Bind(handle, found.multiInfoRead, "curl_multi_info_read") &&
-                   Bind(handle, found.url, "curl_url") &&
-                   Bind(handle, found.urlCleanup, "curl_url_cleanup") &&
-                   Bind(handle, found.urlGet, "curl_url_get") && Bind(handle, found.urlSet, "curl_url_set");
-        if (found.ok)
-            library = found;
-        else
-            std::fprintf(stderr, "plushko: the network library %s lacks an entry point it needs\n",
-                         LibraryName);
-    });
-    return library;
+    if (const Library* library = gLibrary.Get()) return *library;
+    static std::once_flag said;
+    std::call_once(said, [] { std::fprintf(stderr, "plushko: %s\n", gLibrary.Error().c_str()); });
+    return gMissing;
 }
 } // namespace
 

@@ -1,18 +1,19 @@
 #include "engine/net/Network.h"
 
-#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine::Network {
 namespace {
-bool enabled = true;
-ProcessReset reset([] { enabled = true; });
+struct NetworkState : RuntimeState {
+    bool enabled = true;
+};
 } // namespace
 
 bool Enabled() {
-    return enabled;
+    return Runtime::State<NetworkState>().enabled;
 }
 void SetEnabled(bool value) {
-    enabled = value;
+    Runtime::State<NetworkState>().enabled = value;
 }
 
 } // namespace Engine::Network

@@ -14,7 +14,7 @@ public:
     static constexpr int PositionIterations = 3;
 
     static Vector2 Gravity();
-    // Applies to the live world at once and to every world made later.
+    // The runtime's gravity: applies to its live world at once and to every world it makes later.
     static void SetGravity(Vector2 gravity);
 };
 

@@ -6,14 +6,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <mutex>
-#include <string>
-
 #include "engine/core/SharedLibrary.h"
 
 namespace {
-constexpr const char* LibraryName = "libSDL2_ttf-2.0.so.0";
-
 struct Library {
     decltype(&TTF_Init) init = nullptr;
     decltype(&TTF_WasInit) wasInit = nullptr;
@@ -23,33 +18,23 @@ struct Library {
     decltype(&TTF_SetFontWrappedAlign) setWrappedAlign = nullptr;
     decltype(&TTF_RenderUTF8_Blended) renderBlended = nullptr;
     decltype(&TTF_RenderUTF8_Blended_Wrapped) renderBlendedWrapped = nullptr;
-    std::string error;
-    bool ok = false;
+
+    bool BindAll(void* handle) {
+        using Engine::SharedLibrary::Bind;
+        return Bind(handle, init, "TTF_Init") && Bind(handle, wasInit, "TTF_WasInit") &&
+               Bind(handle, openFont, "TTF_OpenFont") && Bind(handle, closeFont, "TTF_CloseFont") &&
+               Bind(handle, lineSkip, "TTF_FontLineSkip") &&
+               Bind(handle, setWrappedAlign, "TTF_SetFontWrappedAlign") &&
+               Bind(handle, renderBlended, "TTF_RenderUTF8_Blended") &&
+               Bind(handle, renderBlendedWrapped, "TTF_RenderUTF8_Blended_Wrapped");
+    }
 };
 
-using Engine::SharedLibrary::Bind;
+Engine::SharedLibrary::OnFirstUse<Library> gLibrary("libSDL2_ttf-2.0.so.0", "font");
 
-// Every entry point or none: a library lacking one is treated as missing.
+// Only called once a font exists, which needs the library.
 const Library& Get() {
-    static std::once_flag once;
-    static Library library;
-    std::call_once(once, [] {
-        void* handle = Engine::SharedLibrary::Open(LibraryName, "font", library.error);
-        if (!handle) return;
-        Library found;
-        found.ok = Bind(handle, found.init, "TTF_Init") && Bind(handle, found.wasInit, "TTF_WasInit") &&
-                   Bind(handle, found.openFont, "TTF_OpenFont") &&
-                   Bind(handle, found.closeFont, "TTF_CloseFont") &&
-                   Bind(handle, found.lineSkip, "TTF_FontLineSkip") &&
-                   Bind(handle, found.setWrappedAlign, "TTF_SetFontWrappedAlign") &&
-                   Bind(handle, found.renderBlended, "TTF_RenderUTF8_Blended") &&
-                   Bind(handle, found.renderBlendedWrapped, "TTF_RenderUTF8_Blended_Wrapped");
-        if (found.ok)
-            library = found;
-        else
-            library.error = std::string("the font library ") + LibraryName + " lacks an entry point it needs";
-    });
-    return library;
+    return *gLibrary.Get();
 }
 } // namespace
 
@@ -57,21 +42,21 @@ const Library& Get() {
 extern "C" {
 
 int TTF_Init(void) {
-    const Library& ttf = Get();
-    if (!ttf.ok) return SDL_SetError("%s", ttf.error.c_str());
-    return ttf.init();
+    const Library* ttf = gLibrary.Get();
+    if (!ttf) return SDL_SetError("%s", gLibrary.Error().c_str());
+    return ttf->init();
 }
 int TTF_WasInit(void) {
-    const Library& ttf = Get();
-    return ttf.ok ? ttf.wasInit() : 0;
+    const Library* ttf = gLibrary.Get();
+    return ttf ? ttf->wasInit() : 0;
 }
 TTF_Font* TTF_OpenFont(const char* file, int ptsize) {
-    const Library& ttf = Get();
-    if (!ttf.ok) {
-        SDL_SetError("%s", ttf.error.c_str());
+    const Library* ttf = gLibrary.Get();
+    if (!ttf) {
+        SDL_SetError("%s", gLibrary.Error().c_str());
         return nullptr;
     }
-    return ttf.openFont(file, ptsize);
+    return ttf->openFont(file, ptsize);
 }
 void TTF_CloseFont(TTF_Font* font) {
     if (font) Get().closeFont(font);

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -12,11 +12,13 @@ namespace {
 
 constexpr int kMaxArtSize = 2048;
 
+// The art the runtime has painted, by its key: a new runtime paints afresh, as a new start would.
+struct PaintedArt : RuntimeState {
+    std::map<std::string, std::shared_ptr<Texture>> byKey;
+};
 std::map<std::string, std::shared_ptr<Texture>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Texture>> cache;
-    return cache;
+    return Runtime::State<PaintedArt>().byKey;
 }
-ProcessReset gReset([] { Cache().clear(); });
 
 } // namespace
 

@@ -12,6 +12,9 @@
 
 namespace Engine::DataFolderLock {
 namespace {
+// The lock is the process's, not a runtime's: the driver takes it before any runtime starts and a
+// second copy must be kept out for as long as this one lives. A test that restarts the program in
+// process lets it go, as the end of the process would.
 int gFd = -1;
 std::string gFolder;
 ProcessReset gReset([] { Release(); });

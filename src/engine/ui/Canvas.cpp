@@ -2,17 +2,20 @@
 
 #include <algorithm>
 
-#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace Engine {
 namespace {
+// Every canvas lists itself while enabled and leaves the list when it goes, so the list needs no owner.
 std::vector<Canvas*> gEnabled;
-std::vector<std::string> gLayers{Canvas::DefaultSortingLayer, Canvas::UiSortingLayer};
 
-ProcessReset gResetLayers([] { gLayers = {Canvas::DefaultSortingLayer, Canvas::UiSortingLayer}; });
+// The runtime's sorting layers, in the order they were first named.
+struct SortingLayers : RuntimeState {
+    std::vector<std::string> names{Canvas::DefaultSortingLayer, Canvas::UiSortingLayer};
+};
 } // namespace
 
 float Canvas::ScaleFactor() {
@@ -54,10 +57,11 @@ Rect Canvas::CanvasToScreen(const Rect& r) {
 }
 
 int Canvas::SortingLayerIndex(std::string_view name) {
-    for (size_t i = 0; i < gLayers.size(); ++i)
-        if (gLayers[i] == name) return static_cast<int>(i);
-    gLayers.emplace_back(name);
-    return static_cast<int>(gLayers.size() - 1);
+    std::vector<std::string>& layers = Runtime::State<SortingLayers>().names;
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i] == name) return static_cast<int>(i);
+    layers.emplace_back(name);
+    return static_cast<int>(layers.size() - 1);
 }
 
 bool Canvas::IsRootCanvas() const {

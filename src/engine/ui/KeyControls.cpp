@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Application.h"
 #include "engine/input/Gestures.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -12,17 +11,17 @@
 
 namespace Engine {
 namespace {
-struct Hooks {
+// What the game tells the keys, kept by the runtime (the game sets them while it builds the scene,
+// before the key controls may be installed).
+struct Hooks : RuntimeState {
     std::function<bool()> fieldTakesFinger;
     std::function<Vector2()> home;
     std::function<std::pair<float, float>(Vector2)> range;
     std::function<void()> mute;
 };
 Hooks& H() {
-    static Hooks hooks;
-    return hooks;
+    return Runtime::State<Hooks>();
 }
-ProcessReset gResetHooks([] { H() = Hooks{}; });
 
 bool AnyHeld(std::initializer_list<Key> keys) {
     return std::any_of(keys.begin(), keys.end(), [](Key k) { return Keyboard::IsHeld(k); });

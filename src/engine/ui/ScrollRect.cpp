@@ -39,6 +39,16 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     }
     return output;
 }
+// The box round a rect's corners in `space` (the content's parent; none: canvas space).
+void CornerBounds(const RectTransform& rect, Transform* space, Vector2& min, Vector2& max) {
+    Vector2 corners[4];
+    rect.GetCanvasCorners(corners);
+    for (int i = 0; i < 4; ++i) {
+        Vector2 p = space ? space->InverseTransformPoint(corners[i]).XY() : corners[i];
+        min = i == 0 ? p : Vector2{std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = i == 0 ? p : Vector2{std::max(max.x, p.x), std::max(max.y, p.y)};
+    }
+}
 } // namespace
 
 void ScrollRect::Awake() {
@@ -82,13 +92,7 @@ ScrollRect::Bounds ScrollRect::ViewBounds() const {
     Bounds b;
     if (!content || !viewport) return b;
     Transform* space = content->GetTransform()->Parent();
-    Vector2 corners[4];
-    viewport->GetCanvasCorners(corners);
-    for (int i = 0; i < 4; ++i) {
-        Vector2 p = space ? space->InverseTransformPoint(corners[i]).XY() : corners[i];
-        b.min = i == 0 ? p : Vector2{std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
-        b.max = i == 0 ? p : Vector2{std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
-    }
+    CornerBounds(*viewport, space, b.min, b.max);
     return b;
 }
 
@@ -97,13 +101,7 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
     Bounds b;
     if (!content) return b;
     Transform* space = content->GetTransform()->Parent();
-    Vector2 corners[4];
-    content->GetCanvasCorners(corners);
-    for (int i = 0; i < 4; ++i) {
-        Vector2 p = space ? space->InverseTransformPoint(corners[i]).XY() : corners[i];
-        b.min = i == 0 ? p : Vector2{std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
-        b.max = i == 0 ? p : Vector2{std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
-    }
+    CornerBounds(*content, space, b.min, b.max);
     // Content smaller than the view is treated as view-sized, keeping its pivot's place.
     Bounds view = ViewBounds();
     Vector2 pivot = content->Pivot();

@@ -14,6 +14,7 @@
 #include "engine/audio/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -23,17 +24,14 @@ class AudioClipTest : public ::testing::Test {
 protected:
     fs::path root;
     Engine::ScopedLogCapture log;
+    Engine::Runtime runtime; // keeps the loaded clips
 
     void SetUp() override {
-        Engine::ProcessState::ResetAll();
         std::string pattern = (fs::temp_directory_path() / "plushko-clips-XXXXXX").string();
         root = mkdtemp(pattern.data());
         Engine::Application::SetAssetsPath(root.string());
     }
-    void TearDown() override {
-        Engine::ProcessState::ResetAll();
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
     std::string Write(const std::string& relative, const std::string& bytes) {
         fs::create_directories((root / relative).parent_path());
         AudioTest::WriteFile((root / relative).string(), bytes);

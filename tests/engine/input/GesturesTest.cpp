@@ -14,14 +14,12 @@ namespace {
 class GesturesTest : public ::testing::Test {
 protected:
     GesturesTest() {
-        ProcessState::ResetAll();
         Gestures::TouchStart().Subscribe([this](Vector2 p) { starts.push_back(p); });
         Gestures::TouchDown().Subscribe([this](Vector2 p) { downs.push_back(p); });
         Gestures::TouchUp().Subscribe([this](Vector2 p) { ups.push_back(p); });
     }
     ~GesturesTest() override {
-        Gestures::SetUiBlocker({});
-        ProcessState::ResetAll();
+        Gestures::SetUiBlocker({}); // the UI's check is the process's
     }
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i)
@@ -102,7 +100,6 @@ TEST_F(GesturesTest, TouchToWorldGoesThroughTheMainCamera) {
 }
 
 TEST(GesturesRestart, ANewRuntimeStartsWithoutTheOldListeners) {
-    ProcessState::ResetAll();
     int heard = 0;
     {
         Runtime first;
@@ -113,7 +110,6 @@ TEST(GesturesRestart, ANewRuntimeStartsWithoutTheOldListeners) {
     Input::SetPointer(true, {1, 1});
     second.Frame(1.f / 60);
     EXPECT_EQ(heard, 0);
-    ProcessState::ResetAll();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/Haptics.h"
 
 namespace Engine {
@@ -10,8 +11,7 @@ namespace {
 
 class HapticsTest : public ::testing::Test {
 protected:
-    HapticsTest() { ProcessState::ResetAll(); }
-    ~HapticsTest() override { ProcessState::ResetAll(); }
+    Runtime runtime; // the haptics are the runtime's
 };
 
 TEST_F(HapticsTest, PlaysOnlyWhileEnabled) {
@@ -25,15 +25,19 @@ TEST_F(HapticsTest, PlaysOnlyWhileEnabled) {
     EXPECT_EQ(Haptics::PlayedCount(), 2u);
 }
 
-TEST_F(HapticsTest, ResetRestoresAFreshProcess) {
+TEST_F(HapticsTest, ANewRuntimeStartsFresh) {
     Haptics::SetEnabled(false);
     Haptics::SetEnabled(true);
     Haptics::Play(HapticType::LightImpact);
     Haptics::SetEnabled(false);
-    ProcessState::ResetAll();
-    EXPECT_TRUE(Haptics::IsEnabled());
-    EXPECT_TRUE(Haptics::History().empty());
-    EXPECT_EQ(Haptics::PlayedCount(), 0u);
+    {
+        Runtime next;
+        EXPECT_TRUE(Haptics::IsEnabled());
+        EXPECT_TRUE(Haptics::History().empty());
+        EXPECT_EQ(Haptics::PlayedCount(), 0u);
+    }
+    EXPECT_FALSE(Haptics::IsEnabled()) << "the first runtime's switch is its own";
+    EXPECT_EQ(Haptics::PlayedCount(), 1u);
 }
 
 TEST_F(HapticsTest, HistoryKeepsTheMostRecent) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/Keyboard.h"
 
 namespace Engine {
@@ -38,8 +39,7 @@ SDL_Event PadAxis(Uint8 axis, Sint16 value) {
 
 class KeyboardTest : public ::testing::Test {
 protected:
-    KeyboardTest() { ProcessState::ResetAll(); }
-    ~KeyboardTest() override { ProcessState::ResetAll(); }
+    Runtime runtime; // the keys are the runtime's
 };
 
 TEST_F(KeyboardTest, SdlKeysBecomeTheGamesKeys) {

@@ -127,8 +127,11 @@ TEST_F(BodyTest, GravityCanBeChangedForTheLiveWorld) {
     Physics2D::SetGravity({0, 0});
     Frames(20);
     EXPECT_EQ(Pos(box).y, 0);
-    ProcessState::ResetAll();
-    EXPECT_EQ(Physics2D::Gravity(), Physics2D::DefaultGravity);
+    {
+        Runtime next; // a new runtime has the default again
+        EXPECT_EQ(Physics2D::Gravity(), Physics2D::DefaultGravity);
+    }
+    EXPECT_EQ(Physics2D::Gravity(), Vector2(0, 0));
 }
 
 } // namespace

@@ -54,9 +54,6 @@ class PhysicsFixture : public ::testing::Test {
 protected:
     static constexpr float Dt = 0.02f;
 
-    PhysicsFixture() { ProcessState::ResetAll(); }
-    ~PhysicsFixture() override { ProcessState::ResetAll(); }
-
     // One frame of the fixed length: exactly one physics step.
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i)

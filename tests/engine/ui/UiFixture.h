@@ -21,14 +21,10 @@ struct UiFixture : ::testing::Test {
     std::unique_ptr<Engine::Runtime> runtime;
 
     void SetUp() override {
-        Engine::ProcessState::ResetAll();
-        Engine::Screen::SetSize(1080, 1920);
         runtime = std::make_unique<Engine::Runtime>();
+        Engine::Screen::SetSize(1080, 1920);
     }
-    void TearDown() override {
-        runtime.reset();
-        Engine::ProcessState::ResetAll();
-    }
+    void TearDown() override { runtime.reset(); }
 
     Engine::Scene& Scene() { return runtime->GetScene(); }
     void Frame(float dt = 1.f / 60) { runtime->Frame(dt); }
