@@ -357,9 +357,8 @@ bool FlatRowSpan(const SpanKernels& k, uint32_t* row, int begin, int end, const 
 template <bool kAdditive>
 void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
              size_t runCount, const uint32_t* line, int lineStart, const Tint& tint) {
-    const TapRun* first =
-        std::partition_point(runs, runs + runCount, [&](const TapRun& r) { return r.end <= begin; });
-    for (const TapRun* run = first; run != runs + runCount && run->begin < end; ++run) {
+    for (const TapRun* run = FirstRun(runs, runCount, begin); run != runs + runCount && run->begin < end;
+         ++run) {
         const int b0 = std::max(run->begin, begin), b1 = std::min(run->end, end);
         const uint32_t* p = line + (run->index - lineStart);
         const uint32_t a = p[0], b = p[1];
@@ -371,10 +370,20 @@ void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* t
     }
 }
 
+#if defined(__SSE2__)
+template <bool kAdditive> void PutRow(uint32_t* row, const uint32_t* src, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        Put4<kAdditive>(row + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    for (; i < n; ++i)
+        PutFiltered<kAdditive>(row + i, src[i]);
+}
+#endif
+
 namespace {
 template <bool kAdditive>
 void RunSpanEntry(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
-                  size_t runCount, const uint32_t* line, int lineStart, const Tint& tint) {
+                  size_t runCount, const uint32_t* line, int lineStart, const Tint& tint, bool) {
     RunSpan<kAdditive>(row, begin, end, colBegin, taps, runs, runCount, line, lineStart, tint);
 }
 } // namespace
@@ -416,7 +425,13 @@ template void CopySpan<false, false>(uint32_t*, int, int, const uint32_t*, const
 template void CopySpan<false, true>(uint32_t*, int, int, const uint32_t*, const Tint&);
 template void CopySpan<true, false>(uint32_t*, int, int, const uint32_t*, const Tint&);
 template void CopySpan<true, true>(uint32_t*, int, int, const uint32_t*, const Tint&);
+template void RunSpan<false>(uint32_t*, int, int, int, const ColumnTap*, const TapRun*, size_t,
+                             const uint32_t*, int, const Tint&);
+template void RunSpan<true>(uint32_t*, int, int, int, const ColumnTap*, const TapRun*, size_t,
+                            const uint32_t*, int, const Tint&);
 #if defined(__SSE2__)
+template void PutRow<false>(uint32_t*, const uint32_t*, int);
+template void PutRow<true>(uint32_t*, const uint32_t*, int);
 template void UnitStepSpan<false>(uint32_t*, int, int, const uint32_t*, uint32_t, const Tint&);
 template void UnitStepSpan<true>(uint32_t*, int, int, const uint32_t*, uint32_t, const Tint&);
 template void TextureSpanSse<false>(uint32_t*, int, int, const TexSampler&, int64_t, int64_t, int64_t,

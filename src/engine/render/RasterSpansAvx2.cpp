@@ -82,31 +82,6 @@ AVX2 void BlendRows8(const uint32_t* a, const uint32_t* b, uint32_t* out, int co
     BlendRows(a + i, b + i, out + i, count - i, fy);
 }
 
-template <bool kAdditive> AVX2 void ColorSpan8(uint32_t* row, int begin, int end, uint32_t c) {
-    // An opaque colour is a fill and a clear one draws nothing: the baseline's short ways.
-    if (!kAdditive && ((c >> 24) == 255 || (c >> 24) == 0)) return ColorSpan<kAdditive>(row, begin, end, c);
-    int i = begin;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i c8 = _mm256_set1_epi32(static_cast<int>(c));
-    const __m256i c16 = _mm256_unpacklo_epi8(c8, zero);
-    const __m256i f = OverFactor8(c16);
-    const int simdEnd = kAdditive || Bounded(c) ? end : begin;
-    for (; i + 8 <= simdEnd; i += 8) {
-        __m256i* p = reinterpret_cast<__m256i*>(row + i);
-        const __m256i d = _mm256_loadu_si256(p);
-        if constexpr (kAdditive) {
-            _mm256_storeu_si256(p, _mm256_adds_epu8(c8, d));
-        } else {
-            const __m256i lo = _mm256_add_epi16(
-                c16, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), f), 8));
-            const __m256i hi = _mm256_add_epi16(
-                c16, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), f), 8));
-            _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
-        }
-    }
-    ColorSpan<kAdditive>(row, i, end, c);
-}
-
 // Four columns' weights, one per pixel's four lanes: [w0 w1 | w2 w3].
 AVX2 inline __m256i TapWeights4(const ColumnTap* t) {
     return _mm256_set_m128i(TapWeights(t + 2), TapWeights(t));
@@ -129,25 +104,6 @@ AVX2 inline __m256i Weigh4(__m256i pairs, __m256i w, bool tinted, __m256i tintv)
 template <bool kAdditive> AVX2 inline void Blend4x2(uint32_t* row, __m256i first, __m256i second) {
     Blend8<kAdditive>(row, _mm256_permute2x128_si256(first, second, 0x20),
                       _mm256_permute2x128_si256(first, second, 0x31));
-}
-
-template <bool kAdditive>
-AVX2 void LerpSpan8(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const ColumnTap* taps,
-                    const Tint& tint) {
-    int i = begin;
-    // a a | a a in the low halves and b b | b b in the high ones, as Weigh4 reads texel pairs.
-    const __m128i ab =
-        _mm_unpacklo_epi64(_mm_set1_epi32(static_cast<int>(a)), _mm_set1_epi32(static_cast<int>(b)));
-    const __m256i pairs = _mm256_set_m128i(ab, ab);
-    const __m256i tintv = TintLanes8(tint);
-    const bool tinted = !tint.identity;
-    const int simdEnd = kAdditive || tint.bounded ? end : begin;
-    for (; i + 8 <= simdEnd; i += 8) {
-        const ColumnTap* t = taps + (i - begin);
-        Blend4x2<kAdditive>(row + i, Weigh4(pairs, TapWeights4(t), tinted, tintv),
-                            Weigh4(pairs, TapWeights4(t + 4), tinted, tintv));
-    }
-    LerpSpan<kAdditive>(row, i, end, a, b, taps + (i - begin), tint);
 }
 
 // The texel pairs of four columns: per 128-bit lane, two columns' left texels then their right ones.
@@ -206,29 +162,86 @@ AVX2 void UnitStepSpan8(uint32_t* row, int begin, int end, const uint32_t* line,
     UnitStepSpan<kAdditive>(row, i, end, line + (i - begin), weight, tint);
 }
 
-template <bool kAdditive>
-AVX2 void RunSpan8(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
-                   size_t runCount, const uint32_t* line, int lineStart, const Tint& tint) {
-    // The first run that ends after `begin` (runs are in column order).
-    size_t lo = 0, hi = runCount;
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (runs[mid].end <= begin)
-            lo = mid + 1;
-        else
-            hi = mid;
+// Eight packed colours into row[0..7], as Put4 blends four.
+template <bool kAdditive> AVX2 inline void Put8(uint32_t* row, __m256i src) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i* p = reinterpret_cast<__m256i*>(row);
+    if constexpr (kAdditive) {
+        _mm256_storeu_si256(p, _mm256_adds_epu8(src, _mm256_loadu_si256(p)));
+    } else {
+        if (_mm256_testz_si256(src, src)) return;
+        const auto opaque =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, _mm256_set1_epi8(-1))));
+        if ((opaque & 0x88888888u) == 0x88888888u) {
+            _mm256_storeu_si256(p, src);
+            return;
+        }
+        const __m256i d = _mm256_loadu_si256(p);
+        _mm256_storeu_si256(
+            p, _mm256_packus_epi16(Over16x8(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero)),
+                                   Over16x8(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero))));
     }
-    for (const TapRun* run = runs + lo; run != runs + runCount && run->begin < end; ++run) {
-        const int b0 = run->begin > begin ? run->begin : begin;
-        const int b1 = run->end < end ? run->end : end;
+}
+
+template <bool kAdditive> AVX2 void PutRow8(uint32_t* row, const uint32_t* src, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Put8<kAdditive>(row + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+    PutRow<kAdditive>(row + i, src + i, n - i);
+}
+
+// The colours of a row of runs, out[x] for column begin + x, eight at a time while out has room for
+// a run's last group (a clear run is stored as clear). False, part written, at a colour the lanes
+// would blend otherwise than Put does.
+template <bool kAdditive>
+AVX2 bool ExpandRuns8(uint32_t* out, int room, int begin, int end, int colBegin, const ColumnTap* taps,
+                      const TapRun* run, const TapRun* last, const uint32_t* line, int lineStart,
+                      const Tint& tint) {
+    const __m256i tintv = TintLanes8(tint);
+    const bool tinted = !tint.identity;
+    const ColumnTap* t = taps + (begin - colBegin);
+    for (; run != last && run->begin < end; ++run) {
+        const int x1 = (run->end < end ? run->end : end) - begin;
+        int x = (run->begin > begin ? run->begin : begin) - begin;
         const uint32_t* p = line + (run->index - lineStart);
         const uint32_t a = p[0], b = p[1];
-        if ((a | b) == 0) continue;
-        if (a == b)
-            ColorSpan8<kAdditive>(row, b0, b1, TintPixel(a, tint));
-        else
-            LerpSpan8<kAdditive>(row, b0, b1, a, b, taps + (b0 - colBegin), tint);
+        if (a == b) {
+            const uint32_t c = TintPixel(a, tint);
+            if (!kAdditive && !Bounded(c)) return false;
+            const __m256i c8 = _mm256_set1_epi32(static_cast<int>(c));
+            for (; x < x1 && x + 8 <= room; x += 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), c8);
+            for (; x < x1; ++x)
+                out[x] = c;
+            continue;
+        }
+        const __m128i ab =
+            _mm_unpacklo_epi64(_mm_set1_epi32(static_cast<int>(a)), _mm_set1_epi32(static_cast<int>(b)));
+        const __m256i pairs = _mm256_set_m128i(ab, ab);
+        for (; x < x1 && x + 8 <= room; x += 8) {
+            const __m256i first = Weigh4(pairs, TapWeights4(t + x), tinted, tintv);
+            const __m256i second = Weigh4(pairs, TapWeights4(t + x + 4), tinted, tintv);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                _mm256_packus_epi16(_mm256_permute2x128_si256(first, second, 0x20),
+                                                    _mm256_permute2x128_si256(first, second, 0x31)));
+        }
+        for (; x < x1; ++x)
+            out[x] = TintPixel(Lerp(a, b, t[x].weight), tint);
     }
+    return true;
+}
+
+template <bool kAdditive>
+AVX2 void RunSpan8(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
+                   size_t runCount, const uint32_t* line, int lineStart, const Tint& tint, bool opaque) {
+    // An opaque row stores its colours eight at a time, a run's last group spilling into the next
+    // run's pixels (which that run writes again); runs of a few pixels would otherwise spend most of
+    // their time in their ragged ends.
+    if (opaque && !kAdditive &&
+        ExpandRuns8<kAdditive>(row + begin, end - begin, begin, end, colBegin, taps,
+                               FirstRun(runs, runCount, begin), runs + runCount, line, lineStart, tint))
+        return;
+    RunSpan<kAdditive>(row, begin, end, colBegin, taps, runs, runCount, line, lineStart, tint);
 }
 
 #undef AVX2

@@ -200,7 +200,8 @@ struct ColumnPlan {
 };
 
 void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnPlan& plan) {
-    plan.taps.resize(static_cast<size_t>(colEnd - colBegin));
+    // The run kernels read a group of taps past the last column.
+    plan.taps.assign(static_cast<size_t>(colEnd - colBegin) + 8, ColumnTap{0, 0});
     double tu = m.u0 + m.dux * colBegin - 0.5;
     int lo = m.sampler.stride, hi = 0;
     for (int i = colBegin; i < colEnd; ++i, tu += m.dux) {
@@ -314,6 +315,8 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
         PlanColumns(m, q.colBegin, q.colEnd, columns);
         line.resize(static_cast<size_t>(columns.lineCount));
     }
+    // Every texel opaque and alpha kept whole: the runs store their colours without reading the row.
+    const bool opaqueRuns = tex && !kAdditive && tex->IsOpaque() && tint.a == 256;
 
     for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
         if (rows.Hidden(r)) continue;
@@ -339,7 +342,7 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
             kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
             if (columns.useRuns)
                 kernels.runSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), runs.data(), runs.size(),
-                                           line.data(), columns.lineStart, tint);
+                                           line.data(), columns.lineStart, tint, opaqueRuns);
             else
                 kernels.separableSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), line.data(),
                                                  columns.lineStart, tint);
