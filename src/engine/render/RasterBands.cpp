@@ -30,6 +30,7 @@ BandPool& Pool() {
 struct FrameJob {
     Surface& target;
     const std::vector<DrawCommand>& commands;
+    const std::vector<Raster::StillColours*>& still;
     int bands;
     uint32_t clear;
 };
@@ -54,9 +55,9 @@ void DrawBand(const FrameJob& job, int band) {
         rows.command = static_cast<int>(k);
         rows.lastCover = rows.command < lastHiding ? lastCover.data() : nullptr;
         if (commands[k].blend == BlendMode::Additive)
-            Raster::DrawRows<true>(target, commands[k], 0, height, rows);
+            Raster::DrawRows<true>(target, commands[k], 0, height, rows, job.still[k]);
         else
-            Raster::DrawRows<false>(target, commands[k], 0, height, rows);
+            Raster::DrawRows<false>(target, commands[k], 0, height, rows, job.still[k]);
     }
 }
 
@@ -73,7 +74,9 @@ void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
                             (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
                             (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
                             static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
-    const FrameJob job{target, list.Commands(), parallel ? gThreads : 1, packed};
+    static std::vector<Raster::StillColours*> still;
+    Raster::ChooseStill(target, list.Commands(), still);
+    const FrameJob job{target, list.Commands(), still, parallel ? gThreads : 1, packed};
     if (!parallel) {
         DrawBand(job, 0);
         return;

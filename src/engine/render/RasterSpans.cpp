@@ -370,15 +370,15 @@ void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* t
     }
 }
 
-#if defined(__SSE2__)
 template <bool kAdditive> void PutRow(uint32_t* row, const uint32_t* src, int n) {
     int i = 0;
+#if defined(__SSE2__)
     for (; i + 4 <= n; i += 4)
         Put4<kAdditive>(row + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
     for (; i < n; ++i)
         PutFiltered<kAdditive>(row + i, src[i]);
 }
-#endif
 
 namespace {
 template <bool kAdditive>
@@ -391,7 +391,7 @@ void RunSpanEntry(uint32_t* row, int begin, int end, int colBegin, const ColumnT
 const SpanKernels& BaselineKernels() {
     static const SpanKernels kernels {
         &BlendRows, {&RunSpanEntry<false>, &RunSpanEntry<true>},
-            {&SeparableSpan<false>, &SeparableSpan<true>},
+            {&SeparableSpan<false>, &SeparableSpan<true>}, {&PutRow<false>, &PutRow<true>},
 #if defined(__SSE2__)
             {&UnitStepSpan<false>, &UnitStepSpan<true>},
 #else
@@ -429,9 +429,9 @@ template void RunSpan<false>(uint32_t*, int, int, int, const ColumnTap*, const T
                              const uint32_t*, int, const Tint&);
 template void RunSpan<true>(uint32_t*, int, int, int, const ColumnTap*, const TapRun*, size_t,
                             const uint32_t*, int, const Tint&);
-#if defined(__SSE2__)
 template void PutRow<false>(uint32_t*, const uint32_t*, int);
 template void PutRow<true>(uint32_t*, const uint32_t*, int);
+#if defined(__SSE2__)
 template void UnitStepSpan<false>(uint32_t*, int, int, const uint32_t*, uint32_t, const Tint&);
 template void UnitStepSpan<true>(uint32_t*, int, int, const uint32_t*, uint32_t, const Tint&);
 template void TextureSpanSse<false>(uint32_t*, int, int, const TexSampler&, int64_t, int64_t, int64_t,

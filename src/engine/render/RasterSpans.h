@@ -21,6 +21,8 @@ struct SpanKernels {
     // A row of a separable quad, each column at its own tap of the blended texel row `line`.
     void (*separableSpan[2])(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
                              const uint32_t* line, int lineStart, const Tint& tint);
+    // Colours src[0, n) blended onto row[0, n) as Put does; the colours must be bounded.
+    void (*putRow[2])(uint32_t* row, const uint32_t* src, int n);
     // Texels one per pixel at a fixed weight (null without SIMD).
     void (*unitStepSpan[2])(uint32_t* row, int begin, int end, const uint32_t* line, uint32_t weight,
                             const Tint& tint);
@@ -55,10 +57,7 @@ inline const TapRun* FirstRun(const TapRun* runs, size_t runCount, int begin) {
     }
     return runs + lo;
 }
-#if defined(__SSE2__)
-// Blends the colours src[0, n) onto row[0, n) as PutFiltered does; the colours must be bounded.
 template <bool kAdditive> void PutRow(uint32_t* row, const uint32_t* src, int n);
-#endif
 template <bool kAdditive>
 void SeparableSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
                    const uint32_t* line, int lineStart, const Tint& tint);

@@ -253,6 +253,7 @@ const SpanKernels* Avx2Kernels() {
         &BlendRows8,
         {&RunSpan8<false>, &RunSpan8<true>},
         {&SeparableSpan8<false>, &SeparableSpan8<true>},
+        {&PutRow8<false>, &PutRow8<true>},
         {&UnitStepSpan8<false>, &UnitStepSpan8<true>},
     };
     static const bool supported = __builtin_cpu_supports("avx2");

@@ -136,6 +136,15 @@ bool MakeQuadRows(const Surface& target, const DrawCommand& cmd, bool additive, 
 
 } // namespace
 
+bool QuadExtent(const Surface& target, const DrawCommand& cmd, int& rBegin, int& rEnd, int64_t& area) {
+    QuadRows q;
+    if (!MakeQuadRows(target, cmd, cmd.blend == BlendMode::Additive, 0, target.Height(), q)) return false;
+    rBegin = q.rBegin;
+    rEnd = q.rEnd;
+    area = static_cast<int64_t>(q.rEnd - q.rBegin) * (q.colEnd - q.colBegin);
+    return true;
+}
+
 // Marks the rows of the band that the command repaints whole with opaque pixels, whatever was there:
 // every path stores an opaque result without reading the row. Gives whether it marked any.
 bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, const BandRows& rows,
@@ -290,7 +299,8 @@ void FilterRow(const SpanKernels& kernels, uint32_t* row, int begin, int end, do
 } // namespace
 
 template <bool kAdditive>
-void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd, const BandRows& rows) {
+void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd, const BandRows& rows,
+              StillColours* still) {
     QuadRows q;
     if (!MakeQuadRows(target, cmd, kAdditive, rowBegin, rowEnd, q)) return;
     const Tint tint = MakeTint(cmd.color);
@@ -302,35 +312,38 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
         solid = (std::min<uint32_t>(tint.a, 255) << 24) | (std::min<uint32_t>(tint.r, 255) << 16) |
                 (std::min<uint32_t>(tint.g, 255) << 8) | std::min<uint32_t>(tint.b, 255);
     }
-    const TextureMap m = tex ? MapTexture(cmd, *tex, q.s, tint, kAdditive) : TextureMap{};
-
+    TextureMap m{};
     // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
-    const bool separable = tex && !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 &&
-                           std::fabs(m.dvx) < 1e-9 && std::fabs(m.dux) <= 2.0;
+    bool separable = false;
     thread_local std::vector<ColumnTap> taps;
     thread_local std::vector<uint32_t> line;
     thread_local std::vector<TapRun> runs;
     ColumnPlan columns{taps, runs};
-    if (separable) {
-        PlanColumns(m, q.colBegin, q.colEnd, columns);
-        line.resize(static_cast<size_t>(columns.lineCount));
-    }
     // Every texel opaque and alpha kept whole: the runs store their colours without reading the row.
     const bool opaqueRuns = tex && !kAdditive && tex->IsOpaque() && tint.a == 256;
+    // Kept colours need no plan once every row of the band has them.
+    bool planned = false;
+    auto plan = [&] {
+        planned = true;
+        if (!tex) return;
+        m = MapTexture(cmd, *tex, q.s, tint, kAdditive);
+        separable = !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 && std::fabs(m.dvx) < 1e-9 &&
+                    std::fabs(m.dux) <= 2.0;
+        if (separable) {
+            PlanColumns(m, q.colBegin, q.colEnd, columns);
+            line.resize(static_cast<size_t>(columns.lineCount));
+        }
+    };
 
-    for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
-        if (rows.Hidden(r)) continue;
-        int begin, end;
-        q.Columns(r, begin, end);
-        if (begin >= end) continue;
-        uint32_t* row = target.Row(r);
+    auto drawRow = [&](uint32_t* row, int r, int begin, int end) {
+        if (!planned) plan();
         if (q.radial) {
             DrawRadialRow<kAdditive>(row, r, begin, end, q.s, cmd.fill, tex ? &m : nullptr, solid, tint);
-            continue;
+            return;
         }
         if (!tex) {
             FillSpan<kAdditive>(row, begin, end, solid);
-            continue;
+            return;
         }
         // Filter taps sit at texel centres: the fixed-point coordinate is the texel position - 0.5.
         double tu = m.u0 + m.dux * begin + m.duy * r - 0.5;
@@ -346,15 +359,40 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
             else
                 kernels.separableSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), line.data(),
                                                  columns.lineStart, tint);
+            return;
+        }
+        if (m.oneToOne && CopyRow<kAdditive>(row, begin, end, tu, tv, m, tex->Height(), tint)) return;
+        FilterRow<kAdditive>(kernels, row, begin, end, tu, tv, m, tint);
+    };
+
+    thread_local std::vector<uint32_t> clearRow;
+    if (still) clearRow.resize(static_cast<size_t>(target.Width()));
+    for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
+        if (rows.Hidden(r)) continue;
+        int begin, end;
+        q.Columns(r, begin, end);
+        if (begin >= end) continue;
+        uint32_t* row = target.Row(r);
+        if (!still) {
+            drawRow(row, r, begin, end);
             continue;
         }
-        if (m.oneToOne && CopyRow<kAdditive>(row, begin, end, tu, tv, m, tex->Height(), tint)) continue;
-        FilterRow<kAdditive>(kernels, row, begin, end, tu, tv, m, tint);
+        // Every path puts each pixel's colour as Put does, so drawn onto clear pixels it leaves the
+        // colour itself, and blending that onto the frame gives what drawing there would.
+        StillRow& kept = still->rows[static_cast<size_t>(r - still->rBegin)];
+        if (!kept.built) {
+            std::fill(clearRow.begin() + begin, clearRow.begin() + end, 0u);
+            drawRow(clearRow.data(), r, begin, end);
+            kept.Keep(clearRow.data(), begin, end);
+        }
+        for (const StillRow::Segment& segment : kept.segments)
+            kernels.putRow[kAdditive](row + segment.begin, kept.colours.data() + segment.offset,
+                                      segment.end - segment.begin);
     }
 }
 
-template void DrawRows<false>(Surface&, const DrawCommand&, int, int, const BandRows&);
-template void DrawRows<true>(Surface&, const DrawCommand&, int, int, const BandRows&);
+template void DrawRows<false>(Surface&, const DrawCommand&, int, int, const BandRows&, StillColours*);
+template void DrawRows<true>(Surface&, const DrawCommand&, int, int, const BandRows&, StillColours*);
 
 } // namespace Raster
 
@@ -364,9 +402,9 @@ void Rasterizer::DrawCommandRows(Surface& target, const DrawCommand& command, in
     if (rowBegin >= rowEnd) return;
     const Raster::BandRows all;
     if (command.blend == BlendMode::Additive)
-        Raster::DrawRows<true>(target, command, rowBegin, rowEnd, all);
+        Raster::DrawRows<true>(target, command, rowBegin, rowEnd, all, nullptr);
     else
-        Raster::DrawRows<false>(target, command, rowBegin, rowEnd, all);
+        Raster::DrawRows<false>(target, command, rowBegin, rowEnd, all, nullptr);
 }
 
 int64_t Rasterizer::CoveredPixels(const Surface& target, const DrawList& list) {
