@@ -43,14 +43,24 @@ void DrawBand(const FrameJob& job, int band) {
     rows.band = band;
     rows.bands = job.bands;
     // Rows that an opaque quad repaints whole need neither the clear nor what was drawn before.
-    thread_local std::vector<int> lastCover;
+    thread_local std::vector<int> lastCover, spanBegin, spanEnd;
     lastCover.assign(static_cast<size_t>(height), -1);
+    spanBegin.assign(static_cast<size_t>(height), 0);
+    spanEnd.assign(static_cast<size_t>(height), 0);
     int lastHiding = -1; // the last command that hides anything
     for (size_t k = 0; k < commands.size(); ++k)
-        if (Raster::MarkCoveredRows(target, commands[k], static_cast<int>(k), rows, lastCover.data()))
+        if (Raster::MarkCoveredRows(target, commands[k], static_cast<int>(k), rows, lastCover.data(),
+                                    spanBegin.data(), spanEnd.data()))
             lastHiding = static_cast<int>(k);
-    for (int r = rows.FirstOwned(0); r < height; r = rows.FirstOwned(r + 1))
-        if (lastCover[static_cast<size_t>(r)] < 0) std::fill(target.Row(r), target.Row(r) + width, job.clear);
+    // Nor do the pixels an opaque quad repaints need the clear: whatever lands on them before it
+    // goes, and it reads none of them.
+    for (int r = rows.FirstOwned(0); r < height; r = rows.FirstOwned(r + 1)) {
+        if (lastCover[static_cast<size_t>(r)] >= 0) continue;
+        uint32_t* row = target.Row(r);
+        std::fill(row, row + spanBegin[static_cast<size_t>(r)], job.clear);
+        std::fill(row + std::max(spanBegin[static_cast<size_t>(r)], spanEnd[static_cast<size_t>(r)]),
+                  row + width, job.clear);
+    }
     for (size_t k = 0; k < commands.size(); ++k) {
         rows.command = static_cast<int>(k);
         rows.lastCover = rows.command < lastHiding ? lastCover.data() : nullptr;

@@ -57,9 +57,10 @@ void ChooseStill(const Surface& target, const std::vector<DrawCommand>& commands
 bool QuadExtent(const Surface& target, const DrawCommand& cmd, int& rBegin, int& rEnd, int64_t& area);
 
 // Marks, in lastCover, the rows of the band that `cmd` (the index-th command) repaints whole and
-// opaquely; gives whether it marked any.
+// opaquely; gives whether it marked any. Where it repaints only part of a row so, it widens that
+// row's [spanBegin, spanEnd) to its own span when that is wider.
 bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, const BandRows& rows,
-                     int* lastCover);
+                     int* lastCover, int* spanBegin, int* spanEnd);
 // Draws the rows of [rowBegin, rowEnd) that the band owns and nothing later hides.
 template <bool kAdditive>
 void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd, const BandRows& rows,

@@ -146,21 +146,25 @@ bool QuadExtent(const Surface& target, const DrawCommand& cmd, int& rBegin, int&
 }
 
 // Marks the rows of the band that the command repaints whole with opaque pixels, whatever was there:
-// every path stores an opaque result without reading the row. Gives whether it marked any.
+// every path stores an opaque result without reading the row. Gives whether it marked any. In the
+// other rows it keeps the widest span that an opaque command repaints so.
 bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, const BandRows& rows,
-                     int* lastCover) {
+                     int* lastCover, int* spanBegin, int* spanEnd) {
     if (cmd.blend != BlendMode::Alpha || MakeTint(cmd.color).a != 256) return false;
     if (cmd.texture && !cmd.texture->IsOpaque()) return false;
     QuadRows q;
     if (!MakeQuadRows(target, cmd, false, 0, target.Height(), q) || q.radial) return false;
-    if (q.colBegin != 0 || q.colEnd != target.Width()) return false;
+    const int width = target.Width();
     bool any = false;
     for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
         int begin, end;
         q.Columns(r, begin, end);
-        if (begin == 0 && end == target.Width()) {
+        if (begin == 0 && end == width) {
             lastCover[r] = index;
             any = true;
+        } else if (end - begin > spanEnd[r] - spanBegin[r]) {
+            spanBegin[r] = begin;
+            spanEnd[r] = end;
         }
     }
     return any;
