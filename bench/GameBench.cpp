@@ -206,12 +206,14 @@ void BM_RenderDiveFrame(benchmark::State& state) {
     }
     const int64_t covered = Engine::Rasterizer::CoveredPixels(render.LastFrame(), render.LastDrawList());
     const double floorSeconds = PlushkoBench::PlainBlendSeconds(covered);
+    const double plainSeconds = PlushkoBench::PlainBlendSeconds(covered, false);
     state.counters["commands"] = static_cast<double>(render.LastDrawList().Size());
     state.counters["covered_frames"] =
         static_cast<double>(covered) /
         (static_cast<double>(render.LastFrame().Width()) * render.LastFrame().Height());
     state.counters["blend_floor_ms"] = floorSeconds * 1000;
     state.counters["vs_blend_floor"] = frames ? frameSeconds / static_cast<double>(frames) / floorSeconds : 0;
+    state.counters["vs_plain_floor"] = frames ? frameSeconds / static_cast<double>(frames) / plainSeconds : 0;
     state.counters["threads"] = Engine::Rasterizer::ThreadCount();
     Engine::Rasterizer::SetThreadCount(threadsBefore);
     Engine::Rasterizer::SetKernels(before);
