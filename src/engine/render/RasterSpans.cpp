@@ -391,7 +391,8 @@ void RunSpanEntry(uint32_t* row, int begin, int end, int colBegin, const ColumnT
 const SpanKernels& BaselineKernels() {
     static const SpanKernels kernels {
         &BlendRows, {&RunSpanEntry<false>, &RunSpanEntry<true>},
-            {&SeparableSpan<false>, &SeparableSpan<true>}, {&PutRow<false>, &PutRow<true>},
+            {&SeparableSpan<false>, &SeparableSpan<true>}, {nullptr, nullptr},
+            {&PutRow<false>, &PutRow<true>},
 #if defined(__SSE2__)
             {&UnitStepSpan<false>, &UnitStepSpan<true>},
 #else

@@ -21,6 +21,11 @@ struct SpanKernels {
     // A row of a separable quad, each column at its own tap of the blended texel row `line`.
     void (*separableSpan[2])(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps,
                              const uint32_t* line, int lineStart, const Tint& tint);
+    // A row of a separable quad by groups of eight columns (groups[g] holds the columns
+    // colBegin + 8g...); null where the kernels have no lane permutations. `line` has eight texels
+    // of room past the blended ones.
+    void (*groupSpan[2])(uint32_t* row, int begin, int end, int colBegin, const TapGroup* groups,
+                         const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint);
     // Colours src[0, n) blended onto row[0, n) as Put does; the colours must be bounded.
     void (*putRow[2])(uint32_t* row, const uint32_t* src, int n);
     // Texels one per pixel at a fixed weight (null without SIMD).

@@ -131,6 +131,50 @@ AVX2 void SeparableSpan8(uint32_t* row, int begin, int end, int colBegin, const 
 }
 
 template <bool kAdditive>
+AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapGroup* groups,
+                     const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint) {
+    if (!kAdditive && !tint.bounded)
+        return SeparableSpan<kAdditive>(row, begin, end, colBegin, taps, line, lineStart, tint);
+    int g = (begin - colBegin + 7) / 8;
+    int x = colBegin + 8 * g;
+    if (x > begin)
+        SeparableSpan8<kAdditive>(row, begin, x < end ? x : end, colBegin, taps, line, lineStart, tint);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i tintv = TintLanes8(tint);
+    const bool tinted = !tint.identity;
+    for (; x + 8 <= end; x += 8, ++g) {
+        const TapGroup& group = groups[g];
+        if (group.first < 0) {
+            SeparableSpan8<kAdditive>(row, x, x + 8, colBegin, taps, line, lineStart, tint);
+            continue;
+        }
+        const __m256i texels =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (group.first - lineStart)));
+        const __m256i lane = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.lane));
+        const __m256i a = _mm256_permutevar8x32_epi32(texels, lane);
+        const __m256i b = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(lane, one));
+        const __m256i wLo = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightLo));
+        const __m256i wHi = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightHi));
+        __m256i lo = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(k256, wLo)),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wLo)),
+            8);
+        __m256i hi = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(k256, wHi)),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wHi)),
+            8);
+        if (tinted) {
+            lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintv), 8);
+            hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintv), 8);
+        }
+        Blend8<kAdditive>(row + x, lo, hi);
+    }
+    if (x < end) SeparableSpan8<kAdditive>(row, x, end, colBegin, taps, line, lineStart, tint);
+}
+
+template <bool kAdditive>
 AVX2 void UnitStepSpan8(uint32_t* row, int begin, int end, const uint32_t* line, uint32_t weight,
                         const Tint& tint) {
     const __m256i zero = _mm256_setzero_si256();
@@ -253,6 +297,7 @@ const SpanKernels* Avx2Kernels() {
         &BlendRows8,
         {&RunSpan8<false>, &RunSpan8<true>},
         {&SeparableSpan8<false>, &SeparableSpan8<true>},
+        {&GroupSpan8<false>, &GroupSpan8<true>},
         {&PutRow8<false>, &PutRow8<true>},
         {&UnitStepSpan8<false>, &UnitStepSpan8<true>},
     };

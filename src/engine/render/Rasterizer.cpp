@@ -208,9 +208,37 @@ TextureMap MapTexture(const DrawCommand& cmd, const Texture& tex, const Setup& s
 struct ColumnPlan {
     std::vector<ColumnTap>& taps;
     std::vector<TapRun>& runs;
+    std::vector<TapGroup>& groups;
     int lineStart = 0, lineCount = 0;
-    bool useRuns = false;
+    bool useRuns = false, useGroups = false;
 };
+
+// Groups of eight columns for kernels that permute lanes; false when too few of them qualify.
+bool PlanGroups(const ColumnPlan& plan, int count, std::vector<TapGroup>& groups) {
+    groups.resize(static_cast<size_t>(count / 8));
+    size_t spread = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const ColumnTap* t = plan.taps.data() + 8 * g;
+        int32_t lo = t[0].index, hi = t[0].index;
+        for (int k = 1; k < 8; ++k) {
+            lo = std::min(lo, t[k].index);
+            hi = std::max(hi, t[k].index);
+        }
+        TapGroup& group = groups[g];
+        // Both taps of every column within the eight texels loaded from lo.
+        group.first = hi - lo <= 6 ? lo : -1;
+        spread += group.first < 0;
+        for (int k = 0; k < 8; ++k) {
+            group.lane[k] = t[k].index - lo;
+            const auto w = static_cast<uint16_t>(t[k].weight);
+            // Pixels 0, 1 | 4, 5 in weightLo and 2, 3 | 6, 7 in weightHi, four lanes each.
+            uint16_t* lanes = (k & 2) ? group.weightHi : group.weightLo;
+            const int slot = (k & 1) + (k >= 4 ? 2 : 0);
+            std::fill(lanes + 4 * slot, lanes + 4 * slot + 4, w);
+        }
+    }
+    return spread * 4 <= groups.size();
+}
 
 void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnPlan& plan) {
     // The run kernels read a group of taps past the last column.
@@ -237,6 +265,8 @@ void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnPlan& plan
     }
     // Runs pay off once they are a few pixels long; minified quads keep the per-pixel loop.
     plan.useRuns = plan.runs.size() * 4 <= static_cast<size_t>(colEnd - colBegin);
+    // Groups of lanes beat both where the kernels have them.
+    plan.useGroups = gKernels->groupSpan[0] && PlanGroups(plan, colEnd - colBegin, plan.groups);
 }
 
 // Rare (progress rings): tests each pixel of row r, then draws it as a one-pixel span.
@@ -322,7 +352,8 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
     thread_local std::vector<ColumnTap> taps;
     thread_local std::vector<uint32_t> line;
     thread_local std::vector<TapRun> runs;
-    ColumnPlan columns{taps, runs};
+    thread_local std::vector<TapGroup> groups;
+    ColumnPlan columns{taps, runs, groups};
     // Every texel opaque and alpha kept whole: the runs store their colours without reading the row.
     const bool opaqueRuns = tex && !kAdditive && tex->IsOpaque() && tint.a == 256;
     // Kept colours need no plan once every row of the band has them.
@@ -335,7 +366,7 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
                     std::fabs(m.dux) <= 2.0;
         if (separable) {
             PlanColumns(m, q.colBegin, q.colEnd, columns);
-            line.resize(static_cast<size_t>(columns.lineCount));
+            line.resize(static_cast<size_t>(columns.lineCount) + 8);
         }
     };
 
@@ -357,7 +388,10 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
             const uint32_t* a =
                 m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
             kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
-            if (columns.useRuns)
+            if (columns.useGroups)
+                kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, groups.data(), taps.data(),
+                                             line.data(), columns.lineStart, tint);
+            else if (columns.useRuns)
                 kernels.runSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), runs.data(), runs.size(),
                                            line.data(), columns.lineStart, tint, opaqueRuns);
             else
