@@ -1,6 +1,7 @@
 // The frame's bands: rows dealt to worker threads in chunks, the clear of what no opaque quad
 // repaints, and the thread count.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -10,8 +11,16 @@
 
 #include "engine/core/Compat.h"
 #include "engine/render/BandPool.h"
+#include "engine/render/RasterPlan.h"
 #include "engine/render/RasterRows.h"
 #include "engine/render/Texture.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PLUSHKO_CPU_RELAX() _mm_pause()
+#else
+#define PLUSHKO_CPU_RELAX() ((void)0)
+#endif
 
 namespace Engine {
 namespace {
@@ -31,11 +40,28 @@ struct FrameJob {
     Surface& target;
     const std::vector<DrawCommand>& commands;
     const std::vector<Raster::StillColours*>& still;
+    std::vector<Raster::CommandPlan>& plans;
     int bands;
     uint32_t clear;
+    std::atomic<int> planned{0}; // bands done with their share of the plans
 };
 
-void DrawBand(const FrameJob& job, int band) {
+// Each band plans every bands-th command; all bands draw from all the plans once they are done.
+void PlanShare(FrameJob& job, int band) {
+    for (size_t k = static_cast<size_t>(band); k < job.commands.size(); k += static_cast<size_t>(job.bands))
+        Raster::PlanCommand(job.target, job.commands[k], !job.still[k] || !job.still[k]->complete,
+                            job.plans[k]);
+    job.planned.fetch_add(1, std::memory_order_acq_rel);
+    for (int spins = 0; job.planned.load(std::memory_order_acquire) < job.bands; ++spins) {
+        if (spins < 64)
+            PLUSHKO_CPU_RELAX();
+        else
+            std::this_thread::yield();
+    }
+}
+
+void DrawBand(FrameJob& job, int band) {
+    PlanShare(job, band);
     Surface& target = job.target;
     const auto& commands = job.commands;
     const int width = target.Width(), height = target.Height();
@@ -49,8 +75,8 @@ void DrawBand(const FrameJob& job, int band) {
     spanEnd.assign(static_cast<size_t>(height), 0);
     int lastHiding = -1; // the last command that hides anything
     for (size_t k = 0; k < commands.size(); ++k)
-        if (Raster::MarkCoveredRows(target, commands[k], static_cast<int>(k), rows, lastCover.data(),
-                                    spanBegin.data(), spanEnd.data()))
+        if (Raster::MarkCoveredRows(target, commands[k], job.plans[k], static_cast<int>(k), rows,
+                                    lastCover.data(), spanBegin.data(), spanEnd.data()))
             lastHiding = static_cast<int>(k);
     // Nor do the pixels an opaque quad repaints need the clear: whatever lands on them before it
     // goes, and it reads none of them.
@@ -65,9 +91,9 @@ void DrawBand(const FrameJob& job, int band) {
         rows.command = static_cast<int>(k);
         rows.lastCover = rows.command < lastHiding ? lastCover.data() : nullptr;
         if (commands[k].blend == BlendMode::Additive)
-            Raster::DrawRows<true>(target, commands[k], 0, height, rows, job.still[k]);
+            Raster::DrawRows<true>(target, commands[k], job.plans[k], 0, height, rows, job.still[k]);
         else
-            Raster::DrawRows<false>(target, commands[k], 0, height, rows, job.still[k]);
+            Raster::DrawRows<false>(target, commands[k], job.plans[k], 0, height, rows, job.still[k]);
     }
 }
 
@@ -86,7 +112,10 @@ void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
                             static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
     static std::vector<Raster::StillColours*> still;
     Raster::ChooseStill(target, list.Commands(), still);
-    const FrameJob job{target, list.Commands(), still, parallel ? gThreads : 1, packed};
+    // Plans keep their buffers from frame to frame.
+    static std::vector<Raster::CommandPlan> plans;
+    if (plans.size() < list.Commands().size()) plans.resize(list.Commands().size());
+    FrameJob job{target, list.Commands(), still, plans, parallel ? gThreads : 1, packed};
     if (!parallel) {
         DrawBand(job, 0);
         return;

@@ -44,9 +44,12 @@ struct StillRow {
     void Keep(const uint32_t* row, int begin, int end);
 };
 struct StillColours {
+    bool complete = false; // every row has its colours (as of the frame before)
     int rBegin = 0;
     std::vector<StillRow> rows; // rows rBegin...
 };
+struct CommandPlan;
+
 // Per command, the kept colours to draw it with, or null to draw it afresh: a big textured quad gets
 // them once it is drawn the same way two frames running, and loses them in the first frame that does
 // not draw it so. Runs on the calling thread before the bands, which then fill the rows they own.
@@ -59,11 +62,14 @@ bool QuadExtent(const Surface& target, const DrawCommand& cmd, int& rBegin, int&
 // Marks, in lastCover, the rows of the band that `cmd` (the index-th command) repaints whole and
 // opaquely; gives whether it marked any. Where it repaints only part of a row so, it widens that
 // row's [spanBegin, spanEnd) to its own span when that is wider.
-bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, const BandRows& rows,
-                     int* lastCover, int* spanBegin, int* spanEnd);
+bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, const CommandPlan& plan, int index,
+                     const BandRows& rows, int* lastCover, int* spanBegin, int* spanEnd);
+// Plans `cmd` on the target; `full` false plans only where it lands (for kept colours that every
+// row it draws already has).
+void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, CommandPlan& plan);
 // Draws the rows of [rowBegin, rowEnd) that the band owns and nothing later hides.
 template <bool kAdditive>
-void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd, const BandRows& rows,
-              StillColours* still);
+void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, int rowBegin, int rowEnd,
+              const BandRows& rows, StillColours* still);
 
 } // namespace Engine::Raster

@@ -115,6 +115,8 @@ void ChooseStill(const Surface& target, const std::vector<DrawCommand>& commands
         const DrawCommand& cmd = commands[k];
         // Kept colours blend lane by lane, as the bounded tints and additive blending do.
         if (!cmd.texture || (cmd.blend != BlendMode::Additive && !MakeTint(cmd.color).bounded)) continue;
+        const Rect bounds = cmd.Bounds();
+        if (!(static_cast<double>(bounds.width) * bounds.height >= static_cast<double>(kMinArea))) continue;
         int rBegin, rEnd;
         int64_t area;
         if (!QuadExtent(target, cmd, rBegin, rEnd, area) || area < kMinArea || area > budget) continue;
@@ -135,6 +137,9 @@ void ChooseStill(const Surface& target, const std::vector<DrawCommand>& commands
             state.entries.push_back(std::move(made));
         }
         entry->used = true;
+        if (!entry->colours.complete)
+            entry->colours.complete = std::all_of(entry->colours.rows.begin(), entry->colours.rows.end(),
+                                                  [](const StillRow& row) { return row.built; });
         budget -= entry->area;
         still[k] = &entry->colours;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/RasterPlan.h"
 #include "engine/render/RasterRows.h"
 #include "engine/render/RasterSpans.h"
 #include "engine/render/Texture.h"
@@ -12,38 +13,6 @@
 namespace Engine {
 namespace Raster {
 namespace {
-
-// Solves lo <= a + b*i < hi for whole i and narrows [begin, end) to it.
-inline void Narrow(double a, double b, double lo, double hi, int& begin, int& end) {
-    // The bounding rows and columns already settle which pixel centres on an edge belong to the quad;
-    // without this slack a rounding error in u or v drops them too, and two quads sharing an edge (a
-    // sliced panel) leave a line of pixels that neither draws.
-    constexpr double Slack = 1e-7;
-    lo -= Slack;
-    hi += Slack;
-    if (std::fabs(b) < 1e-12) {
-        if (a < lo || a >= hi) end = begin;
-        return;
-    }
-    double s0 = (lo - a) / b, s1 = (hi - a) / b;
-    double first, last; // i in [first, last) after rounding
-    if (b > 0) {
-        first = std::ceil(s0);
-        last = std::ceil(s1);
-    } else {
-        first = std::floor(s1) + 1;
-        last = std::floor(s0) + 1;
-    }
-    first = std::max(first, static_cast<double>(begin));
-    last = std::min(last, static_cast<double>(end));
-    begin = static_cast<int>(first);
-    end = std::max(begin, static_cast<int>(last));
-}
-
-struct Setup {
-    // u, v of the centre of pixel (0, row 0) and their steps per pixel and per row (rows go down).
-    double u0, v0, dux, dvx, duy, dvy;
-};
 
 bool MakeSetup(const DrawCommand& c, int height, Setup& s) {
     double det = static_cast<double>(c.axisX.x) * c.axisY.y - static_cast<double>(c.axisX.y) * c.axisY.x;
@@ -73,22 +42,6 @@ inline bool InsideRadial(double u, double v, const QuadFill& fill) {
 
 // The kernels in use, chosen once from what the CPU offers.
 const SpanKernels* gKernels = Avx2Kernels() ? Avx2Kernels() : &BaselineKernels();
-
-// Where a quad lands: its rows and columns after clipping, and its (u, v) per pixel.
-struct QuadRows {
-    int colBegin = 0, colEnd = 0, rBegin = 0, rEnd = 0;
-    Setup s{};
-    double uLo = 0, uHi = 1, vLo = 0, vHi = 1;
-    bool radial = false;
-
-    // Narrows [colBegin, colEnd) to the pixels of row r inside the quad (and its fill).
-    void Columns(int r, int& begin, int& end) const {
-        begin = colBegin;
-        end = colEnd;
-        Narrow(s.u0 + s.duy * r, s.dux, uLo, uHi, begin, end);
-        Narrow(s.v0 + s.dvy * r, s.dvx, vLo, vHi, begin, end);
-    }
-};
 
 // False when the command draws nothing in the rows [rowBegin, rowEnd).
 bool MakeQuadRows(const Surface& target, const DrawCommand& cmd, bool additive, int rowBegin, int rowEnd,
@@ -148,12 +101,11 @@ bool QuadExtent(const Surface& target, const DrawCommand& cmd, int& rBegin, int&
 // Marks the rows of the band that the command repaints whole with opaque pixels, whatever was there:
 // every path stores an opaque result without reading the row. Gives whether it marked any. In the
 // other rows it keeps the widest span that an opaque command repaints so.
-bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, const BandRows& rows,
-                     int* lastCover, int* spanBegin, int* spanEnd) {
-    if (cmd.blend != BlendMode::Alpha || MakeTint(cmd.color).a != 256) return false;
+bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, const CommandPlan& plan, int index,
+                     const BandRows& rows, int* lastCover, int* spanBegin, int* spanEnd) {
+    if (!plan.draws || plan.q.radial || cmd.blend != BlendMode::Alpha || plan.tint.a != 256) return false;
     if (cmd.texture && !cmd.texture->IsOpaque()) return false;
-    QuadRows q;
-    if (!MakeQuadRows(target, cmd, false, 0, target.Height(), q) || q.radial) return false;
+    const QuadRows& q = plan.q;
     const int width = target.Width();
     bool any = false;
     for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
@@ -171,14 +123,6 @@ bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, c
 }
 
 namespace {
-
-// Where a command's texture lies under the pixels: the sampler and the texel position (in the padded
-// image, one texel of border, rows from the top) of pixel (0, row 0) with its steps per pixel and row.
-struct TextureMap {
-    TexSampler sampler{};
-    double u0 = 0, v0 = 0, dux = 0, dvx = 0, duy = 0, dvy = 0;
-    bool opaque = false, oneToOne = false;
-};
 
 TextureMap MapTexture(const DrawCommand& cmd, const Texture& tex, const Setup& s, const Tint& tint,
                       bool additive) {
@@ -202,16 +146,6 @@ TextureMap MapTexture(const DrawCommand& cmd, const Texture& tex, const Setup& s
                  std::fabs(m.dvy - 1) < 1e-6;
     return m;
 }
-
-// The columns of a separable quad, shared by all its rows: each column's tap, the texels a blended
-// row needs, and the runs of columns that share a tap.
-struct ColumnPlan {
-    std::vector<ColumnTap>& taps;
-    std::vector<TapRun>& runs;
-    std::vector<TapGroup>& groups;
-    int lineStart = 0, lineCount = 0;
-    bool useRuns = false, useGroups = false;
-};
 
 // Groups of eight columns for kernels that permute lanes; false when too few of them qualify.
 bool PlanGroups(const ColumnPlan& plan, int count, std::vector<TapGroup>& groups) {
@@ -332,71 +266,72 @@ void FilterRow(const SpanKernels& kernels, uint32_t* row, int begin, int end, do
 
 } // namespace
 
+void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, CommandPlan& plan) {
+    const bool additive = cmd.blend == BlendMode::Additive;
+    plan.q = QuadRows{}; // the plan is reused: only a fill sets some of its fields
+    plan.draws = MakeQuadRows(target, cmd, additive, 0, target.Height(), plan.q);
+    plan.full = full;
+    if (!plan.draws) return;
+    plan.tint = MakeTint(cmd.color);
+    const Texture* tex = cmd.texture.get();
+    plan.opaqueRuns = tex && !additive && tex->IsOpaque() && plan.tint.a == 256;
+    plan.separable = false;
+    if (!full) return;
+    const Tint& tint = plan.tint;
+    if (!tex) {
+        plan.solid = (std::min<uint32_t>(tint.a, 255) << 24) | (std::min<uint32_t>(tint.r, 255) << 16) |
+                     (std::min<uint32_t>(tint.g, 255) << 8) | std::min<uint32_t>(tint.b, 255);
+        return;
+    }
+    const QuadRows& q = plan.q;
+    const TextureMap& m = plan.m = MapTexture(cmd, *tex, q.s, tint, additive);
+    // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
+    plan.separable = !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 && std::fabs(m.dvx) < 1e-9 &&
+                     std::fabs(m.dux) <= 2.0;
+    if (plan.separable) PlanColumns(m, q.colBegin, q.colEnd, plan.columns);
+}
+
 template <bool kAdditive>
-void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd, const BandRows& rows,
-              StillColours* still) {
-    QuadRows q;
-    if (!MakeQuadRows(target, cmd, kAdditive, rowBegin, rowEnd, q)) return;
-    const Tint tint = MakeTint(cmd.color);
+void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, int rowBegin, int rowEnd,
+              const BandRows& rows, StillColours* still) {
+    if (!plan.draws) return;
+    const QuadRows& q = plan.q;
+    const Tint& tint = plan.tint;
+    const TextureMap& m = plan.m;
+    const ColumnPlan& columns = plan.columns;
     const Texture* tex = cmd.texture.get();
     const SpanKernels& kernels = *gKernels;
-
-    uint32_t solid = 0;
-    if (!tex) {
-        solid = (std::min<uint32_t>(tint.a, 255) << 24) | (std::min<uint32_t>(tint.r, 255) << 16) |
-                (std::min<uint32_t>(tint.g, 255) << 8) | std::min<uint32_t>(tint.b, 255);
-    }
-    TextureMap m{};
-    // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
-    bool separable = false;
-    thread_local std::vector<ColumnTap> taps;
+    // The blended texel row of a separable quad, with the room the group kernels read past it.
     thread_local std::vector<uint32_t> line;
-    thread_local std::vector<TapRun> runs;
-    thread_local std::vector<TapGroup> groups;
-    ColumnPlan columns{taps, runs, groups};
-    // Every texel opaque and alpha kept whole: the runs store their colours without reading the row.
-    const bool opaqueRuns = tex && !kAdditive && tex->IsOpaque() && tint.a == 256;
-    // Kept colours need no plan once every row of the band has them.
-    bool planned = false;
-    auto plan = [&] {
-        planned = true;
-        if (!tex) return;
-        m = MapTexture(cmd, *tex, q.s, tint, kAdditive);
-        separable = !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 && std::fabs(m.dvx) < 1e-9 &&
-                    std::fabs(m.dux) <= 2.0;
-        if (separable) {
-            PlanColumns(m, q.colBegin, q.colEnd, columns);
-            line.resize(static_cast<size_t>(columns.lineCount) + 8);
-        }
-    };
+    if (plan.separable) line.resize(static_cast<size_t>(columns.lineCount) + 8);
 
     auto drawRow = [&](uint32_t* row, int r, int begin, int end) {
-        if (!planned) plan();
         if (q.radial) {
-            DrawRadialRow<kAdditive>(row, r, begin, end, q.s, cmd.fill, tex ? &m : nullptr, solid, tint);
+            DrawRadialRow<kAdditive>(row, r, begin, end, q.s, cmd.fill, tex ? &m : nullptr, plan.solid, tint);
             return;
         }
         if (!tex) {
-            FillSpan<kAdditive>(row, begin, end, solid);
+            FillSpan<kAdditive>(row, begin, end, plan.solid);
             return;
         }
         // Filter taps sit at texel centres: the fixed-point coordinate is the texel position - 0.5.
         double tu = m.u0 + m.dux * begin + m.duy * r - 0.5;
         double tv = m.v0 + m.dvx * begin + m.dvy * r - 0.5;
-        if (separable && columns.lineCount > 0) {
+        if (plan.separable && columns.lineCount > 0) {
             auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, m.sampler.maxV));
             const uint32_t* a =
                 m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
             kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
             if (columns.useGroups)
-                kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, groups.data(), taps.data(),
-                                             line.data(), columns.lineStart, tint);
+                kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, columns.groups.data(),
+                                             columns.taps.data(), line.data(), columns.lineStart, tint);
             else if (columns.useRuns)
-                kernels.runSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), runs.data(), runs.size(),
-                                           line.data(), columns.lineStart, tint, opaqueRuns);
+                kernels.runSpan[kAdditive](row, begin, end, q.colBegin, columns.taps.data(),
+                                           columns.runs.data(), columns.runs.size(), line.data(),
+                                           columns.lineStart, tint, plan.opaqueRuns);
             else
-                kernels.separableSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), line.data(),
-                                                 columns.lineStart, tint);
+                kernels.separableSpan[kAdditive](row, begin, end, q.colBegin, columns.taps.data(),
+                                                 line.data(), columns.lineStart, tint);
             return;
         }
         if (m.oneToOne && CopyRow<kAdditive>(row, begin, end, tu, tv, m, tex->Height(), tint)) return;
@@ -405,7 +340,8 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
 
     thread_local std::vector<uint32_t> clearRow;
     if (still) clearRow.resize(static_cast<size_t>(target.Width()));
-    for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
+    const int rEnd = std::min(rowEnd, q.rEnd);
+    for (int r = rows.FirstOwned(std::max(rowBegin, q.rBegin)); r < rEnd; r = rows.FirstOwned(r + 1)) {
         if (rows.Hidden(r)) continue;
         int begin, end;
         q.Columns(r, begin, end);
@@ -429,8 +365,10 @@ void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd,
     }
 }
 
-template void DrawRows<false>(Surface&, const DrawCommand&, int, int, const BandRows&, StillColours*);
-template void DrawRows<true>(Surface&, const DrawCommand&, int, int, const BandRows&, StillColours*);
+template void DrawRows<false>(Surface&, const DrawCommand&, const CommandPlan&, int, int, const BandRows&,
+                              StillColours*);
+template void DrawRows<true>(Surface&, const DrawCommand&, const CommandPlan&, int, int, const BandRows&,
+                             StillColours*);
 
 } // namespace Raster
 
@@ -439,10 +377,12 @@ void Rasterizer::DrawCommandRows(Surface& target, const DrawCommand& command, in
     rowEnd = std::min(target.Height(), rowEnd);
     if (rowBegin >= rowEnd) return;
     const Raster::BandRows all;
+    thread_local Raster::CommandPlan plan;
+    Raster::PlanCommand(target, command, true, plan);
     if (command.blend == BlendMode::Additive)
-        Raster::DrawRows<true>(target, command, rowBegin, rowEnd, all, nullptr);
+        Raster::DrawRows<true>(target, command, plan, rowBegin, rowEnd, all, nullptr);
     else
-        Raster::DrawRows<false>(target, command, rowBegin, rowEnd, all, nullptr);
+        Raster::DrawRows<false>(target, command, plan, rowBegin, rowEnd, all, nullptr);
 }
 
 int64_t Rasterizer::CoveredPixels(const Surface& target, const DrawList& list) {
