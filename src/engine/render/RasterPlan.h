@@ -48,12 +48,28 @@ struct QuadRows {
     Setup s{};
     double uLo = 0, uHi = 1, vLo = 0, vHi = 1;
     bool radial = false;
+    // Where u does not change down the rows (no rotation), its narrowing is the same in every row.
+    bool uFixed = false;
+    int uBegin = 0, uEnd = 0;
 
+    // Settles what every row shares; call once the fields above are set.
+    void Prepare() {
+        uFixed = s.duy == 0;
+        if (!uFixed) return;
+        uBegin = colBegin;
+        uEnd = colEnd;
+        Narrow(s.u0, s.dux, uLo, uHi, uBegin, uEnd);
+    }
     // Narrows [colBegin, colEnd) to the pixels of row r inside the quad (and its fill).
     void Columns(int r, int& begin, int& end) const {
-        begin = colBegin;
-        end = colEnd;
-        Narrow(s.u0 + s.duy * r, s.dux, uLo, uHi, begin, end);
+        if (uFixed) {
+            begin = uBegin;
+            end = uEnd;
+        } else {
+            begin = colBegin;
+            end = colEnd;
+            Narrow(s.u0 + s.duy * r, s.dux, uLo, uHi, begin, end);
+        }
         Narrow(s.v0 + s.dvy * r, s.dvx, vLo, vHi, begin, end);
     }
 };

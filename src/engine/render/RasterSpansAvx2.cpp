@@ -4,6 +4,8 @@
 // the rest of the program, inline library code included, can pick up an instruction the CPU may lack.
 #include "engine/render/RasterSpans.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__EMSCRIPTEN__)
 #include <immintrin.h>
 #define PLUSHKO_HAVE_AVX2 1
@@ -130,6 +132,32 @@ AVX2 void SeparableSpan8(uint32_t* row, int begin, int end, int colBegin, const 
     SeparableSpan<kAdditive>(row, i, end, colBegin, taps, line, lineStart, tint);
 }
 
+// The eight columns of a group, filtered from the blended texel row and tinted, in Blend8's order.
+AVX2 inline void GroupPixels(const TapGroup& group, const uint32_t* line, int lineStart, bool tinted,
+                             __m256i tintv, __m256i& lo, __m256i& hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i texels =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (group.first - lineStart)));
+    const __m256i lane = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.lane));
+    const __m256i a = _mm256_permutevar8x32_epi32(texels, lane);
+    const __m256i b = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(lane, _mm256_set1_epi32(1)));
+    const __m256i wLo = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightLo));
+    const __m256i wHi = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightHi));
+    lo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(k256, wLo)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wLo)),
+        8);
+    hi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(k256, wHi)),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wHi)),
+        8);
+    if (tinted) {
+        lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintv), 8);
+        hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintv), 8);
+    }
+}
+
 template <bool kAdditive>
 AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapGroup* groups,
                      const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint) {
@@ -139,39 +167,27 @@ AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapG
     int x = colBegin + 8 * g;
     if (x > begin)
         SeparableSpan8<kAdditive>(row, begin, x < end ? x : end, colBegin, taps, line, lineStart, tint);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i k256 = _mm256_set1_epi16(256);
     const __m256i tintv = TintLanes8(tint);
     const bool tinted = !tint.identity;
-    for (; x + 8 <= end; x += 8, ++g) {
+    for (; x < end; x += 8, ++g) {
         const TapGroup& group = groups[g];
+        const int n = end - x < 8 ? end - x : 8;
         if (group.first < 0) {
-            SeparableSpan8<kAdditive>(row, x, x + 8, colBegin, taps, line, lineStart, tint);
+            SeparableSpan8<kAdditive>(row, x, x + n, colBegin, taps, line, lineStart, tint);
             continue;
         }
-        const __m256i texels =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (group.first - lineStart)));
-        const __m256i lane = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.lane));
-        const __m256i a = _mm256_permutevar8x32_epi32(texels, lane);
-        const __m256i b = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(lane, one));
-        const __m256i wLo = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightLo));
-        const __m256i wHi = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightHi));
-        __m256i lo = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(k256, wLo)),
-                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wLo)),
-            8);
-        __m256i hi = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(k256, wHi)),
-                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wHi)),
-            8);
-        if (tinted) {
-            lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintv), 8);
-            hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintv), 8);
+        __m256i lo, hi;
+        GroupPixels(group, line, lineStart, tinted, tintv, lo, hi);
+        if (n == 8) {
+            Blend8<kAdditive>(row + x, lo, hi);
+            continue;
         }
-        Blend8<kAdditive>(row + x, lo, hi);
+        // The row's last few pixels: the group blends onto a copy of them.
+        uint32_t rest[8] = {};
+        std::memcpy(rest, row + x, static_cast<size_t>(n) * 4);
+        Blend8<kAdditive>(rest, lo, hi);
+        std::memcpy(row + x, rest, static_cast<size_t>(n) * 4);
     }
-    if (x < end) SeparableSpan8<kAdditive>(row, x, end, colBegin, taps, line, lineStart, tint);
 }
 
 template <bool kAdditive>

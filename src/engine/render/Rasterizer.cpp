@@ -84,6 +84,7 @@ bool MakeQuadRows(const Surface& target, const DrawCommand& cmd, bool additive, 
     } else if (fill.method == FillMethod::Radial360 && fill.amount < 1) {
         q.radial = true;
     }
+    q.Prepare();
     return true;
 }
 
@@ -149,10 +150,13 @@ TextureMap MapTexture(const DrawCommand& cmd, const Texture& tex, const Setup& s
 
 // Groups of eight columns for kernels that permute lanes; false when too few of them qualify.
 bool PlanGroups(const ColumnPlan& plan, int count, std::vector<TapGroup>& groups) {
-    groups.resize(static_cast<size_t>(count / 8));
+    groups.resize(static_cast<size_t>(count + 7) / 8);
     size_t spread = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
-        const ColumnTap* t = plan.taps.data() + 8 * g;
+        // The last group repeats its last column into the lanes past the quad.
+        ColumnTap t[8];
+        for (int k = 0; k < 8; ++k)
+            t[k] = plan.taps[std::min(8 * g + static_cast<size_t>(k), static_cast<size_t>(count) - 1)];
         int32_t lo = t[0].index, hi = t[0].index;
         for (int k = 1; k < 8; ++k) {
             lo = std::min(lo, t[k].index);
