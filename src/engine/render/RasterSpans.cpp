@@ -158,7 +158,8 @@ void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, u
     const __m128i zero = _mm_setzero_si128();
     const __m128i w1 = _mm_set1_epi16(static_cast<short>(fy)),
                   w0 = _mm_set1_epi16(static_cast<short>(256 - fy));
-    for (; i + 4 <= count; i += 4) {
+    // Whole groups, past count into the room that the texture copies and the lines have.
+    for (; i < count; i += 4) {
         __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
         __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), w0),
@@ -336,7 +337,7 @@ bool FlatRowSpan(const SpanKernels& k, uint32_t* row, int begin, int end, const 
     const int count = static_cast<int>(std::max(U, last) >> 16) - first + 2;
     thread_local std::vector<uint32_t> line;
     thread_local std::vector<ColumnTap> taps;
-    line.resize(static_cast<size_t>(count));
+    line.resize(static_cast<size_t>(count) + 8);
     const uint32_t* a = t.pixels + static_cast<size_t>(v >> 16) * t.stride + first;
     k.blendRows(a, a + t.stride, line.data(), count, (v >> 8) & 0xff);
     if (dU == 65536) {

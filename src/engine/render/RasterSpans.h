@@ -11,6 +11,7 @@ namespace Engine::Raster {
 
 struct SpanKernels {
     // out[i] = the blend of a[i] and b[i] at fy / 256: the two texel rows a pixel row falls between.
+    // May read and write up to seven texels past count (the texture copies and the lines have room).
     void (*blendRows)(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, uint32_t fy);
     // Indexed by additive: [0] "over", [1] additive.
     // A row of a separable quad as runs of columns that share a texel pair; `opaque` says every
@@ -25,7 +26,8 @@ struct SpanKernels {
     // colBegin + 8g...); null where the kernels have no lane permutations. `line` has eight texels
     // of room past the blended ones.
     void (*groupSpan[2])(uint32_t* row, int begin, int end, int colBegin, const TapGroup* groups,
-                         const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint);
+                         const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint,
+                         bool opaque);
     // Colours src[0, n) blended onto row[0, n) as Put does; the colours must be bounded.
     void (*putRow[2])(uint32_t* row, const uint32_t* src, int n);
     // Texels one per pixel at a fixed weight (null without SIMD).

@@ -68,7 +68,7 @@ AVX2 void BlendRows8(const uint32_t* a, const uint32_t* b, uint32_t* out, int co
     const __m256i w1 = _mm256_set1_epi16(static_cast<short>(fy)),
                   w0 = _mm256_set1_epi16(static_cast<short>(256 - fy));
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; i < count; i += 8) { // whole groups, as the baseline
         const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
         const __m256i lo =
@@ -81,7 +81,6 @@ AVX2 void BlendRows8(const uint32_t* a, const uint32_t* b, uint32_t* out, int co
                               8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
     }
-    BlendRows(a + i, b + i, out + i, count - i, fy);
 }
 
 // Four columns' weights, one per pixel's four lanes: [w0 w1 | w2 w3].
@@ -160,7 +159,8 @@ AVX2 inline void GroupPixels(const TapGroup& group, const uint32_t* line, int li
 
 template <bool kAdditive>
 AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapGroup* groups,
-                     const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint) {
+                     const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint,
+                     bool opaque) {
     if (!kAdditive && !tint.bounded)
         return SeparableSpan<kAdditive>(row, begin, end, colBegin, taps, line, lineStart, tint);
     int g = (begin - colBegin + 7) / 8;
@@ -179,7 +179,11 @@ AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapG
         __m256i lo, hi;
         GroupPixels(group, line, lineStart, tinted, tintv, lo, hi);
         if (n == 8) {
-            Blend8<kAdditive>(row + x, lo, hi);
+            // Opaque texels under a tint that keeps alpha whole give opaque pixels: stored as they are.
+            if (!kAdditive && opaque)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
+            else
+                Blend8<kAdditive>(row + x, lo, hi);
             continue;
         }
         // The row's last few pixels: the group blends onto a copy of them.
