@@ -26,8 +26,8 @@ struct SpanKernels {
     // colBegin + 8g...); null where the kernels have no lane permutations. `line` has eight texels
     // of room past the blended ones.
     void (*groupSpan[2])(uint32_t* row, int begin, int end, int colBegin, const TapGroup* groups,
-                         const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint,
-                         bool opaque);
+                         const ColumnTap* taps, const uint32_t* line, int lineStart, int lineCount,
+                         const Tint& tint, bool opaque);
     // Colours src[0, n) blended onto row[0, n) as Put does; the colours must be bounded.
     void (*putRow[2])(uint32_t* row, const uint32_t* src, int n);
     // Texels one per pixel at a fixed weight (null without SIMD).

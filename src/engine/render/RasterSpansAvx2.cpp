@@ -5,6 +5,7 @@
 #include "engine/render/RasterSpans.h"
 
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__EMSCRIPTEN__)
 #include <immintrin.h>
@@ -131,16 +132,43 @@ AVX2 void SeparableSpan8(uint32_t* row, int begin, int end, int colBegin, const 
     SeparableSpan<kAdditive>(row, i, end, colBegin, taps, line, lineStart, tint);
 }
 
-// The eight columns of a group, filtered from the blended texel row and tinted, in Blend8's order.
-AVX2 inline void GroupPixels(const TapGroup& group, const uint32_t* line, int lineStart, bool tinted,
-                             __m256i tintv, __m256i& lo, __m256i& hi) {
+// Eight packed colours into row[0..7], as Put4 blends four.
+template <bool kAdditive> AVX2 inline void Put8(uint32_t* row, __m256i src) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i* p = reinterpret_cast<__m256i*>(row);
+    if constexpr (kAdditive) {
+        _mm256_storeu_si256(p, _mm256_adds_epu8(src, _mm256_loadu_si256(p)));
+    } else {
+        if (_mm256_testz_si256(src, src)) return;
+        const auto opaque =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, _mm256_set1_epi8(-1))));
+        if ((opaque & 0x88888888u) == 0x88888888u) {
+            _mm256_storeu_si256(p, src);
+            return;
+        }
+        const __m256i d = _mm256_loadu_si256(p);
+        _mm256_storeu_si256(
+            p, _mm256_packus_epi16(Over16x8(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero)),
+                                   Over16x8(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero))));
+    }
+}
+
+// out[i] = line[i] under the tint, in whole groups of eight (both have the room).
+AVX2 inline void TintRow8(const uint32_t* line, uint32_t* out, int count, __m256i tintv) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (int i = 0; i < count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), tintv), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), tintv), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+}
+
+// The eight columns of a group, filtered from their texel pairs a, b and tinted, in Blend8's order.
+AVX2 inline void GroupPixels(const TapGroup& group, __m256i a, __m256i b, bool tinted, __m256i tintv,
+                             __m256i& lo, __m256i& hi) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i k256 = _mm256_set1_epi16(256);
-    const __m256i texels =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (group.first - lineStart)));
-    const __m256i lane = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.lane));
-    const __m256i a = _mm256_permutevar8x32_epi32(texels, lane);
-    const __m256i b = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(lane, _mm256_set1_epi32(1)));
     const __m256i wLo = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightLo));
     const __m256i wHi = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightHi));
     lo = _mm256_srli_epi16(
@@ -159,8 +187,8 @@ AVX2 inline void GroupPixels(const TapGroup& group, const uint32_t* line, int li
 
 template <bool kAdditive>
 AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapGroup* groups,
-                     const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint,
-                     bool opaque) {
+                     const ColumnTap* taps, const uint32_t* line, int lineStart, int lineCount,
+                     const Tint& tint, bool opaque) {
     if (!kAdditive && !tint.bounded)
         return SeparableSpan<kAdditive>(row, begin, end, colBegin, taps, line, lineStart, tint);
     int g = (begin - colBegin + 7) / 8;
@@ -169,6 +197,17 @@ AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapG
         SeparableSpan8<kAdditive>(row, begin, x < end ? x : end, colBegin, taps, line, lineStart, tint);
     const __m256i tintv = TintLanes8(tint);
     const bool tinted = !tint.identity;
+    // A group whose every pair is two equal texels shows those texels as they are, tinted (magnified
+    // art is mostly flat): one permutation of the tinted row, which is tinted once for the row.
+    thread_local std::vector<uint32_t> tintedLine;
+    const uint32_t* flat = line;
+    if (tinted) {
+        tintedLine.resize(static_cast<size_t>(lineCount) + 8);
+        TintRow8(line, tintedLine.data(), lineCount, tintv);
+        flat = tintedLine.data();
+    }
+    const __m256i one = _mm256_set1_epi32(1);
+    uint32_t rest[8];
     for (; x < end; x += 8, ++g) {
         const TapGroup& group = groups[g];
         const int n = end - x < 8 ? end - x : 8;
@@ -176,21 +215,30 @@ AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapG
             SeparableSpan8<kAdditive>(row, x, x + n, colBegin, taps, line, lineStart, tint);
             continue;
         }
-        __m256i lo, hi;
-        GroupPixels(group, line, lineStart, tinted, tintv, lo, hi);
-        if (n == 8) {
+        const int offset = group.first - lineStart;
+        const __m256i lane = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.lane));
+        const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + offset));
+        const __m256i a = _mm256_permutevar8x32_epi32(texels, lane);
+        const __m256i b = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(lane, one));
+        uint32_t* out = n == 8 ? row + x : rest; // the row's last few pixels blend onto a copy of them
+        if (n < 8) std::memcpy(rest, row + x, static_cast<size_t>(n) * 4);
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, b))) == 0xff) {
+            const __m256i c = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flat + offset)), lane);
             // Opaque texels under a tint that keeps alpha whole give opaque pixels: stored as they are.
             if (!kAdditive && opaque)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c);
             else
-                Blend8<kAdditive>(row + x, lo, hi);
-            continue;
+                Put8<kAdditive>(out, c);
+        } else {
+            __m256i lo, hi;
+            GroupPixels(group, a, b, tinted, tintv, lo, hi);
+            if (!kAdditive && opaque)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(lo, hi));
+            else
+                Blend8<kAdditive>(out, lo, hi);
         }
-        // The row's last few pixels: the group blends onto a copy of them.
-        uint32_t rest[8] = {};
-        std::memcpy(rest, row + x, static_cast<size_t>(n) * 4);
-        Blend8<kAdditive>(rest, lo, hi);
-        std::memcpy(row + x, rest, static_cast<size_t>(n) * 4);
+        if (n < 8) std::memcpy(row + x, rest, static_cast<size_t>(n) * 4);
     }
 }
 
@@ -224,27 +272,6 @@ AVX2 void UnitStepSpan8(uint32_t* row, int begin, int end, const uint32_t* line,
         Blend8<kAdditive>(row + i, lo, hi);
     }
     UnitStepSpan<kAdditive>(row, i, end, line + (i - begin), weight, tint);
-}
-
-// Eight packed colours into row[0..7], as Put4 blends four.
-template <bool kAdditive> AVX2 inline void Put8(uint32_t* row, __m256i src) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i* p = reinterpret_cast<__m256i*>(row);
-    if constexpr (kAdditive) {
-        _mm256_storeu_si256(p, _mm256_adds_epu8(src, _mm256_loadu_si256(p)));
-    } else {
-        if (_mm256_testz_si256(src, src)) return;
-        const auto opaque =
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, _mm256_set1_epi8(-1))));
-        if ((opaque & 0x88888888u) == 0x88888888u) {
-            _mm256_storeu_si256(p, src);
-            return;
-        }
-        const __m256i d = _mm256_loadu_si256(p);
-        _mm256_storeu_si256(
-            p, _mm256_packus_epi16(Over16x8(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero)),
-                                   Over16x8(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero))));
-    }
 }
 
 template <bool kAdditive> AVX2 void PutRow8(uint32_t* row, const uint32_t* src, int n) {

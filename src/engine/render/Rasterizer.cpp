@@ -328,8 +328,8 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
             kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
             if (columns.useGroups)
                 kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, columns.groups.data(),
-                                             columns.taps.data(), line.data(), columns.lineStart, tint,
-                                             plan.opaqueRuns);
+                                             columns.taps.data(), line.data(), columns.lineStart,
+                                             columns.lineCount, tint, plan.opaqueRuns);
             else if (columns.useRuns)
                 kernels.runSpan[kAdditive](row, begin, end, q.colBegin, columns.taps.data(),
                                            columns.runs.data(), columns.runs.size(), line.data(),
