@@ -41,6 +41,7 @@ struct FrameJob {
     const std::vector<DrawCommand>& commands;
     const std::vector<Raster::StillColours*>& still;
     std::vector<Raster::CommandPlan>& plans;
+    std::vector<Raster::ColumnArena>& arenas; // one per band
     int bands;
     uint32_t clear;
     std::atomic<int> planned{0}; // bands done with their share of the plans
@@ -48,8 +49,10 @@ struct FrameJob {
 
 // Each band plans every bands-th command; all bands draw from all the plans once they are done.
 void PlanShare(FrameJob& job, int band) {
+    Raster::ColumnArena& arena = job.arenas[static_cast<size_t>(band)];
+    arena.Clear();
     for (size_t k = static_cast<size_t>(band); k < job.commands.size(); k += static_cast<size_t>(job.bands))
-        Raster::PlanCommand(job.target, job.commands[k], !job.still[k] || !job.still[k]->complete,
+        Raster::PlanCommand(job.target, job.commands[k], !job.still[k] || !job.still[k]->complete, arena,
                             job.plans[k]);
     job.planned.fetch_add(1, std::memory_order_acq_rel);
     for (int spins = 0; job.planned.load(std::memory_order_acquire) < job.bands; ++spins) {
@@ -115,7 +118,10 @@ void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
     // Plans keep their buffers from frame to frame.
     static std::vector<Raster::CommandPlan> plans;
     if (plans.size() < list.Commands().size()) plans.resize(list.Commands().size());
-    FrameJob job{target, list.Commands(), still, plans, parallel ? gThreads : 1, packed};
+    const int bands = parallel ? gThreads : 1;
+    static std::vector<Raster::ColumnArena> arenas;
+    if (arenas.size() < static_cast<size_t>(bands)) arenas.resize(static_cast<size_t>(bands));
+    FrameJob job{target, list.Commands(), still, plans, arenas, bands, packed};
     if (!parallel) {
         DrawBand(job, 0);
         return;

@@ -4,6 +4,7 @@
 // (the bands share the work, then every band draws its rows from the same plans).
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/render/RasterPixel.h"
@@ -82,14 +83,58 @@ struct TextureMap {
     bool opaque = false, oneToOne = false;
 };
 
+// A growing array of plain values that a frame fills and clears again: appending leaves the new
+// values unset (the planner writes every one) and clearing keeps the memory.
+template <typename T> class PlainBuffer {
+public:
+    size_t Size() const { return _size; }
+    const T* Data() const { return _data.get(); }
+    T* Data() { return _data.get(); }
+    // Room for n more values; returns the index of the first. Earlier pointers may move.
+    size_t Append(size_t n) {
+        if (_size + n > _capacity) {
+            const size_t capacity = std::max(_size + n, _capacity * 2);
+            std::unique_ptr<T[]> grown(new T[capacity]);
+            std::copy(_data.get(), _data.get() + _size, grown.get());
+            _data = std::move(grown);
+            _capacity = capacity;
+        }
+        const size_t at = _size;
+        _size += n;
+        return at;
+    }
+    void Resize(size_t n) { _size = std::min(n, _size); }
+    void Clear() { _size = 0; }
+
+private:
+    std::unique_ptr<T[]> _data;
+    size_t _size = 0, _capacity = 0;
+};
+
+// Where the column plans of a frame live: each band appends those of the commands it plans, and
+// every band reads them once all are planned. Cleared each frame, keeping its memory.
+struct ColumnArena {
+    PlainBuffer<ColumnTap> taps;
+    PlainBuffer<TapRun> runs;
+    PlainBuffer<TapGroup> groups;
+    void Clear() {
+        taps.Clear();
+        runs.Clear();
+        groups.Clear();
+    }
+};
+
 // The columns of a separable quad, shared by all its rows: each column's tap, the texels a blended
 // row needs, the runs of columns that share a tap and the groups of eight for lane permutations.
 struct ColumnPlan {
-    std::vector<ColumnTap> taps;
-    std::vector<TapRun> runs;
-    std::vector<TapGroup> groups;
+    const ColumnArena* arena = nullptr;
+    size_t tapsAt = 0, runsAt = 0, runCount = 0, groupsAt = 0;
     int lineStart = 0, lineCount = 0;
     bool useRuns = false, useGroups = false;
+
+    const ColumnTap* Taps() const { return arena->taps.Data() + tapsAt; }
+    const TapRun* Runs() const { return arena->runs.Data() + runsAt; }
+    const TapGroup* Groups() const { return arena->groups.Data() + groupsAt; }
 };
 
 struct CommandPlan {

@@ -49,6 +49,7 @@ struct StillColours {
     std::vector<StillRow> rows; // rows rBegin...
 };
 struct CommandPlan;
+struct ColumnArena;
 
 // Per command, the kept colours to draw it with, or null to draw it afresh: a big textured quad gets
 // them once it is drawn the same way two frames running, and loses them in the first frame that does
@@ -66,7 +67,8 @@ bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, const Comman
                      const BandRows& rows, int* lastCover, int* spanBegin, int* spanEnd);
 // Plans `cmd` on the target; `full` false plans only where it lands (for kept colours that every
 // row it draws already has).
-void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, CommandPlan& plan);
+void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, ColumnArena& arena,
+                 CommandPlan& plan);
 // Draws the rows of [rowBegin, rowEnd) that the band owns and nothing later hides.
 template <bool kAdditive>
 void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, int rowBegin, int rowEnd,

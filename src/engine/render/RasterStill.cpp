@@ -11,9 +11,10 @@
 namespace Engine::Raster {
 namespace {
 
-// Smaller quads cost little to draw afresh; the budget bounds what the kept colours may hold.
+// Smaller quads cost little to draw afresh. The kept colours hold at most a frame's worth of pixels,
+// counting a quad by its bounds until every row of it has its colours, and by what it keeps after
+// (a dive keeps about half a frame: the glass's stripes, the frame's sides, the marquee).
 constexpr int64_t kMinArea = 32 * 1024;
-constexpr int64_t kBudgetPixels = 4 * 1024 * 1024;
 // A clear stretch this long splits a row's colours in two.
 constexpr int kClearGap = 32;
 
@@ -64,7 +65,7 @@ struct StillEntry {
     StillKey key;
     // Holds the texture, so that no other one takes its address while the key names it.
     std::shared_ptr<Texture> texture;
-    int64_t area = 0;
+    int64_t area = 0; // the colours it may keep; what it does keep once every row has them
     bool used = false;
     StillColours colours;
 };
@@ -110,7 +111,7 @@ void ChooseStill(const Surface& target, const std::vector<DrawCommand>& commands
     for (auto& entry : state.entries)
         entry->used = false;
     state.seenNow.clear();
-    int64_t budget = kBudgetPixels;
+    int64_t budget = static_cast<int64_t>(target.Width()) * target.Height();
     for (size_t k = 0; k < commands.size(); ++k) {
         const DrawCommand& cmd = commands[k];
         // Kept colours blend lane by lane, as the bounded tints and additive blending do.
@@ -119,11 +120,12 @@ void ChooseStill(const Surface& target, const std::vector<DrawCommand>& commands
         if (!(static_cast<double>(bounds.width) * bounds.height >= static_cast<double>(kMinArea))) continue;
         int rBegin, rEnd;
         int64_t area;
-        if (!QuadExtent(target, cmd, rBegin, rEnd, area) || area < kMinArea || area > budget) continue;
+        if (!QuadExtent(target, cmd, rBegin, rEnd, area) || area < kMinArea) continue;
         const StillKey key = StillKey::Of(target, cmd);
         auto found = std::find_if(state.entries.begin(), state.entries.end(),
                                   [&](const auto& e) { return !e->used && e->key == key; });
         StillEntry* entry = found != state.entries.end() ? found->get() : nullptr;
+        if ((entry ? entry->area : area) > budget) continue;
         if (!entry) {
             state.seenNow.push_back(key);
             if (std::find(state.seen.begin(), state.seen.end(), key) == state.seen.end()) continue;
@@ -137,9 +139,16 @@ void ChooseStill(const Surface& target, const std::vector<DrawCommand>& commands
             state.entries.push_back(std::move(made));
         }
         entry->used = true;
-        if (!entry->colours.complete)
-            entry->colours.complete = std::all_of(entry->colours.rows.begin(), entry->colours.rows.end(),
-                                                  [](const StillRow& row) { return row.built; });
+        if (!entry->colours.complete) {
+            auto& rows = entry->colours.rows;
+            entry->colours.complete =
+                std::all_of(rows.begin(), rows.end(), [](const StillRow& row) { return row.built; });
+            if (entry->colours.complete) {
+                entry->area = 0;
+                for (const StillRow& row : rows)
+                    entry->area += static_cast<int64_t>(row.colours.size());
+            }
+        }
         budget -= entry->area;
         still[k] = &entry->colours;
     }

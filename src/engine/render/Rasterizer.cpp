@@ -148,15 +148,16 @@ TextureMap MapTexture(const DrawCommand& cmd, const Texture& tex, const Setup& s
     return m;
 }
 
-// Groups of eight columns for kernels that permute lanes; false when too few of them qualify.
-bool PlanGroups(const ColumnPlan& plan, int count, std::vector<TapGroup>& groups) {
-    groups.resize(static_cast<size_t>(count + 7) / 8);
+// Groups of eight columns for kernels that permute lanes (the `count` taps from `taps`); false when
+// too few of them qualify.
+bool PlanGroups(const ColumnTap* taps, int count, TapGroup* groups) {
+    const size_t groupCount = static_cast<size_t>(count + 7) / 8;
     size_t spread = 0;
-    for (size_t g = 0; g < groups.size(); ++g) {
+    for (size_t g = 0; g < groupCount; ++g) {
         // The last group repeats its last column into the lanes past the quad.
         ColumnTap t[8];
         for (int k = 0; k < 8; ++k)
-            t[k] = plan.taps[std::min(8 * g + static_cast<size_t>(k), static_cast<size_t>(count) - 1)];
+            t[k] = taps[std::min(8 * g + static_cast<size_t>(k), static_cast<size_t>(count) - 1)];
         int32_t lo = t[0].index, hi = t[0].index;
         for (int k = 1; k < 8; ++k) {
             lo = std::min(lo, t[k].index);
@@ -175,17 +176,21 @@ bool PlanGroups(const ColumnPlan& plan, int count, std::vector<TapGroup>& groups
             std::fill(lanes + 4 * slot, lanes + 4 * slot + 4, w);
         }
     }
-    return spread * 4 <= groups.size();
+    return spread * 4 <= groupCount;
 }
 
-void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnPlan& plan) {
+void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnArena& arena, ColumnPlan& plan) {
+    const int count = colEnd - colBegin;
+    plan.arena = &arena;
     // The run kernels read a group of taps past the last column.
-    plan.taps.assign(static_cast<size_t>(colEnd - colBegin) + 8, ColumnTap{0, 0});
+    plan.tapsAt = arena.taps.Append(static_cast<size_t>(count) + 8);
+    ColumnTap* taps = arena.taps.Data() + plan.tapsAt;
+    std::fill(taps + count, taps + count + 8, ColumnTap{0, 0});
     double tu = m.u0 + m.dux * colBegin - 0.5;
     int lo = m.sampler.stride, hi = 0;
-    for (int i = colBegin; i < colEnd; ++i, tu += m.dux) {
+    for (int i = 0; i < count; ++i, tu += m.dux) {
         auto U = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tu), 0, m.sampler.maxU));
-        ColumnTap& tap = plan.taps[static_cast<size_t>(i - colBegin)];
+        ColumnTap& tap = taps[i];
         tap.index = U >> 16;
         tap.weight = (U >> 8) & 0xff;
         lo = std::min(lo, tap.index);
@@ -193,18 +198,30 @@ void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnPlan& plan
     }
     plan.lineStart = lo;
     plan.lineCount = std::max(0, hi - lo + 1);
-    plan.runs.clear();
-    for (int i = colBegin; i < colEnd; ++i) {
-        const int32_t index = plan.taps[static_cast<size_t>(i - colBegin)].index;
-        if (plan.runs.empty() || plan.runs.back().index != index)
-            plan.runs.push_back({index, i, i + 1});
-        else
-            plan.runs.back().end = i + 1;
+    // Groups of lanes beat runs and single columns where the kernels have them.
+    plan.useGroups = false;
+    plan.groupsAt = arena.groups.Size();
+    if (gKernels->groupSpan[0]) {
+        arena.groups.Append(static_cast<size_t>(count + 7) / 8);
+        plan.useGroups = PlanGroups(taps, count, arena.groups.Data() + plan.groupsAt);
+        if (!plan.useGroups) arena.groups.Resize(plan.groupsAt);
     }
+    plan.useRuns = false;
+    plan.runCount = 0;
+    plan.runsAt = arena.runs.Size();
+    if (plan.useGroups) return;
+    // One run per texel index: at most one per column.
+    arena.runs.Append(static_cast<size_t>(count));
+    TapRun* runs = arena.runs.Data() + plan.runsAt;
+    for (int i = 0; i < count; ++i) {
+        if (plan.runCount == 0 || runs[plan.runCount - 1].index != taps[i].index)
+            runs[plan.runCount++] = {taps[i].index, colBegin + i, colBegin + i + 1};
+        else
+            runs[plan.runCount - 1].end = colBegin + i + 1;
+    }
+    arena.runs.Resize(plan.runsAt + plan.runCount);
     // Runs pay off once they are a few pixels long; minified quads keep the per-pixel loop.
-    plan.useRuns = plan.runs.size() * 4 <= static_cast<size_t>(colEnd - colBegin);
-    // Groups of lanes beat both where the kernels have them.
-    plan.useGroups = gKernels->groupSpan[0] && PlanGroups(plan, colEnd - colBegin, plan.groups);
+    plan.useRuns = plan.runCount * 4 <= static_cast<size_t>(count);
 }
 
 // Rare (progress rings): tests each pixel of row r, then draws it as a one-pixel span.
@@ -270,7 +287,8 @@ void FilterRow(const SpanKernels& kernels, uint32_t* row, int begin, int end, do
 
 } // namespace
 
-void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, CommandPlan& plan) {
+void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, ColumnArena& arena,
+                 CommandPlan& plan) {
     const bool additive = cmd.blend == BlendMode::Additive;
     plan.q = QuadRows{}; // the plan is reused: only a fill sets some of its fields
     plan.draws = MakeQuadRows(target, cmd, additive, 0, target.Height(), plan.q);
@@ -292,7 +310,7 @@ void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, Comma
     // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
     plan.separable = !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 && std::fabs(m.dvx) < 1e-9 &&
                      std::fabs(m.dux) <= 2.0;
-    if (plan.separable) PlanColumns(m, q.colBegin, q.colEnd, plan.columns);
+    if (plan.separable) PlanColumns(m, q.colBegin, q.colEnd, arena, plan.columns);
 }
 
 template <bool kAdditive>
@@ -327,16 +345,16 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
                 m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
             kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
             if (columns.useGroups)
-                kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, columns.groups.data(),
-                                             columns.taps.data(), line.data(), columns.lineStart,
-                                             columns.lineCount, tint, plan.opaqueRuns);
+                kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, columns.Groups(), columns.Taps(),
+                                             line.data(), columns.lineStart, columns.lineCount, tint,
+                                             plan.opaqueRuns);
             else if (columns.useRuns)
-                kernels.runSpan[kAdditive](row, begin, end, q.colBegin, columns.taps.data(),
-                                           columns.runs.data(), columns.runs.size(), line.data(),
-                                           columns.lineStart, tint, plan.opaqueRuns);
+                kernels.runSpan[kAdditive](row, begin, end, q.colBegin, columns.Taps(), columns.Runs(),
+                                           columns.runCount, line.data(), columns.lineStart, tint,
+                                           plan.opaqueRuns);
             else
-                kernels.separableSpan[kAdditive](row, begin, end, q.colBegin, columns.taps.data(),
-                                                 line.data(), columns.lineStart, tint);
+                kernels.separableSpan[kAdditive](row, begin, end, q.colBegin, columns.Taps(), line.data(),
+                                                 columns.lineStart, tint);
             return;
         }
         if (m.oneToOne && CopyRow<kAdditive>(row, begin, end, tu, tv, m, tex->Height(), tint)) return;
@@ -383,7 +401,9 @@ void Rasterizer::DrawCommandRows(Surface& target, const DrawCommand& command, in
     if (rowBegin >= rowEnd) return;
     const Raster::BandRows all;
     thread_local Raster::CommandPlan plan;
-    Raster::PlanCommand(target, command, true, plan);
+    thread_local Raster::ColumnArena arena;
+    arena.Clear();
+    Raster::PlanCommand(target, command, true, arena, plan);
     if (command.blend == BlendMode::Additive)
         Raster::DrawRows<true>(target, command, plan, rowBegin, rowEnd, all, nullptr);
     else
