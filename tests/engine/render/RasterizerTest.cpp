@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sched.h>
 #include <sstream>
 
 #include "RenderFixture.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RasterPixel.h"
 #include "engine/render/Surface.h"
 #include "engine/render/Texture.h"
 
@@ -324,6 +326,29 @@ TEST_F(Raster, StillQuadsDrawAsFreshOnesWhileTheyStayAndWhenTheyChange) {
         check("pane tinted");
     }
     Rasterizer::SetKernels(before);
+}
+
+// Texel positions round half away from zero, as llround does, right up to the clamp.
+TEST(RasterFixed, RoundsAsLlroundDoes) {
+    const double texels[] = {0.0,
+                             -0.0,
+                             0.5 / 65536,
+                             -0.5 / 65536,
+                             1.5 / 65536,
+                             -2.5 / 65536,
+                             std::nextafter(0.5, 0.0) / 65536,
+                             std::nextafter(-0.5, 0.0) / 65536,
+                             12.34567,
+                             -98.7654321,
+                             3000.5 / 65536 + 1e-12,
+                             1e11 + 0.25,
+                             -1e11 - 0.75,
+                             4e15 / 65536,
+                             1e12,
+                             5e12,
+                             -7e13};
+    for (double t : texels)
+        EXPECT_EQ(Engine::Raster::Fixed(t), std::llround(std::clamp(t, -1e12, 1e12) * 65536.0)) << t;
 }
 
 TEST_F(Raster, DegenerateAndFarAwayQuadsAreHarmless) {
