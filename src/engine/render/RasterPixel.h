@@ -129,12 +129,14 @@ struct TapRun {
 };
 
 // Eight neighbouring columns of a magnified quad whose taps fall within eight texels of the blended
-// row: one load and two lane permutations give all their texel pairs. The weights sit in the lanes
-// of the pixels they weigh, in the order the per-lane unpacks give (pixels 0, 1 | 4, 5 and 2, 3 | 6, 7).
+// row (sixteen, two loads, for a minified one): lane permutations give all their texel pairs. The weights sit
+// in the lanes of the pixels they weigh, in the order the per-lane unpacks give (pixels 0, 1 | 4, 5 and 2, 3
+// | 6, 7).
 struct alignas(32) TapGroup {
     int32_t lane[8]; // each column's left texel, counted from `first`
     uint16_t weightLo[16], weightHi[16];
     int32_t first; // texel index in the padded row; -1 when the taps spread too far
+    int32_t wide;  // the taps spread past eight texels (up to sixteen: a minified quad)
 };
 
 inline uint32_t TintPixel(uint32_t c, const Tint& tint) {

@@ -217,12 +217,22 @@ AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapG
         }
         const int offset = group.first - lineStart;
         const __m256i lane = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.lane));
+        const __m256i next = _mm256_add_epi32(lane, one);
         const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + offset));
-        const __m256i a = _mm256_permutevar8x32_epi32(texels, lane);
-        const __m256i b = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(lane, one));
+        __m256i a = _mm256_permutevar8x32_epi32(texels, lane);
+        __m256i b = _mm256_permutevar8x32_epi32(texels, next);
+        if (group.wide) {
+            // Lanes 8 and up come from the next eight texels (a permutation reads an index's low bits).
+            const __m256i more = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + offset + 8));
+            const __m256i seven = _mm256_set1_epi32(7);
+            a = _mm256_blendv_epi8(a, _mm256_permutevar8x32_epi32(more, lane),
+                                   _mm256_cmpgt_epi32(lane, seven));
+            b = _mm256_blendv_epi8(b, _mm256_permutevar8x32_epi32(more, next),
+                                   _mm256_cmpgt_epi32(next, seven));
+        }
         uint32_t* out = n == 8 ? row + x : rest; // the row's last few pixels blend onto a copy of them
         if (n < 8) std::memcpy(rest, row + x, static_cast<size_t>(n) * 4);
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, b))) == 0xff) {
+        if (!group.wide && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, b))) == 0xff) {
             const __m256i c = _mm256_permutevar8x32_epi32(
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flat + offset)), lane);
             // Opaque texels under a tint that keeps alpha whole give opaque pixels: stored as they are.

@@ -164,8 +164,9 @@ bool PlanGroups(const ColumnTap* taps, int count, TapGroup* groups) {
             hi = std::max(hi, t[k].index);
         }
         TapGroup& group = groups[g];
-        // Both taps of every column within the eight texels loaded from lo.
-        group.first = hi - lo <= 6 ? lo : -1;
+        // Both taps of every column within the eight (or sixteen) texels loaded from lo.
+        group.first = hi - lo <= 14 ? lo : -1;
+        group.wide = hi - lo > 6;
         spread += group.first < 0;
         for (int k = 0; k < 8; ++k) {
             group.lane[k] = t[k].index - lo;
