@@ -27,6 +27,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Surface.h"
 #include "promo/CrossPromoDownloader.h"
@@ -196,9 +197,15 @@ void BM_RenderDiveFrame(benchmark::State& state) {
     if (threads > 0) Engine::Rasterizer::SetThreadCount(threads);
     auto& render = Engine::RenderSystem::Get();
     render.RenderNow();
+    // The camera climbs between frames, as it does in a dive: the shaft and the toys move on screen
+    // while what rides with the camera (the machine's glass and frame) stays put. It steps up and
+    // back by turns, so no quad of the world lies where it lay the frame before.
+    Engine::Transform* camera = Engine::Camera::Main()->GetGameObject()->GetTransform();
+    const Engine::Vector3 cameraAt = camera->Position();
     double frameSeconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
+        camera->SetPosition(cameraAt + Engine::Vector3(0, (frames % 2) ? 0.f : 0.01f, 0));
         const auto start = Clock::now();
         render.RenderNow();
         frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
@@ -206,12 +213,14 @@ void BM_RenderDiveFrame(benchmark::State& state) {
     }
     const int64_t covered = Engine::Rasterizer::CoveredPixels(render.LastFrame(), render.LastDrawList());
     const double floorSeconds = PlushkoBench::PlainBlendSeconds(covered);
+    const double plainSeconds = PlushkoBench::PlainBlendSeconds(covered, false);
     state.counters["commands"] = static_cast<double>(render.LastDrawList().Size());
     state.counters["covered_frames"] =
         static_cast<double>(covered) /
         (static_cast<double>(render.LastFrame().Width()) * render.LastFrame().Height());
     state.counters["blend_floor_ms"] = floorSeconds * 1000;
     state.counters["vs_blend_floor"] = frames ? frameSeconds / static_cast<double>(frames) / floorSeconds : 0;
+    state.counters["vs_plain_floor"] = frames ? frameSeconds / static_cast<double>(frames) / plainSeconds : 0;
     state.counters["threads"] = Engine::Rasterizer::ThreadCount();
     Engine::Rasterizer::SetThreadCount(threadsBefore);
     Engine::Rasterizer::SetKernels(before);

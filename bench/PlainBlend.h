@@ -29,15 +29,16 @@ __attribute__((target("avx2"))) inline void OverLoopAvx2(uint32_t* __restrict d,
     OverLoop(d, s, n);
 }
 #endif
-inline void PlainOver(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n) {
+inline void PlainOver(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, bool widest) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (__builtin_cpu_supports("avx2")) return OverLoopAvx2(d, s, n);
+    if (widest && __builtin_cpu_supports("avx2")) return OverLoopAvx2(d, s, n);
 #endif
     OverLoop(d, s, n);
 }
 
-// Seconds one thread takes to blend `pixels` pixels (the best of a few tries).
-inline double PlainBlendSeconds(int64_t pixels) {
+// Seconds one thread takes to blend `pixels` pixels (the best of a few tries): with the widest
+// vectors the CPU has, or (`widest` false) as the loop compiles at the project's baseline flags.
+inline double PlainBlendSeconds(int64_t pixels, bool widest = true) {
     constexpr size_t FramePixels = 1080 * 1920;
     std::vector<uint32_t> src(FramePixels), dst(FramePixels);
     for (size_t i = 0; i < FramePixels; ++i) {
@@ -52,7 +53,7 @@ inline double PlainBlendSeconds(int64_t pixels) {
         const auto start = std::chrono::steady_clock::now();
         for (int64_t left = pixels; left > 0; left -= static_cast<int64_t>(FramePixels)) {
             const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(FramePixels)));
-            PlainOver(dst.data(), src.data(), n);
+            PlainOver(dst.data(), src.data(), n, widest);
             benchmark::DoNotOptimize(dst.data());
         }
         const double seconds =

@@ -1,6 +1,7 @@
 // The frame's bands: rows dealt to worker threads in chunks, the clear of what no opaque quad
 // repaints, and the thread count.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -10,8 +11,16 @@
 
 #include "engine/core/Compat.h"
 #include "engine/render/BandPool.h"
+#include "engine/render/RasterPlan.h"
 #include "engine/render/RasterRows.h"
 #include "engine/render/Texture.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PLUSHKO_CPU_RELAX() _mm_pause()
+#else
+#define PLUSHKO_CPU_RELAX() ((void)0)
+#endif
 
 namespace Engine {
 namespace {
@@ -30,11 +39,32 @@ BandPool& Pool() {
 struct FrameJob {
     Surface& target;
     const std::vector<DrawCommand>& commands;
+    const std::vector<Raster::StillColours*>& still;
+    std::vector<Raster::CommandPlan>& plans;
+    std::vector<Raster::ColumnArena>& arenas; // one per band
     int bands;
     uint32_t clear;
+    std::atomic<int> planned{0}; // bands done with their share of the plans
 };
 
-void DrawBand(const FrameJob& job, int band) {
+// Each band plans every bands-th command; all bands draw from all the plans once they are done.
+void PlanShare(FrameJob& job, int band) {
+    Raster::ColumnArena& arena = job.arenas[static_cast<size_t>(band)];
+    arena.Clear();
+    for (size_t k = static_cast<size_t>(band); k < job.commands.size(); k += static_cast<size_t>(job.bands))
+        Raster::PlanCommand(job.target, job.commands[k], !job.still[k] || !job.still[k]->complete, arena,
+                            job.plans[k]);
+    job.planned.fetch_add(1, std::memory_order_acq_rel);
+    for (int spins = 0; job.planned.load(std::memory_order_acquire) < job.bands; ++spins) {
+        if (spins < 64)
+            PLUSHKO_CPU_RELAX();
+        else
+            std::this_thread::yield();
+    }
+}
+
+void DrawBand(FrameJob& job, int band) {
+    PlanShare(job, band);
     Surface& target = job.target;
     const auto& commands = job.commands;
     const int width = target.Width(), height = target.Height();
@@ -42,21 +72,31 @@ void DrawBand(const FrameJob& job, int band) {
     rows.band = band;
     rows.bands = job.bands;
     // Rows that an opaque quad repaints whole need neither the clear nor what was drawn before.
-    thread_local std::vector<int> lastCover;
+    thread_local std::vector<int> lastCover, spanBegin, spanEnd;
     lastCover.assign(static_cast<size_t>(height), -1);
+    spanBegin.assign(static_cast<size_t>(height), 0);
+    spanEnd.assign(static_cast<size_t>(height), 0);
     int lastHiding = -1; // the last command that hides anything
     for (size_t k = 0; k < commands.size(); ++k)
-        if (Raster::MarkCoveredRows(target, commands[k], static_cast<int>(k), rows, lastCover.data()))
+        if (Raster::MarkCoveredRows(target, commands[k], job.plans[k], static_cast<int>(k), rows,
+                                    lastCover.data(), spanBegin.data(), spanEnd.data()))
             lastHiding = static_cast<int>(k);
-    for (int r = rows.FirstOwned(0); r < height; r = rows.FirstOwned(r + 1))
-        if (lastCover[static_cast<size_t>(r)] < 0) std::fill(target.Row(r), target.Row(r) + width, job.clear);
+    // Nor do the pixels an opaque quad repaints need the clear: whatever lands on them before it
+    // goes, and it reads none of them.
+    for (int r = rows.FirstOwned(0); r < height; r = rows.FirstOwned(r + 1)) {
+        if (lastCover[static_cast<size_t>(r)] >= 0) continue;
+        uint32_t* row = target.Row(r);
+        std::fill(row, row + spanBegin[static_cast<size_t>(r)], job.clear);
+        std::fill(row + std::max(spanBegin[static_cast<size_t>(r)], spanEnd[static_cast<size_t>(r)]),
+                  row + width, job.clear);
+    }
     for (size_t k = 0; k < commands.size(); ++k) {
         rows.command = static_cast<int>(k);
         rows.lastCover = rows.command < lastHiding ? lastCover.data() : nullptr;
         if (commands[k].blend == BlendMode::Additive)
-            Raster::DrawRows<true>(target, commands[k], 0, height, rows);
+            Raster::DrawRows<true>(target, commands[k], job.plans[k], 0, height, rows, job.still[k]);
         else
-            Raster::DrawRows<false>(target, commands[k], 0, height, rows);
+            Raster::DrawRows<false>(target, commands[k], job.plans[k], 0, height, rows, job.still[k]);
     }
 }
 
@@ -73,7 +113,15 @@ void Rasterizer::Draw(Surface& target, const DrawList& list, Color clearColor) {
                             (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.r) * 255)) << 16) |
                             (static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.g) * 255)) << 8) |
                             static_cast<uint32_t>(std::lround(Mathf::Clamp01(clear.b) * 255));
-    const FrameJob job{target, list.Commands(), parallel ? gThreads : 1, packed};
+    static std::vector<Raster::StillColours*> still;
+    Raster::ChooseStill(target, list.Commands(), still);
+    // Plans keep their buffers from frame to frame.
+    static std::vector<Raster::CommandPlan> plans;
+    if (plans.size() < list.Commands().size()) plans.resize(list.Commands().size());
+    const int bands = parallel ? gThreads : 1;
+    static std::vector<Raster::ColumnArena> arenas;
+    if (arenas.size() < static_cast<size_t>(bands)) arenas.resize(static_cast<size_t>(bands));
+    FrameJob job{target, list.Commands(), still, plans, arenas, bands, packed};
     if (!parallel) {
         DrawBand(job, 0);
         return;

@@ -95,9 +95,15 @@ template <bool kAdditive> inline void PutFiltered(uint32_t* dst, uint32_t c) {
 }
 
 // Texel positions in 16.16 fixed point, kept in 64 bits so uv regions far outside [0, 1] cannot
-// overflow; the sampler clamps them into the image.
+// overflow; the sampler clamps them into the image. Rounds half away from zero as llround does,
+// without its library call (a few per row and one per column of every quad): the truncation and
+// the remainder are both exact in double.
 inline int64_t Fixed(double texels) {
-    return std::llround(std::clamp(texels, -1e12, 1e12) * 65536.0);
+    const double y = std::clamp(texels, -1e12, 1e12) * 65536.0;
+    if (!(std::fabs(y) < 9e18)) return std::llround(y); // NaN
+    const auto whole = static_cast<int64_t>(y);
+    const double rest = y - static_cast<double>(whole);
+    return whole + (rest >= 0.5) - (rest <= -0.5);
 }
 
 struct TexSampler {
@@ -120,6 +126,17 @@ struct ColumnTap {
 struct TapRun {
     int32_t index; // texel index in the padded row, shared by the columns [begin, end)
     int begin, end;
+};
+
+// Eight neighbouring columns of a magnified quad whose taps fall within eight texels of the blended
+// row (sixteen, two loads, for a minified one): lane permutations give all their texel pairs. The weights sit
+// in the lanes of the pixels they weigh, in the order the per-lane unpacks give (pixels 0, 1 | 4, 5 and 2, 3
+// | 6, 7).
+struct alignas(32) TapGroup {
+    int32_t lane[8]; // each column's left texel, counted from `first`
+    uint16_t weightLo[16], weightHi[16];
+    int32_t first; // texel index in the padded row; -1 when the taps spread too far
+    int32_t wide;  // the taps spread past eight texels (up to sixteen: a minified quad)
 };
 
 inline uint32_t TintPixel(uint32_t c, const Tint& tint) {
@@ -154,10 +171,10 @@ inline __m128i TapWeights(const ColumnTap* t) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(words, _MM_SHUFFLE(2, 2, 2, 2)), _MM_SHUFFLE(2, 2, 2, 2));
 }
 
-// Blends four colours (two registers of two) into row[0..3].
-template <bool kAdditive> inline void Blend4(uint32_t* row, __m128i lo, __m128i hi) {
+// Blends four packed colours into row[0..3]. Four opaque ones are stored and four clear ones leave
+// the row, which the blend itself would give too.
+template <bool kAdditive> inline void Put4(uint32_t* row, __m128i src) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i src = _mm_packus_epi16(lo, hi);
     __m128i* p = reinterpret_cast<__m128i*>(row);
     if constexpr (kAdditive) {
         _mm_storeu_si128(p, _mm_adds_epu8(src, _mm_loadu_si128(p)));
@@ -169,9 +186,20 @@ template <bool kAdditive> inline void Blend4(uint32_t* row, __m128i lo, __m128i 
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(src, zero)) == 0xffff) return;
         const __m128i d = _mm_loadu_si128(p);
-        _mm_storeu_si128(p, _mm_packus_epi16(Over16(lo, _mm_unpacklo_epi8(d, zero)),
-                                             Over16(hi, _mm_unpackhi_epi8(d, zero))));
+        _mm_storeu_si128(p,
+                         _mm_packus_epi16(Over16(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(d, zero)),
+                                          Over16(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(d, zero))));
     }
+}
+// Blends four colours (two registers of two) into row[0..3].
+template <bool kAdditive> inline void Blend4(uint32_t* row, __m128i lo, __m128i hi) {
+    Put4<kAdditive>(row, _mm_packus_epi16(lo, hi));
+}
+// Lanes in memory order of 0xAARRGGBB: b, g, r, a (twice: two pixels).
+inline __m128i TintLanes(const Tint& tint) {
+    return _mm_set_epi16(static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
+                         static_cast<short>(tint.b), static_cast<short>(tint.a), static_cast<short>(tint.r),
+                         static_cast<short>(tint.g), static_cast<short>(tint.b));
 }
 #endif
 

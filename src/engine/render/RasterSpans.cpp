@@ -158,7 +158,8 @@ void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, u
     const __m128i zero = _mm_setzero_si128();
     const __m128i w1 = _mm_set1_epi16(static_cast<short>(fy)),
                   w0 = _mm_set1_epi16(static_cast<short>(256 - fy));
-    for (; i + 4 <= count; i += 4) {
+    // Whole groups, past count into the room that the texture copies and the lines have.
+    for (; i < count; i += 4) {
         __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
         __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), w0),
@@ -336,7 +337,7 @@ bool FlatRowSpan(const SpanKernels& k, uint32_t* row, int begin, int end, const 
     const int count = static_cast<int>(std::max(U, last) >> 16) - first + 2;
     thread_local std::vector<uint32_t> line;
     thread_local std::vector<ColumnTap> taps;
-    line.resize(static_cast<size_t>(count));
+    line.resize(static_cast<size_t>(count) + 8);
     const uint32_t* a = t.pixels + static_cast<size_t>(v >> 16) * t.stride + first;
     k.blendRows(a, a + t.stride, line.data(), count, (v >> 8) & 0xff);
     if (dU == 65536) {
@@ -357,9 +358,8 @@ bool FlatRowSpan(const SpanKernels& k, uint32_t* row, int begin, int end, const 
 template <bool kAdditive>
 void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
              size_t runCount, const uint32_t* line, int lineStart, const Tint& tint) {
-    const TapRun* first =
-        std::partition_point(runs, runs + runCount, [&](const TapRun& r) { return r.end <= begin; });
-    for (const TapRun* run = first; run != runs + runCount && run->begin < end; ++run) {
+    for (const TapRun* run = FirstRun(runs, runCount, begin); run != runs + runCount && run->begin < end;
+         ++run) {
         const int b0 = std::max(run->begin, begin), b1 = std::min(run->end, end);
         const uint32_t* p = line + (run->index - lineStart);
         const uint32_t a = p[0], b = p[1];
@@ -371,10 +371,20 @@ void RunSpan(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* t
     }
 }
 
+template <bool kAdditive> void PutRow(uint32_t* row, const uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+        Put4<kAdditive>(row + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+    for (; i < n; ++i)
+        PutFiltered<kAdditive>(row + i, src[i]);
+}
+
 namespace {
 template <bool kAdditive>
 void RunSpanEntry(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
-                  size_t runCount, const uint32_t* line, int lineStart, const Tint& tint) {
+                  size_t runCount, const uint32_t* line, int lineStart, const Tint& tint, bool) {
     RunSpan<kAdditive>(row, begin, end, colBegin, taps, runs, runCount, line, lineStart, tint);
 }
 } // namespace
@@ -382,7 +392,8 @@ void RunSpanEntry(uint32_t* row, int begin, int end, int colBegin, const ColumnT
 const SpanKernels& BaselineKernels() {
     static const SpanKernels kernels {
         &BlendRows, {&RunSpanEntry<false>, &RunSpanEntry<true>},
-            {&SeparableSpan<false>, &SeparableSpan<true>},
+            {&SeparableSpan<false>, &SeparableSpan<true>}, {nullptr, nullptr},
+            {&PutRow<false>, &PutRow<true>},
 #if defined(__SSE2__)
             {&UnitStepSpan<false>, &UnitStepSpan<true>},
 #else
@@ -416,6 +427,12 @@ template void CopySpan<false, false>(uint32_t*, int, int, const uint32_t*, const
 template void CopySpan<false, true>(uint32_t*, int, int, const uint32_t*, const Tint&);
 template void CopySpan<true, false>(uint32_t*, int, int, const uint32_t*, const Tint&);
 template void CopySpan<true, true>(uint32_t*, int, int, const uint32_t*, const Tint&);
+template void RunSpan<false>(uint32_t*, int, int, int, const ColumnTap*, const TapRun*, size_t,
+                             const uint32_t*, int, const Tint&);
+template void RunSpan<true>(uint32_t*, int, int, int, const ColumnTap*, const TapRun*, size_t,
+                            const uint32_t*, int, const Tint&);
+template void PutRow<false>(uint32_t*, const uint32_t*, int);
+template void PutRow<true>(uint32_t*, const uint32_t*, int);
 #if defined(__SSE2__)
 template void UnitStepSpan<false>(uint32_t*, int, int, const uint32_t*, uint32_t, const Tint&);
 template void UnitStepSpan<true>(uint32_t*, int, int, const uint32_t*, uint32_t, const Tint&);

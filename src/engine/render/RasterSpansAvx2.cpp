@@ -4,6 +4,9 @@
 // the rest of the program, inline library code included, can pick up an instruction the CPU may lack.
 #include "engine/render/RasterSpans.h"
 
+#include <cstring>
+#include <vector>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__EMSCRIPTEN__)
 #include <immintrin.h>
 #define PLUSHKO_HAVE_AVX2 1
@@ -66,7 +69,7 @@ AVX2 void BlendRows8(const uint32_t* a, const uint32_t* b, uint32_t* out, int co
     const __m256i w1 = _mm256_set1_epi16(static_cast<short>(fy)),
                   w0 = _mm256_set1_epi16(static_cast<short>(256 - fy));
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; i < count; i += 8) { // whole groups, as the baseline
         const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
         const __m256i lo =
@@ -79,32 +82,6 @@ AVX2 void BlendRows8(const uint32_t* a, const uint32_t* b, uint32_t* out, int co
                               8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
     }
-    BlendRows(a + i, b + i, out + i, count - i, fy);
-}
-
-template <bool kAdditive> AVX2 void ColorSpan8(uint32_t* row, int begin, int end, uint32_t c) {
-    // An opaque colour is a fill and a clear one draws nothing: the baseline's short ways.
-    if (!kAdditive && ((c >> 24) == 255 || (c >> 24) == 0)) return ColorSpan<kAdditive>(row, begin, end, c);
-    int i = begin;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i c8 = _mm256_set1_epi32(static_cast<int>(c));
-    const __m256i c16 = _mm256_unpacklo_epi8(c8, zero);
-    const __m256i f = OverFactor8(c16);
-    const int simdEnd = kAdditive || Bounded(c) ? end : begin;
-    for (; i + 8 <= simdEnd; i += 8) {
-        __m256i* p = reinterpret_cast<__m256i*>(row + i);
-        const __m256i d = _mm256_loadu_si256(p);
-        if constexpr (kAdditive) {
-            _mm256_storeu_si256(p, _mm256_adds_epu8(c8, d));
-        } else {
-            const __m256i lo = _mm256_add_epi16(
-                c16, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), f), 8));
-            const __m256i hi = _mm256_add_epi16(
-                c16, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), f), 8));
-            _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
-        }
-    }
-    ColorSpan<kAdditive>(row, i, end, c);
 }
 
 // Four columns' weights, one per pixel's four lanes: [w0 w1 | w2 w3].
@@ -131,25 +108,6 @@ template <bool kAdditive> AVX2 inline void Blend4x2(uint32_t* row, __m256i first
                       _mm256_permute2x128_si256(first, second, 0x31));
 }
 
-template <bool kAdditive>
-AVX2 void LerpSpan8(uint32_t* row, int begin, int end, uint32_t a, uint32_t b, const ColumnTap* taps,
-                    const Tint& tint) {
-    int i = begin;
-    // a a | a a in the low halves and b b | b b in the high ones, as Weigh4 reads texel pairs.
-    const __m128i ab =
-        _mm_unpacklo_epi64(_mm_set1_epi32(static_cast<int>(a)), _mm_set1_epi32(static_cast<int>(b)));
-    const __m256i pairs = _mm256_set_m128i(ab, ab);
-    const __m256i tintv = TintLanes8(tint);
-    const bool tinted = !tint.identity;
-    const int simdEnd = kAdditive || tint.bounded ? end : begin;
-    for (; i + 8 <= simdEnd; i += 8) {
-        const ColumnTap* t = taps + (i - begin);
-        Blend4x2<kAdditive>(row + i, Weigh4(pairs, TapWeights4(t), tinted, tintv),
-                            Weigh4(pairs, TapWeights4(t + 4), tinted, tintv));
-    }
-    LerpSpan<kAdditive>(row, i, end, a, b, taps + (i - begin), tint);
-}
-
 // The texel pairs of four columns: per 128-bit lane, two columns' left texels then their right ones.
 AVX2 inline __m256i Pairs4(const ColumnTap* t, const uint32_t* line, int lineStart) {
     auto texels = [&](const ColumnTap& tap) {
@@ -172,6 +130,126 @@ AVX2 void SeparableSpan8(uint32_t* row, int begin, int end, int colBegin, const 
                             Weigh4(Pairs4(t + 4, line, lineStart), TapWeights4(t + 4), tinted, tintv));
     }
     SeparableSpan<kAdditive>(row, i, end, colBegin, taps, line, lineStart, tint);
+}
+
+// Eight packed colours into row[0..7], as Put4 blends four.
+template <bool kAdditive> AVX2 inline void Put8(uint32_t* row, __m256i src) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i* p = reinterpret_cast<__m256i*>(row);
+    if constexpr (kAdditive) {
+        _mm256_storeu_si256(p, _mm256_adds_epu8(src, _mm256_loadu_si256(p)));
+    } else {
+        if (_mm256_testz_si256(src, src)) return;
+        const auto opaque =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, _mm256_set1_epi8(-1))));
+        if ((opaque & 0x88888888u) == 0x88888888u) {
+            _mm256_storeu_si256(p, src);
+            return;
+        }
+        const __m256i d = _mm256_loadu_si256(p);
+        _mm256_storeu_si256(
+            p, _mm256_packus_epi16(Over16x8(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero)),
+                                   Over16x8(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero))));
+    }
+}
+
+// out[i] = line[i] under the tint, in whole groups of eight (both have the room).
+AVX2 inline void TintRow8(const uint32_t* line, uint32_t* out, int count, __m256i tintv) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (int i = 0; i < count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), tintv), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), tintv), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+}
+
+// The eight columns of a group, filtered from their texel pairs a, b and tinted, in Blend8's order.
+AVX2 inline void GroupPixels(const TapGroup& group, __m256i a, __m256i b, bool tinted, __m256i tintv,
+                             __m256i& lo, __m256i& hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i wLo = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightLo));
+    const __m256i wHi = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.weightHi));
+    lo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(k256, wLo)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wLo)),
+        8);
+    hi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(k256, wHi)),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wHi)),
+        8);
+    if (tinted) {
+        lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tintv), 8);
+        hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tintv), 8);
+    }
+}
+
+template <bool kAdditive>
+AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapGroup* groups,
+                     const ColumnTap* taps, const uint32_t* line, int lineStart, int lineCount,
+                     const Tint& tint, bool opaque) {
+    if (!kAdditive && !tint.bounded)
+        return SeparableSpan<kAdditive>(row, begin, end, colBegin, taps, line, lineStart, tint);
+    int g = (begin - colBegin + 7) / 8;
+    int x = colBegin + 8 * g;
+    if (x > begin)
+        SeparableSpan8<kAdditive>(row, begin, x < end ? x : end, colBegin, taps, line, lineStart, tint);
+    const __m256i tintv = TintLanes8(tint);
+    const bool tinted = !tint.identity;
+    // A group whose every pair is two equal texels shows those texels as they are, tinted (magnified
+    // art is mostly flat): one permutation of the tinted row, which is tinted once for the row.
+    thread_local std::vector<uint32_t> tintedLine;
+    const uint32_t* flat = line;
+    if (tinted) {
+        tintedLine.resize(static_cast<size_t>(lineCount) + 8);
+        TintRow8(line, tintedLine.data(), lineCount, tintv);
+        flat = tintedLine.data();
+    }
+    const __m256i one = _mm256_set1_epi32(1);
+    uint32_t rest[8];
+    for (; x < end; x += 8, ++g) {
+        const TapGroup& group = groups[g];
+        const int n = end - x < 8 ? end - x : 8;
+        if (group.first < 0) {
+            SeparableSpan8<kAdditive>(row, x, x + n, colBegin, taps, line, lineStart, tint);
+            continue;
+        }
+        const int offset = group.first - lineStart;
+        const __m256i lane = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.lane));
+        const __m256i next = _mm256_add_epi32(lane, one);
+        const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + offset));
+        __m256i a = _mm256_permutevar8x32_epi32(texels, lane);
+        __m256i b = _mm256_permutevar8x32_epi32(texels, next);
+        if (group.wide) {
+            // Lanes 8 and up come from the next eight texels (a permutation reads an index's low bits).
+            const __m256i more = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + offset + 8));
+            const __m256i seven = _mm256_set1_epi32(7);
+            a = _mm256_blendv_epi8(a, _mm256_permutevar8x32_epi32(more, lane),
+                                   _mm256_cmpgt_epi32(lane, seven));
+            b = _mm256_blendv_epi8(b, _mm256_permutevar8x32_epi32(more, next),
+                                   _mm256_cmpgt_epi32(next, seven));
+        }
+        uint32_t* out = n == 8 ? row + x : rest; // the row's last few pixels blend onto a copy of them
+        if (n < 8) std::memcpy(rest, row + x, static_cast<size_t>(n) * 4);
+        if (!group.wide && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, b))) == 0xff) {
+            const __m256i c = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flat + offset)), lane);
+            // Opaque texels under a tint that keeps alpha whole give opaque pixels: stored as they are.
+            if (!kAdditive && opaque)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), c);
+            else
+                Put8<kAdditive>(out, c);
+        } else {
+            __m256i lo, hi;
+            GroupPixels(group, a, b, tinted, tintv, lo, hi);
+            if (!kAdditive && opaque)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(lo, hi));
+            else
+                Blend8<kAdditive>(out, lo, hi);
+        }
+        if (n < 8) std::memcpy(row + x, rest, static_cast<size_t>(n) * 4);
+    }
 }
 
 template <bool kAdditive>
@@ -206,29 +284,65 @@ AVX2 void UnitStepSpan8(uint32_t* row, int begin, int end, const uint32_t* line,
     UnitStepSpan<kAdditive>(row, i, end, line + (i - begin), weight, tint);
 }
 
+template <bool kAdditive> AVX2 void PutRow8(uint32_t* row, const uint32_t* src, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Put8<kAdditive>(row + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+    PutRow<kAdditive>(row + i, src + i, n - i);
+}
+
+// The colours of a row of runs, out[x] for column begin + x, eight at a time while out has room for
+// a run's last group (a clear run is stored as clear). False, part written, at a colour the lanes
+// would blend otherwise than Put does.
 template <bool kAdditive>
-AVX2 void RunSpan8(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
-                   size_t runCount, const uint32_t* line, int lineStart, const Tint& tint) {
-    // The first run that ends after `begin` (runs are in column order).
-    size_t lo = 0, hi = runCount;
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (runs[mid].end <= begin)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    for (const TapRun* run = runs + lo; run != runs + runCount && run->begin < end; ++run) {
-        const int b0 = run->begin > begin ? run->begin : begin;
-        const int b1 = run->end < end ? run->end : end;
+AVX2 bool ExpandRuns8(uint32_t* out, int room, int begin, int end, int colBegin, const ColumnTap* taps,
+                      const TapRun* run, const TapRun* last, const uint32_t* line, int lineStart,
+                      const Tint& tint) {
+    const __m256i tintv = TintLanes8(tint);
+    const bool tinted = !tint.identity;
+    const ColumnTap* t = taps + (begin - colBegin);
+    for (; run != last && run->begin < end; ++run) {
+        const int x1 = (run->end < end ? run->end : end) - begin;
+        int x = (run->begin > begin ? run->begin : begin) - begin;
         const uint32_t* p = line + (run->index - lineStart);
         const uint32_t a = p[0], b = p[1];
-        if ((a | b) == 0) continue;
-        if (a == b)
-            ColorSpan8<kAdditive>(row, b0, b1, TintPixel(a, tint));
-        else
-            LerpSpan8<kAdditive>(row, b0, b1, a, b, taps + (b0 - colBegin), tint);
+        if (a == b) {
+            const uint32_t c = TintPixel(a, tint);
+            if (!kAdditive && !Bounded(c)) return false;
+            const __m256i c8 = _mm256_set1_epi32(static_cast<int>(c));
+            for (; x < x1 && x + 8 <= room; x += 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), c8);
+            for (; x < x1; ++x)
+                out[x] = c;
+            continue;
+        }
+        const __m128i ab =
+            _mm_unpacklo_epi64(_mm_set1_epi32(static_cast<int>(a)), _mm_set1_epi32(static_cast<int>(b)));
+        const __m256i pairs = _mm256_set_m128i(ab, ab);
+        for (; x < x1 && x + 8 <= room; x += 8) {
+            const __m256i first = Weigh4(pairs, TapWeights4(t + x), tinted, tintv);
+            const __m256i second = Weigh4(pairs, TapWeights4(t + x + 4), tinted, tintv);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                _mm256_packus_epi16(_mm256_permute2x128_si256(first, second, 0x20),
+                                                    _mm256_permute2x128_si256(first, second, 0x31)));
+        }
+        for (; x < x1; ++x)
+            out[x] = TintPixel(Lerp(a, b, t[x].weight), tint);
     }
+    return true;
+}
+
+template <bool kAdditive>
+AVX2 void RunSpan8(uint32_t* row, int begin, int end, int colBegin, const ColumnTap* taps, const TapRun* runs,
+                   size_t runCount, const uint32_t* line, int lineStart, const Tint& tint, bool opaque) {
+    // An opaque row stores its colours eight at a time, a run's last group spilling into the next
+    // run's pixels (which that run writes again); runs of a few pixels would otherwise spend most of
+    // their time in their ragged ends.
+    if (opaque && !kAdditive &&
+        ExpandRuns8<kAdditive>(row + begin, end - begin, begin, end, colBegin, taps,
+                               FirstRun(runs, runCount, begin), runs + runCount, line, lineStart, tint))
+        return;
+    RunSpan<kAdditive>(row, begin, end, colBegin, taps, runs, runCount, line, lineStart, tint);
 }
 
 #undef AVX2
@@ -240,6 +354,8 @@ const SpanKernels* Avx2Kernels() {
         &BlendRows8,
         {&RunSpan8<false>, &RunSpan8<true>},
         {&SeparableSpan8<false>, &SeparableSpan8<true>},
+        {&GroupSpan8<false>, &GroupSpan8<true>},
+        {&PutRow8<false>, &PutRow8<true>},
         {&UnitStepSpan8<false>, &UnitStepSpan8<true>},
     };
     static const bool supported = __builtin_cpu_supports("avx2");

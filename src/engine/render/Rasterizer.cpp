@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/RasterPlan.h"
 #include "engine/render/RasterRows.h"
 #include "engine/render/RasterSpans.h"
 #include "engine/render/Texture.h"
@@ -12,38 +13,6 @@
 namespace Engine {
 namespace Raster {
 namespace {
-
-// Solves lo <= a + b*i < hi for whole i and narrows [begin, end) to it.
-inline void Narrow(double a, double b, double lo, double hi, int& begin, int& end) {
-    // The bounding rows and columns already settle which pixel centres on an edge belong to the quad;
-    // without this slack a rounding error in u or v drops them too, and two quads sharing an edge (a
-    // sliced panel) leave a line of pixels that neither draws.
-    constexpr double Slack = 1e-7;
-    lo -= Slack;
-    hi += Slack;
-    if (std::fabs(b) < 1e-12) {
-        if (a < lo || a >= hi) end = begin;
-        return;
-    }
-    double s0 = (lo - a) / b, s1 = (hi - a) / b;
-    double first, last; // i in [first, last) after rounding
-    if (b > 0) {
-        first = std::ceil(s0);
-        last = std::ceil(s1);
-    } else {
-        first = std::floor(s1) + 1;
-        last = std::floor(s0) + 1;
-    }
-    first = std::max(first, static_cast<double>(begin));
-    last = std::min(last, static_cast<double>(end));
-    begin = static_cast<int>(first);
-    end = std::max(begin, static_cast<int>(last));
-}
-
-struct Setup {
-    // u, v of the centre of pixel (0, row 0) and their steps per pixel and per row (rows go down).
-    double u0, v0, dux, dvx, duy, dvy;
-};
 
 bool MakeSetup(const DrawCommand& c, int height, Setup& s) {
     double det = static_cast<double>(c.axisX.x) * c.axisY.y - static_cast<double>(c.axisX.y) * c.axisY.x;
@@ -73,22 +42,6 @@ inline bool InsideRadial(double u, double v, const QuadFill& fill) {
 
 // The kernels in use, chosen once from what the CPU offers.
 const SpanKernels* gKernels = Avx2Kernels() ? Avx2Kernels() : &BaselineKernels();
-
-// Where a quad lands: its rows and columns after clipping, and its (u, v) per pixel.
-struct QuadRows {
-    int colBegin = 0, colEnd = 0, rBegin = 0, rEnd = 0;
-    Setup s{};
-    double uLo = 0, uHi = 1, vLo = 0, vHi = 1;
-    bool radial = false;
-
-    // Narrows [colBegin, colEnd) to the pixels of row r inside the quad (and its fill).
-    void Columns(int r, int& begin, int& end) const {
-        begin = colBegin;
-        end = colEnd;
-        Narrow(s.u0 + s.duy * r, s.dux, uLo, uHi, begin, end);
-        Narrow(s.v0 + s.dvy * r, s.dvx, vLo, vHi, begin, end);
-    }
-};
 
 // False when the command draws nothing in the rows [rowBegin, rowEnd).
 bool MakeQuadRows(const Surface& target, const DrawCommand& cmd, bool additive, int rowBegin, int rowEnd,
@@ -131,41 +84,46 @@ bool MakeQuadRows(const Surface& target, const DrawCommand& cmd, bool additive, 
     } else if (fill.method == FillMethod::Radial360 && fill.amount < 1) {
         q.radial = true;
     }
+    q.Prepare();
     return true;
 }
 
 } // namespace
 
-// Marks the rows of the band that the command repaints whole with opaque pixels, whatever was there:
-// every path stores an opaque result without reading the row. Gives whether it marked any.
-bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, int index, const BandRows& rows,
-                     int* lastCover) {
-    if (cmd.blend != BlendMode::Alpha || MakeTint(cmd.color).a != 256) return false;
-    if (cmd.texture && !cmd.texture->IsOpaque()) return false;
+bool QuadExtent(const Surface& target, const DrawCommand& cmd, int& rBegin, int& rEnd, int64_t& area) {
     QuadRows q;
-    if (!MakeQuadRows(target, cmd, false, 0, target.Height(), q) || q.radial) return false;
-    if (q.colBegin != 0 || q.colEnd != target.Width()) return false;
+    if (!MakeQuadRows(target, cmd, cmd.blend == BlendMode::Additive, 0, target.Height(), q)) return false;
+    rBegin = q.rBegin;
+    rEnd = q.rEnd;
+    area = static_cast<int64_t>(q.rEnd - q.rBegin) * (q.colEnd - q.colBegin);
+    return true;
+}
+
+// Marks the rows of the band that the command repaints whole with opaque pixels, whatever was there:
+// every path stores an opaque result without reading the row. Gives whether it marked any. In the
+// other rows it keeps the widest span that an opaque command repaints so.
+bool MarkCoveredRows(const Surface& target, const DrawCommand& cmd, const CommandPlan& plan, int index,
+                     const BandRows& rows, int* lastCover, int* spanBegin, int* spanEnd) {
+    if (!plan.draws || plan.q.radial || cmd.blend != BlendMode::Alpha || plan.tint.a != 256) return false;
+    if (cmd.texture && !cmd.texture->IsOpaque()) return false;
+    const QuadRows& q = plan.q;
+    const int width = target.Width();
     bool any = false;
     for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
         int begin, end;
         q.Columns(r, begin, end);
-        if (begin == 0 && end == target.Width()) {
+        if (begin == 0 && end == width) {
             lastCover[r] = index;
             any = true;
+        } else if (end - begin > spanEnd[r] - spanBegin[r]) {
+            spanBegin[r] = begin;
+            spanEnd[r] = end;
         }
     }
     return any;
 }
 
 namespace {
-
-// Where a command's texture lies under the pixels: the sampler and the texel position (in the padded
-// image, one texel of border, rows from the top) of pixel (0, row 0) with its steps per pixel and row.
-struct TextureMap {
-    TexSampler sampler{};
-    double u0 = 0, v0 = 0, dux = 0, dvx = 0, duy = 0, dvy = 0;
-    bool opaque = false, oneToOne = false;
-};
 
 TextureMap MapTexture(const DrawCommand& cmd, const Texture& tex, const Setup& s, const Tint& tint,
                       bool additive) {
@@ -190,22 +148,50 @@ TextureMap MapTexture(const DrawCommand& cmd, const Texture& tex, const Setup& s
     return m;
 }
 
-// The columns of a separable quad, shared by all its rows: each column's tap, the texels a blended
-// row needs, and the runs of columns that share a tap.
-struct ColumnPlan {
-    std::vector<ColumnTap>& taps;
-    std::vector<TapRun>& runs;
-    int lineStart = 0, lineCount = 0;
-    bool useRuns = false;
-};
+// Groups of eight columns for kernels that permute lanes (the `count` taps from `taps`); false when
+// too few of them qualify.
+bool PlanGroups(const ColumnTap* taps, int count, TapGroup* groups) {
+    const size_t groupCount = static_cast<size_t>(count + 7) / 8;
+    size_t spread = 0;
+    for (size_t g = 0; g < groupCount; ++g) {
+        // The last group repeats its last column into the lanes past the quad.
+        ColumnTap t[8];
+        for (int k = 0; k < 8; ++k)
+            t[k] = taps[std::min(8 * g + static_cast<size_t>(k), static_cast<size_t>(count) - 1)];
+        int32_t lo = t[0].index, hi = t[0].index;
+        for (int k = 1; k < 8; ++k) {
+            lo = std::min(lo, t[k].index);
+            hi = std::max(hi, t[k].index);
+        }
+        TapGroup& group = groups[g];
+        // Both taps of every column within the eight (or sixteen) texels loaded from lo.
+        group.first = hi - lo <= 14 ? lo : -1;
+        group.wide = hi - lo > 6;
+        spread += group.first < 0;
+        for (int k = 0; k < 8; ++k) {
+            group.lane[k] = t[k].index - lo;
+            const auto w = static_cast<uint16_t>(t[k].weight);
+            // Pixels 0, 1 | 4, 5 in weightLo and 2, 3 | 6, 7 in weightHi, four lanes each.
+            uint16_t* lanes = (k & 2) ? group.weightHi : group.weightLo;
+            const int slot = (k & 1) + (k >= 4 ? 2 : 0);
+            std::fill(lanes + 4 * slot, lanes + 4 * slot + 4, w);
+        }
+    }
+    return spread * 4 <= groupCount;
+}
 
-void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnPlan& plan) {
-    plan.taps.resize(static_cast<size_t>(colEnd - colBegin));
+void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnArena& arena, ColumnPlan& plan) {
+    const int count = colEnd - colBegin;
+    plan.arena = &arena;
+    // The run kernels read a group of taps past the last column.
+    plan.tapsAt = arena.taps.Append(static_cast<size_t>(count) + 8);
+    ColumnTap* taps = arena.taps.Data() + plan.tapsAt;
+    std::fill(taps + count, taps + count + 8, ColumnTap{0, 0});
     double tu = m.u0 + m.dux * colBegin - 0.5;
     int lo = m.sampler.stride, hi = 0;
-    for (int i = colBegin; i < colEnd; ++i, tu += m.dux) {
+    for (int i = 0; i < count; ++i, tu += m.dux) {
         auto U = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tu), 0, m.sampler.maxU));
-        ColumnTap& tap = plan.taps[static_cast<size_t>(i - colBegin)];
+        ColumnTap& tap = taps[i];
         tap.index = U >> 16;
         tap.weight = (U >> 8) & 0xff;
         lo = std::min(lo, tap.index);
@@ -213,16 +199,30 @@ void PlanColumns(const TextureMap& m, int colBegin, int colEnd, ColumnPlan& plan
     }
     plan.lineStart = lo;
     plan.lineCount = std::max(0, hi - lo + 1);
-    plan.runs.clear();
-    for (int i = colBegin; i < colEnd; ++i) {
-        const int32_t index = plan.taps[static_cast<size_t>(i - colBegin)].index;
-        if (plan.runs.empty() || plan.runs.back().index != index)
-            plan.runs.push_back({index, i, i + 1});
-        else
-            plan.runs.back().end = i + 1;
+    // Groups of lanes beat runs and single columns where the kernels have them.
+    plan.useGroups = false;
+    plan.groupsAt = arena.groups.Size();
+    if (gKernels->groupSpan[0]) {
+        arena.groups.Append(static_cast<size_t>(count + 7) / 8);
+        plan.useGroups = PlanGroups(taps, count, arena.groups.Data() + plan.groupsAt);
+        if (!plan.useGroups) arena.groups.Resize(plan.groupsAt);
     }
+    plan.useRuns = false;
+    plan.runCount = 0;
+    plan.runsAt = arena.runs.Size();
+    if (plan.useGroups) return;
+    // One run per texel index: at most one per column.
+    arena.runs.Append(static_cast<size_t>(count));
+    TapRun* runs = arena.runs.Data() + plan.runsAt;
+    for (int i = 0; i < count; ++i) {
+        if (plan.runCount == 0 || runs[plan.runCount - 1].index != taps[i].index)
+            runs[plan.runCount++] = {taps[i].index, colBegin + i, colBegin + i + 1};
+        else
+            runs[plan.runCount - 1].end = colBegin + i + 1;
+    }
+    arena.runs.Resize(plan.runsAt + plan.runCount);
     // Runs pay off once they are a few pixels long; minified quads keep the per-pixel loop.
-    plan.useRuns = plan.runs.size() * 4 <= static_cast<size_t>(colEnd - colBegin);
+    plan.useRuns = plan.runCount * 4 <= static_cast<size_t>(count);
 }
 
 // Rare (progress rings): tests each pixel of row r, then draws it as a one-pixel span.
@@ -288,70 +288,111 @@ void FilterRow(const SpanKernels& kernels, uint32_t* row, int begin, int end, do
 
 } // namespace
 
+void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, ColumnArena& arena,
+                 CommandPlan& plan) {
+    const bool additive = cmd.blend == BlendMode::Additive;
+    plan.q = QuadRows{}; // the plan is reused: only a fill sets some of its fields
+    plan.draws = MakeQuadRows(target, cmd, additive, 0, target.Height(), plan.q);
+    plan.full = full;
+    if (!plan.draws) return;
+    plan.tint = MakeTint(cmd.color);
+    const Texture* tex = cmd.texture.get();
+    plan.opaqueRuns = tex && !additive && tex->IsOpaque() && plan.tint.a == 256;
+    plan.separable = false;
+    if (!full) return;
+    const Tint& tint = plan.tint;
+    if (!tex) {
+        plan.solid = (std::min<uint32_t>(tint.a, 255) << 24) | (std::min<uint32_t>(tint.r, 255) << 16) |
+                     (std::min<uint32_t>(tint.g, 255) << 8) | std::min<uint32_t>(tint.b, 255);
+        return;
+    }
+    const QuadRows& q = plan.q;
+    const TextureMap& m = plan.m = MapTexture(cmd, *tex, q.s, tint, additive);
+    // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
+    plan.separable = !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 && std::fabs(m.dvx) < 1e-9 &&
+                     std::fabs(m.dux) <= 2.0;
+    if (plan.separable) PlanColumns(m, q.colBegin, q.colEnd, arena, plan.columns);
+}
+
 template <bool kAdditive>
-void DrawRows(Surface& target, const DrawCommand& cmd, int rowBegin, int rowEnd, const BandRows& rows) {
-    QuadRows q;
-    if (!MakeQuadRows(target, cmd, kAdditive, rowBegin, rowEnd, q)) return;
-    const Tint tint = MakeTint(cmd.color);
+void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, int rowBegin, int rowEnd,
+              const BandRows& rows, StillColours* still) {
+    if (!plan.draws) return;
+    const QuadRows& q = plan.q;
+    const Tint& tint = plan.tint;
+    const TextureMap& m = plan.m;
+    const ColumnPlan& columns = plan.columns;
     const Texture* tex = cmd.texture.get();
     const SpanKernels& kernels = *gKernels;
-
-    uint32_t solid = 0;
-    if (!tex) {
-        solid = (std::min<uint32_t>(tint.a, 255) << 24) | (std::min<uint32_t>(tint.r, 255) << 16) |
-                (std::min<uint32_t>(tint.g, 255) << 8) | std::min<uint32_t>(tint.b, 255);
-    }
-    const TextureMap m = tex ? MapTexture(cmd, *tex, q.s, tint, kAdditive) : TextureMap{};
-
-    // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
-    const bool separable = tex && !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 &&
-                           std::fabs(m.dvx) < 1e-9 && std::fabs(m.dux) <= 2.0;
-    thread_local std::vector<ColumnTap> taps;
+    // The blended texel row of a separable quad, with the room the group kernels read past it.
     thread_local std::vector<uint32_t> line;
-    thread_local std::vector<TapRun> runs;
-    ColumnPlan columns{taps, runs};
-    if (separable) {
-        PlanColumns(m, q.colBegin, q.colEnd, columns);
-        line.resize(static_cast<size_t>(columns.lineCount));
-    }
+    if (plan.separable) line.resize(static_cast<size_t>(columns.lineCount) + 8);
 
-    for (int r = rows.FirstOwned(q.rBegin); r < q.rEnd; r = rows.FirstOwned(r + 1)) {
+    auto drawRow = [&](uint32_t* row, int r, int begin, int end) {
+        if (q.radial) {
+            DrawRadialRow<kAdditive>(row, r, begin, end, q.s, cmd.fill, tex ? &m : nullptr, plan.solid, tint);
+            return;
+        }
+        if (!tex) {
+            FillSpan<kAdditive>(row, begin, end, plan.solid);
+            return;
+        }
+        // Filter taps sit at texel centres: the fixed-point coordinate is the texel position - 0.5.
+        double tu = m.u0 + m.dux * begin + m.duy * r - 0.5;
+        double tv = m.v0 + m.dvx * begin + m.dvy * r - 0.5;
+        if (plan.separable && columns.lineCount > 0) {
+            auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, m.sampler.maxV));
+            const uint32_t* a =
+                m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
+            kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
+            if (columns.useGroups)
+                kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, columns.Groups(), columns.Taps(),
+                                             line.data(), columns.lineStart, columns.lineCount, tint,
+                                             plan.opaqueRuns);
+            else if (columns.useRuns)
+                kernels.runSpan[kAdditive](row, begin, end, q.colBegin, columns.Taps(), columns.Runs(),
+                                           columns.runCount, line.data(), columns.lineStart, tint,
+                                           plan.opaqueRuns);
+            else
+                kernels.separableSpan[kAdditive](row, begin, end, q.colBegin, columns.Taps(), line.data(),
+                                                 columns.lineStart, tint);
+            return;
+        }
+        if (m.oneToOne && CopyRow<kAdditive>(row, begin, end, tu, tv, m, tex->Height(), tint)) return;
+        FilterRow<kAdditive>(kernels, row, begin, end, tu, tv, m, tint);
+    };
+
+    thread_local std::vector<uint32_t> clearRow;
+    if (still) clearRow.resize(static_cast<size_t>(target.Width()));
+    const int rEnd = std::min(rowEnd, q.rEnd);
+    for (int r = rows.FirstOwned(std::max(rowBegin, q.rBegin)); r < rEnd; r = rows.FirstOwned(r + 1)) {
         if (rows.Hidden(r)) continue;
         int begin, end;
         q.Columns(r, begin, end);
         if (begin >= end) continue;
         uint32_t* row = target.Row(r);
-        if (q.radial) {
-            DrawRadialRow<kAdditive>(row, r, begin, end, q.s, cmd.fill, tex ? &m : nullptr, solid, tint);
+        if (!still) {
+            drawRow(row, r, begin, end);
             continue;
         }
-        if (!tex) {
-            FillSpan<kAdditive>(row, begin, end, solid);
-            continue;
+        // Every path puts each pixel's colour as Put does, so drawn onto clear pixels it leaves the
+        // colour itself, and blending that onto the frame gives what drawing there would.
+        StillRow& kept = still->rows[static_cast<size_t>(r - still->rBegin)];
+        if (!kept.built) {
+            std::fill(clearRow.begin() + begin, clearRow.begin() + end, 0u);
+            drawRow(clearRow.data(), r, begin, end);
+            kept.Keep(clearRow.data(), begin, end);
         }
-        // Filter taps sit at texel centres: the fixed-point coordinate is the texel position - 0.5.
-        double tu = m.u0 + m.dux * begin + m.duy * r - 0.5;
-        double tv = m.v0 + m.dvx * begin + m.dvy * r - 0.5;
-        if (separable && columns.lineCount > 0) {
-            auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, m.sampler.maxV));
-            const uint32_t* a =
-                m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
-            kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
-            if (columns.useRuns)
-                kernels.runSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), runs.data(), runs.size(),
-                                           line.data(), columns.lineStart, tint);
-            else
-                kernels.separableSpan[kAdditive](row, begin, end, q.colBegin, taps.data(), line.data(),
-                                                 columns.lineStart, tint);
-            continue;
-        }
-        if (m.oneToOne && CopyRow<kAdditive>(row, begin, end, tu, tv, m, tex->Height(), tint)) continue;
-        FilterRow<kAdditive>(kernels, row, begin, end, tu, tv, m, tint);
+        for (const StillRow::Segment& segment : kept.segments)
+            kernels.putRow[kAdditive](row + segment.begin, kept.colours.data() + segment.offset,
+                                      segment.end - segment.begin);
     }
 }
 
-template void DrawRows<false>(Surface&, const DrawCommand&, int, int, const BandRows&);
-template void DrawRows<true>(Surface&, const DrawCommand&, int, int, const BandRows&);
+template void DrawRows<false>(Surface&, const DrawCommand&, const CommandPlan&, int, int, const BandRows&,
+                              StillColours*);
+template void DrawRows<true>(Surface&, const DrawCommand&, const CommandPlan&, int, int, const BandRows&,
+                             StillColours*);
 
 } // namespace Raster
 
@@ -360,10 +401,14 @@ void Rasterizer::DrawCommandRows(Surface& target, const DrawCommand& command, in
     rowEnd = std::min(target.Height(), rowEnd);
     if (rowBegin >= rowEnd) return;
     const Raster::BandRows all;
+    thread_local Raster::CommandPlan plan;
+    thread_local Raster::ColumnArena arena;
+    arena.Clear();
+    Raster::PlanCommand(target, command, true, arena, plan);
     if (command.blend == BlendMode::Additive)
-        Raster::DrawRows<true>(target, command, rowBegin, rowEnd, all);
+        Raster::DrawRows<true>(target, command, plan, rowBegin, rowEnd, all, nullptr);
     else
-        Raster::DrawRows<false>(target, command, rowBegin, rowEnd, all);
+        Raster::DrawRows<false>(target, command, plan, rowBegin, rowEnd, all, nullptr);
 }
 
 int64_t Rasterizer::CoveredPixels(const Surface& target, const DrawList& list) {

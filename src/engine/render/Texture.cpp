@@ -141,12 +141,13 @@ void Texture::Assign(int width, int height, const uint8_t* rgba) {
 
 const std::vector<uint32_t>& Texture::Premultiplied() const {
     const int pw = _width + 2, ph = _height + 2;
-    if (_premultipliedVersion == _version && _premultiplied.size() == static_cast<size_t>(pw) * ph)
-        return _premultiplied;
+    // Eight words of room past the image: the row kernels read whole groups of texels.
+    const size_t size = static_cast<size_t>(pw) * ph + PremultipliedRoom;
+    if (_premultipliedVersion == _version && _premultiplied.size() == size) return _premultiplied;
     // Deferred art keeps no straight copy once drawn: it can paint one again when asked.
     const bool transient = _paint != nullptr;
     EnsureStraight();
-    _premultiplied.resize(static_cast<size_t>(pw) * ph);
+    _premultiplied.resize(size);
     bool opaque = true;
     for (int y = 0; y < ph; ++y) {
         const int sy = std::clamp(y - 1, 0, _height - 1);

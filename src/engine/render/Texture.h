@@ -56,8 +56,10 @@ public:
 
     // Premultiplied 0xAARRGGBB words for the rasteriser, rebuilt lazily after a change. The copy has
     // a one-pixel border repeating the edge pixels (row stride Width() + 2), so the filter needs no
-    // bounds tests. Not thread-safe: the renderer prepares every texture before drawing in parallel.
+    // bounds tests, and PremultipliedRoom words past its last row. Not thread-safe: the renderer
+    // prepares every texture before drawing in parallel.
     const std::vector<uint32_t>& Premultiplied() const;
+    static constexpr size_t PremultipliedRoom = 8;
     // True when every pixel is fully opaque (lets the rasteriser skip blending).
     bool IsOpaque() const;
 

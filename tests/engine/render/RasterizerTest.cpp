@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sched.h>
 #include <sstream>
 
 #include "RenderFixture.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RasterPixel.h"
 #include "engine/render/Surface.h"
+#include "engine/render/Texture.h"
 
 using namespace Engine;
 using RenderTest::Near;
@@ -265,6 +268,87 @@ TEST_F(Raster, BandsOnThreadsMatchOneThread) {
     std::vector<uint32_t> single = surface.Pixels();
     Draw(6);
     EXPECT_EQ(single, surface.Pixels());
+}
+
+// Big quads that stay put between frames are blended from colours kept from an earlier frame; what
+// they draw must stay what drawing them afresh gives, and follow any change to them at once.
+TEST_F(Raster, StillQuadsDrawAsFreshOnesWhileTheyStayAndWhenTheyChange) {
+    surface.Resize(300, 320);
+    auto glass = Texture::Create(16, 16, Color::Clear());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            if ((x + y) % 7 < 2) glass->SetPixel(x, y, Color(1, 1, 1, 0.1f + 0.05f * (x % 3)));
+            if (x == 8 && y > 4) glass->SetPixel(x, y, Color(0.3f, 0.6f, 1, 1));
+        }
+    auto under = Texture::Create(4, 4, Color(0.9f, 0.4f, 0.2f, 1));
+    under->SetPixel(1, 2, Color(0.1f, 0.9f, 0.2f, 1));
+    DrawCommand mover = DrawCommand::FromRect({20, 30, 150, 170});
+    mover.texture = under;
+    DrawCommand pane = DrawCommand::FromRect({3.3f, -7.1f, 290.6f, 331.2f});
+    pane.texture = glass;
+    pane.order = 1;
+    DrawCommand glow = DrawCommand::FromRect({40.5f, 60.25f, 240, 200});
+    glow.texture = glass;
+    glow.blend = BlendMode::Additive;
+    glow.color = Color(1, 0.8f, 0.6f, 0.7f);
+    glow.order = 2;
+
+    auto check = [&](const char* step) {
+        list.Clear();
+        for (const DrawCommand& c : {mover, pane, glow})
+            list.Add(c);
+        list.Sort();
+        Surface fresh(surface.Width(), surface.Height());
+        fresh.Clear(Color::Black());
+        for (const DrawCommand& c : list.Commands())
+            Rasterizer::DrawCommandRows(fresh, c, 0, fresh.Height());
+        for (int threads : {1, 3}) {
+            Draw(threads);
+            ASSERT_EQ(fresh.Pixels(), surface.Pixels()) << step << " on " << threads << " threads";
+        }
+    };
+    const Rasterizer::Kernels before = Rasterizer::ActiveKernels();
+    for (Rasterizer::Kernels kernels : {Rasterizer::Kernels::Baseline, Rasterizer::Kernels::Avx2}) {
+        if (!Rasterizer::SetKernels(kernels)) continue;
+        for (int frame = 0; frame < 3; ++frame)
+            check("still");
+        mover.origin.x += 7.5f; // moves under the still pane
+        check("moved under");
+        check("moved under");
+        glass->SetPixel(3, 3, Color(1, 0, 0, 0.5f));
+        check("texture changed");
+        check("texture changed");
+        pane.origin.y += 0.25f;
+        check("pane moved");
+        check("pane moved");
+        pane.color = Color(1, 1, 1, 0.5f);
+        check("pane tinted");
+        check("pane tinted");
+    }
+    Rasterizer::SetKernels(before);
+}
+
+// Texel positions round half away from zero, as llround does, right up to the clamp.
+TEST(RasterFixed, RoundsAsLlroundDoes) {
+    const double texels[] = {0.0,
+                             -0.0,
+                             0.5 / 65536,
+                             -0.5 / 65536,
+                             1.5 / 65536,
+                             -2.5 / 65536,
+                             std::nextafter(0.5, 0.0) / 65536,
+                             std::nextafter(-0.5, 0.0) / 65536,
+                             12.34567,
+                             -98.7654321,
+                             3000.5 / 65536 + 1e-12,
+                             1e11 + 0.25,
+                             -1e11 - 0.75,
+                             4e15 / 65536,
+                             1e12,
+                             5e12,
+                             -7e13};
+    for (double t : texels)
+        EXPECT_EQ(Engine::Raster::Fixed(t), std::llround(std::clamp(t, -1e12, 1e12) * 65536.0)) << t;
 }
 
 TEST_F(Raster, DegenerateAndFarAwayQuadsAreHarmless) {
