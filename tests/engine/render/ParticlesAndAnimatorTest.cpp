@@ -97,6 +97,9 @@ TEST_F(Effects, ParticlesDrawWithColourOverLife) {
     ParticleSettings s;
     s.rateOverTime = 0;
     s.speedMin = s.speedMax = 0;
+    // Born at the system's own point, not at a random one in the default radius, which now and then
+    // left the probed pixel outside the particle.
+    s.radius = 0;
     s.sizeMin = s.sizeMax = 2;
     s.lifetimeMin = s.lifetimeMax = 1;
     s.texture = Texture::Create(4, 4, Color::White());
