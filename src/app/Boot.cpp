@@ -54,9 +54,14 @@ std::optional<ContentConfig> LoadContent() {
 } // namespace
 
 bool BuildGame(Engine::Scene& scene) {
+    return BuildGameWith(scene, {}, nullptr);
+}
+
+bool BuildGameWith(Engine::Scene& scene, const GameSceneHooks& hooks, GameSceneObjects* built) {
     std::optional<ContentConfig> config = LoadContent();
     if (!config) return false;
-    BuildGameScene(scene, *config);
+    GameSceneObjects objects = BuildGameScene(scene, *config, hooks);
+    if (built) *built = objects;
     InstallGameControls();
     return true;
 }

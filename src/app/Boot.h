@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "engine/core/Runtime.h"
+#include "scene/GameScene.h"
 
 namespace Plushko::App {
 
@@ -18,6 +19,8 @@ using SceneBuilder = std::function<bool(Engine::Scene& scene)>;
 SceneBuilder& DefaultSceneBuilder();
 // Builds the whole game; prints every content error (file, entry, field) and answers false on any.
 bool BuildGame(Engine::Scene& scene);
+// The same with a test's providers and screen values put in; `built` receives the scene's parts.
+bool BuildGameWith(Engine::Scene& scene, const GameSceneHooks& hooks, GameSceneObjects* built);
 // The service test screen over the game's providers (--scene services).
 bool BuildServiceTest(Engine::Scene& scene);
 // The content file to read instead of the one in the assets (--content).

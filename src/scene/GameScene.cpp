@@ -64,22 +64,25 @@ VelvetineCore::AdsProvider* BuildAds(Engine::Scene& scene, const ContentConfig& 
     return ads;
 }
 
-VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const ContentConfig& content,
-                                              VelvetineCore::InternetChecker* internet) {
+VelvetineCore::BaseAnalyticsProvider* BuildAnalytics(Engine::Scene& scene, const ContentConfig& content) {
     auto* analytics =
         scene.CreateGameObject("AnalyticsProvider")->AddComponent<VelvetineCore::AnalyticsProvider>();
     VelvetineCore::AnalyticsSettings analyticsSettings;
     analyticsSettings.SetAttributionApiKey(content.services.attributionApiKey);
     analytics->SetSettings(std::move(analyticsSettings));
-    auto* ads = BuildAds(scene, content, internet);
-    // An address set in code before the scene is built (a test's local server) wins over the file's.
-    if (VelvetineCore::RemoteConfigSettings::PromoConfigURL() ==
-        VelvetineCore::RemoteConfigSettings::DefaultPromoConfigURL)
-        VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(content.remoteConfig.promoConfigHost +
-                                                               "/config.json");
+    return analytics;
+}
+
+VelvetineCore::BaseRemoteConfigProvider* BuildRemoteConfig(Engine::Scene& scene,
+                                                           const ContentConfig& content) {
     auto* remote =
         scene.CreateGameObject("RemoteConfigProvider")->AddComponent<VelvetineCore::RemoteConfigProvider>();
     remote->SetAddress(content.remoteConfig.url);
+    return remote;
+}
+
+VelvetineCore::BaseGameServicesProvider* BuildGameServices(Engine::Scene& scene,
+                                                           const ContentConfig& content) {
     auto* games =
         scene.CreateGameObject("GameServicesProvider")->AddComponent<VelvetineCore::GameServicesProvider>();
     const ServicesContentConfig& authored = content.services;
@@ -92,6 +95,21 @@ VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const Conten
     games->SetSettings(std::move(gameSettings));
     for (const auto& [id, title] : authored.leaderboards)
         Sdk::GameServices::Platform::RegisterLeaderboard(id, title);
+    return games;
+}
+
+VelvetineCore::ServiceProvider* BuildServices(Engine::Scene& scene, const ContentConfig& content,
+                                              VelvetineCore::InternetChecker* internet,
+                                              const GameSceneHooks& hooks) {
+    auto* analytics = hooks.analytics ? hooks.analytics(scene) : BuildAnalytics(scene, content);
+    VelvetineCore::BaseAdsProvider* ads = hooks.ads ? hooks.ads(scene) : BuildAds(scene, content, internet);
+    // An address set in code before the scene is built (a test's local server) wins over the file's.
+    if (VelvetineCore::RemoteConfigSettings::PromoConfigURL() ==
+        VelvetineCore::RemoteConfigSettings::DefaultPromoConfigURL)
+        VelvetineCore::RemoteConfigSettings::SetPromoConfigURL(content.remoteConfig.promoConfigHost +
+                                                               "/config.json");
+    auto* remote = hooks.remoteConfig ? hooks.remoteConfig(scene) : BuildRemoteConfig(scene, content);
+    auto* games = hooks.gameServices ? hooks.gameServices(scene) : BuildGameServices(scene, content);
     // Its creation step opens storage and starts the providers, before any game component runs.
     return scene.CreateGameObject("ServiceProvider")
         ->AddComponent<VelvetineCore::ServiceProvider>(analytics, ads, remote, games);
@@ -149,7 +167,7 @@ ServiceLayerObjects BuildServiceLayer(Engine::Scene& scene, const ContentConfig&
     // Before the providers start: the ad network asks the probe's server.
     out.internet = scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     out.internet->SetURL(content.internetProbeUrl);
-    out.services = BuildServices(scene, content, out.internet);
+    out.services = BuildServices(scene, content, out.internet, {});
     return out;
 }
 
@@ -173,7 +191,8 @@ void WireGameParts(Engine::Scene& scene, const GameParts& given) {
     }
 }
 
-GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content) {
+GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content,
+                                const GameSceneHooks& hooks) {
     GameSceneObjects out;
     const GameArt art = PaintGameArt(content);
 
@@ -182,7 +201,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
         scene.CreateGameObject("InternetChecker")->AddComponent<VelvetineCore::InternetChecker>();
     internet->SetURL(content.internetProbeUrl);
     out.internet = internet;
-    out.services = BuildServices(scene, content, internet);
+    out.services = BuildServices(scene, content, internet, hooks);
     // After the locator: its creation step waits on the remote configuration the locator started.
     scene.CreateGameObject("CrossPromoDownloader")->AddComponent<VelvetineCore::CrossPromoDownloader>();
 
@@ -216,9 +235,12 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& conte
     auto* canvas = scene.CreateGameObject("Canvas");
     canvas->AddComponent<Engine::Canvas>();
     canvas->AddComponent<Engine::GraphicRaycaster>();
-    BuiltScreens screens = BuildScreens(scene, canvas->GetTransform(), MakeScreensConfig(content, art));
+    ScreensConfig screensConfig = MakeScreensConfig(content, art);
+    if (hooks.screens) hooks.screens(screensConfig);
+    BuiltScreens screens = BuildScreens(scene, canvas->GetTransform(), screensConfig);
     out.ui = screens.ui;
     out.upgrades = screens.upgrades;
+    out.screens = screens;
     FitScreensToMachine(scene, *screens.column, content, out.claw);
 
     out.core->SetClaw(out.claw);

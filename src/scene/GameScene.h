@@ -1,8 +1,11 @@
 #pragma once
 // Builds the authored game scene in code: every object with its authored values, the art painted
 // for it and the content read from the designer's file.
+#include <functional>
+
 #include "economy/GameParts.h"
 #include "scene/ContentConfig.h"
+#include "ui/ScreensBuilder.h"
 
 namespace Engine {
 class Scene;
@@ -12,6 +15,10 @@ class Camera;
 namespace VelvetineCore {
 class ServiceProvider;
 class InternetChecker;
+class BaseAnalyticsProvider;
+class BaseAdsProvider;
+class BaseRemoteConfigProvider;
+class BaseGameServicesProvider;
 } // namespace VelvetineCore
 
 namespace Plushko {
@@ -37,10 +44,23 @@ struct GameSceneObjects {
     ToyMachineLight* machine = nullptr;
     UIController* ui = nullptr;
     UpgradeController* upgrades = nullptr;
+    BuiltScreens screens;
+};
+
+// What a test puts in place of the game's own: a provider made here replaces the game's (an empty
+// one keeps it; a replaced ads provider comes without the ad network it would drive), and
+// `screens` may change the screens' values taken from the content file. The game sets none.
+struct GameSceneHooks {
+    std::function<VelvetineCore::BaseAnalyticsProvider*(Engine::Scene&)> analytics;
+    std::function<VelvetineCore::BaseAdsProvider*(Engine::Scene&)> ads;
+    std::function<VelvetineCore::BaseRemoteConfigProvider*(Engine::Scene&)> remoteConfig;
+    std::function<VelvetineCore::BaseGameServicesProvider*(Engine::Scene&)> gameServices;
+    std::function<void(ScreensConfig&)> screens;
 };
 
 // Builds into an empty scene of the current runtime. The game starts on the next frames.
-GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content);
+GameSceneObjects BuildGameScene(Engine::Scene& scene, const ContentConfig& content,
+                                const GameSceneHooks& hooks = {});
 
 // The locator with the game's four providers and the internet checker, as the game builds them;
 // the service test scene stands on it.

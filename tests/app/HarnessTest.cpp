@@ -33,12 +33,18 @@ std::string Dir() {
 
 TEST(Harness, RunsFramesAndSecondsAndDeliversTheFinger) {
     Counter* counter = nullptr;
-    PlushkoTest::Harness h({Dir(), 0.02f, 7, std::nullopt,
+    PlushkoTest::Harness h({Dir(),
+                            0.02f,
+                            7,
+                            std::nullopt,
                             [&](Engine::Scene& s) {
                                 counter = s.CreateGameObject("Counter")->AddComponent<Counter>();
                                 return true;
                             },
-                            std::nullopt, ""});
+                            std::nullopt,
+                            "",
+                            "",
+                            {}});
     ASSERT_TRUE(h.Started());
     h.RunFrames(3);
     EXPECT_EQ(counter->updates, 3);
@@ -53,12 +59,18 @@ TEST(Harness, RunsFramesAndSecondsAndDeliversTheFinger) {
 
 TEST(Harness, RestartRunsQuitHandlersResetsProcessStateAndRebuilds) {
     std::vector<Counter*> built;
-    PlushkoTest::Harness h({Dir(), 1.f / 60, 42, std::nullopt,
+    PlushkoTest::Harness h({Dir(),
+                            1.f / 60,
+                            42,
+                            std::nullopt,
                             [&](Engine::Scene& s) {
                                 built.push_back(s.CreateGameObject("Counter")->AddComponent<Counter>());
                                 return true;
                             },
-                            std::nullopt, ""});
+                            std::nullopt,
+                            "",
+                            "",
+                            {}});
     float first = Engine::Random::Value();
     EXPECT_EQ(gProcessCounter, 1);
     Counter* before = built.back();

@@ -27,11 +27,13 @@ void Harness::Start() {
     options.dt = _config.dt;
     options.network = _config.network;
     options.content = _config.content;
+    options.probe = _config.probe;
     std::string error;
     if (!ApplyOptions(options, error)) Engine::Debug::LogError("Harness: " + error);
     _runtime = std::make_unique<Engine::Runtime>();
-    const SceneBuilder& build = _config.build ? _config.build : DefaultSceneBuilder();
-    _started = build(_runtime->GetScene());
+    _objects = {};
+    _started = _config.build ? _config.build(_runtime->GetScene())
+                             : BuildGameWith(_runtime->GetScene(), _config.hooks, &_objects);
 }
 
 void Harness::RunFrames(int count) {

@@ -22,9 +22,11 @@ public:
         float dt = 1.f / 60.f;
         std::optional<uint64_t> seed;
         std::optional<Engine::Clock::TimePoint> clock;
-        SceneBuilder build;          // empty: the game's default scene
-        std::optional<bool> network; // as --network; unset: off, like any headless run
-        std::string content;         // as --content; empty: the shipped content file
+        SceneBuilder build;            // empty: the game's default scene
+        std::optional<bool> network;   // as --network; unset: off, like any headless run
+        std::string content;           // as --content; empty: the shipped content file
+        std::string probe;             // as --probe; empty: the content file's address
+        Plushko::GameSceneHooks hooks; // what a test puts in the default scene (providers, screens)
     };
 
     explicit Harness(Config config);
@@ -35,6 +37,8 @@ public:
     Engine::Runtime& Runtime() { return *_runtime; }
     Engine::Scene& Scene() { return _runtime->GetScene(); }
     bool Started() const { return _started; }
+    // The default scene's main parts (all null under a builder of the test's own).
+    const Plushko::GameSceneObjects& Objects() const { return _objects; }
 
     void RunFrames(int count);
     void RunSeconds(double seconds);
@@ -57,6 +61,7 @@ private:
     Config _config;
     std::unique_ptr<Engine::Runtime> _runtime;
     bool _started = false;
+    Plushko::GameSceneObjects _objects;
 };
 
 } // namespace PlushkoTest

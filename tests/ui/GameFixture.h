@@ -1,8 +1,7 @@
 #pragma once
-// A headless game world for the screens and progression tests: storage on a temporary data folder,
-// the service locator with recording providers, the session controller, Core and every screen as
-// BuildScreens makes them. Start() runs the start-up sequence; Restart() starts the program again
-// on the same data folder.
+// The game's own world, headless, for the screens and progression tests: storage on a temporary
+// data folder, recording providers in the service locator and the screens' values of the test.
+// Start() runs the start-up sequence; Restart() starts the program again on the same data folder.
 #include <gtest/gtest.h>
 
 #include "support/Harness.h"
@@ -22,6 +21,7 @@
 
 #include "core/Core.h"
 #include "core/SessionController.h"
+#include "core/ToyController.h"
 #include "economy/DailyBonus.h"
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
@@ -146,59 +146,51 @@ protected:
 
     static void SetClock(const char* iso) { Engine::Clock::SetStart(*Engine::Clock::ParseIso8601(iso)); }
 
-    // The partial program the screens need: services, session, screens and Core, no world.
-    void Build(Engine::Scene& scene, bool internet) {
-        auto* services = scene.CreateGameObject("Services");
-        Analytics = services->AddComponent<RecordingAnalytics>();
-        Ads = services->AddComponent<TestAds>();
-        auto* remote = services->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
-        auto* games = services->AddComponent<VelvetineCore::BaseGameServicesProvider>();
-        services->AddComponent<VelvetineCore::ServiceProvider>(Analytics, Ads, remote, games);
+    // Starts the game's own scene through the common harness (the first time, or again on the same
+    // data folder) with the recording providers in place of the game's and the screens' values of
+    // `Config` in place of the content file's; with `startUp` Core's start-up routine runs to its
+    // end. Without `internet` the network is off, so nothing asks it; with it, the connection probe
+    // asks this test's own loopback server.
+    void Start(bool startUp = true, bool internet = false) {
+        Harness::Config config;
+        config.dataDir = _dir.string();
+        config.seed = Seed;
+        config.clock = _clock;
+        config.network = internet;
         if (internet) {
             if (!_server) _server = std::make_unique<LocalHttpServer>();
-            scene.CreateGameObject("InternetChecker")
-                ->AddComponent<VelvetineCore::InternetChecker>()
-                ->SetURL(_server->Url());
+            config.probe = _server->Url();
         }
-        Session = scene.CreateGameObject("SessionController")->AddComponent<Plushko::SessionController>();
-        auto* canvas = Engine::CreateUiObject(scene, "Canvas");
-        canvas->AddComponent<Engine::Canvas>();
-        canvas->AddComponent<Engine::GraphicRaycaster>();
-        Built = Plushko::BuildScreens(scene, canvas->GetTransform(), Config);
+        config.hooks.analytics = [this](Engine::Scene& scene) {
+            return Analytics =
+                       scene.CreateGameObject("AnalyticsProvider")->AddComponent<RecordingAnalytics>();
+        };
+        config.hooks.ads = [this](Engine::Scene& scene) {
+            return Ads = scene.CreateGameObject("AdsProvider")->AddComponent<TestAds>();
+        };
+        config.hooks.remoteConfig = [](Engine::Scene& scene) {
+            return scene.CreateGameObject("RemoteConfigProvider")
+                ->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
+        };
+        config.hooks.gameServices = [](Engine::Scene& scene) {
+            return scene.CreateGameObject("GameServicesProvider")
+                ->AddComponent<VelvetineCore::BaseGameServicesProvider>();
+        };
+        config.hooks.screens = [this](Plushko::ScreensConfig& screens) { screens = Config; };
+        // Quitting the one before (storage written) comes first: the same as the harness's restart.
+        _harness.reset();
+        _harness = std::make_unique<Harness>(std::move(config));
+        const Plushko::GameSceneObjects& built = _harness->Objects();
+        ASSERT_NE(built.core, nullptr) << "the game scene was not built";
+        Built = built.screens;
+        UI = built.ui;
+        Upgrades = built.upgrades;
+        Session = built.session;
+        CoreObject = built.core;
+        Toys = built.toys;
         // Screens are found from the column they live in, the launch cover from the canvas.
         Canvas = Built.column->GetTransform();
-        CanvasRoot = canvas->GetTransform();
-        CoreObject = scene.CreateGameObject("Core")->AddComponent<Plushko::Core>();
-        CoreObject->SetUI(Built.ui);
-        CoreObject->SetUpgrades(Built.upgrades);
-        CoreObject->SetDailyBonus(Built.dailyBonus);
-        CoreObject->SetNotification(Built.notifications);
-        Plushko::WireGameParts(scene, {Session, nullptr, nullptr, nullptr, Built.upgrades, Built.ui});
-        UI = Built.ui;
-        Upgrades = Built.upgrades;
-    }
-
-    // Starts the program through the common harness (the first time, or again on the same data
-    // folder); with `startUp` Core's start-up routine runs to its end.
-    void Start(bool startUp = true, bool internet = false) {
-        _internet = internet;
-        if (!_harness) {
-            Harness::Config config;
-            config.dataDir = _dir.string();
-            config.seed = Seed;
-            config.clock = Engine::Clock::ParseIso8601(StartInstant);
-            // The probe's address is this test's own loopback server (with `internet`), as naming it
-            // on the command line would; without it nothing asks the network.
-            config.network = true;
-            config.build = [this](Engine::Scene& scene) {
-                Build(scene, _internet);
-                return true;
-            };
-            _harness = std::make_unique<Harness>(std::move(config));
-        } else {
-            _harness->Restart(true, _nextClock);
-        }
-        _nextClock.reset();
+        CanvasRoot = Canvas->Root();
         if (!startUp) {
             CoreObject->SetEnabled(false);
             return;
@@ -223,7 +215,7 @@ protected:
     }
     // Quits the program (storage is written), then starts it again on the same data folder.
     void Restart(const char* clock = nullptr, bool internet = false) {
-        if (clock) _nextClock = Engine::Clock::ParseIso8601(clock);
+        if (clock) _clock = Engine::Clock::ParseIso8601(clock);
         Start(true, internet);
     }
     void Stop() { _harness.reset(); }
@@ -275,13 +267,14 @@ protected:
     }
     static int64_t Balance() { return Plushko::MoneyController::Money()->Value(); }
 
-    // Runs Core's own start-up routine instead of the same steps done here.
+    // The screens' values; a test changes them before Start.
     Plushko::ScreensConfig Config;
     Plushko::BuiltScreens Built;
     Plushko::UIController* UI = nullptr;
     Plushko::UpgradeController* Upgrades = nullptr;
     Plushko::SessionController* Session = nullptr;
     Plushko::Core* CoreObject = nullptr;
+    Plushko::ToyController* Toys = nullptr;
     RecordingAnalytics* Analytics = nullptr;
     TestAds* Ads = nullptr;
     Engine::Transform* Canvas = nullptr;
@@ -291,8 +284,7 @@ private:
     std::filesystem::path _dir;
     static constexpr uint64_t Seed = 11;
     std::unique_ptr<Harness> _harness;
-    std::optional<Engine::Clock::TimePoint> _nextClock;
-    bool _internet = false;
+    std::optional<Engine::Clock::TimePoint> _clock = Engine::Clock::ParseIso8601(StartInstant);
     std::unique_ptr<LocalHttpServer> _server;
 };
 

@@ -54,6 +54,8 @@ TEST_F(ScreensTest, ShowingAScreenHidesTheVisibleOnesAndOnlyThose) {
 
 TEST_F(ScreensTest, TheLaunchCoverFadesOutAndEndsInactive) {
     Start(false);
+    // The score screen counts the world's toys: they come first, as in the start-up routine.
+    Toys->Init();
     UI->Init();
     UI->DisableDark();
     EXPECT_TRUE(Active("FakeSplash"));
