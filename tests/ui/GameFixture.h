@@ -7,16 +7,11 @@
 #include "support/Harness.h"
 #include "support/LocalHttpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Core.h"
@@ -122,29 +117,22 @@ class GameFixture : public ::testing::Test {
 protected:
     static constexpr const char* StartInstant = "2024-06-10T09:00:00Z";
 
+    // The harness sets and resets every process-wide value (data folder, clock, seed) on each start
+    // and at its end, so the fixture keeps none of its own.
     void SetUp() override {
-        Engine::ProcessState::ResetAll();
         _dir = std::filesystem::temp_directory_path() /
                (std::string("plushko-screens-") + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir);
-        Engine::Application::SetPersistentDataPath(_dir.string());
-        Engine::Application::SetHeadless(true);
-        SetClock(StartInstant);
-        Engine::Random::InitState(Seed);
         // No free-upgrade offers unless a test asks for them: they enable buttons whatever the balance.
         Config.freeUpgradeChance = 100;
     }
     void TearDown() override {
         Stop();
-        Engine::Clock::ClearStart();
-        Engine::ProcessState::ResetAll();
         std::filesystem::remove_all(_dir);
     }
-
-    static void SetClock(const char* iso) { Engine::Clock::SetStart(*Engine::Clock::ParseIso8601(iso)); }
 
     // Starts the game's own scene through the common harness (the first time, or again on the same
     // data folder) with the recording providers in place of the game's and the screens' values of
