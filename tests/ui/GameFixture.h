@@ -135,7 +135,7 @@ protected:
     }
 
     // Starts the game's own scene through the common harness (the first time, or again on the same
-    // data folder) with the recording providers in place of the game's and the screens' values of
+    // data folder) with the recording analytics and ads in place of the game's and the screens' values of
     // `Config` in place of the content file's; with `startUp` Core's start-up routine runs to its
     // end. Without `internet` the network is off, so nothing asks it; with it, the connection probe
     // asks this test's own loopback server.
@@ -156,13 +156,10 @@ protected:
         config.hooks.ads = [this](Engine::Scene& scene) {
             return Ads = scene.CreateGameObject("AdsProvider")->AddComponent<TestAds>();
         };
+        // The configuration's server is no loopback one: the provider that asks it keeps its defaults.
         config.hooks.remoteConfig = [](Engine::Scene& scene) {
             return scene.CreateGameObject("RemoteConfigProvider")
                 ->AddComponent<VelvetineCore::BaseRemoteConfigProvider>();
-        };
-        config.hooks.gameServices = [](Engine::Scene& scene) {
-            return scene.CreateGameObject("GameServicesProvider")
-                ->AddComponent<VelvetineCore::BaseGameServicesProvider>();
         };
         config.hooks.screens = [this](Plushko::ScreensConfig& screens) { screens = Config; };
         // Quitting the one before (storage written) comes first: the same as the harness's restart.
