@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "engine/core/Input.h"
 #include "engine/input/Gestures.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
@@ -79,55 +80,70 @@ bool Shown(const Transform* t) {
     return go->ActiveInHierarchy() && !go->IsPendingDestroy();
 }
 
-// Lays out and collects one object and its subtree. `collect` null only lays out. Hidden children
-// are passed over before the call: a pool of hidden pieces (confetti) costs a test each, not a walk.
-void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool root) {
-    GameObject* go = t->GetGameObject();
-    if (!Shown(t)) return;
-    // A node holds a handful of components: listed on the stack, spilling to the heap only past that,
-    // so a steady frame's walk allocates nothing.
-    std::array<UiComponent*, 12> local;
-    std::vector<UiComponent*> spill;
-    size_t count = 0;
-    for (const auto& c : go->Components()) {
-        if (c->IsPendingDestroy()) continue;
-        auto* ui = ComponentAs<UiComponent>(c.get());
-        if (!ui) continue;
-        if (count < local.size()) {
-            local[count++] = ui;
-            continue;
+// A node's UI components. A node holds a handful: listed on the stack, spilling to the heap only past
+// that, so a steady frame's walk allocates nothing.
+class NodeParts {
+public:
+    explicit NodeParts(const GameObject& go) {
+        for (const auto& c : go.Components()) {
+            if (c->IsPendingDestroy()) continue;
+            auto* ui = ComponentAs<UiComponent>(c.get());
+            if (!ui) continue;
+            if (_count < _local.size()) {
+                _local[_count++] = ui;
+                continue;
+            }
+            if (_spill.empty()) _spill.assign(_local.begin(), _local.end());
+            _spill.push_back(ui);
         }
-        if (spill.empty()) spill.assign(local.begin(), local.end());
-        spill.push_back(ui);
     }
-    const std::span<UiComponent* const> parts = spill.empty()
-                                                    ? std::span<UiComponent* const>(local.data(), count)
-                                                    : std::span<UiComponent* const>(spill);
+    NodeParts(const NodeParts&) = delete;
+    NodeParts& operator=(const NodeParts&) = delete;
 
+    std::span<UiComponent* const> All() const {
+        return _spill.empty() ? std::span<UiComponent* const>(_local.data(), _count)
+                              : std::span<UiComponent* const>(_spill);
+    }
+
+private:
+    std::array<UiComponent*, 12> _local;
+    std::vector<UiComponent*> _spill;
+    size_t _count = 0;
+};
+
+// The parts that shape the walk itself: where the node sits, and what it starts or cuts off.
+struct NodeRoles {
     RectTransform* rect = nullptr;
     Canvas* canvas = nullptr;
-    bool raycaster = false, mask = false;
+    bool raycaster = false;
+    bool mask = false;
+};
+
+NodeRoles RolesOf(std::span<UiComponent* const> parts) {
+    NodeRoles roles;
     for (UiComponent* ui : parts) {
         switch (ui->Kind()) {
         case UiKind::Rect:
-            rect = static_cast<RectTransform*>(ui);
+            roles.rect = static_cast<RectTransform*>(ui);
             break;
         case UiKind::Canvas:
-            canvas = static_cast<Canvas*>(ui);
+            roles.canvas = static_cast<Canvas*>(ui);
             break;
         case UiKind::Raycaster:
-            raycaster = raycaster || ui->Enabled();
+            roles.raycaster = roles.raycaster || ui->Enabled();
             break;
         case UiKind::Mask:
-            mask = mask || ui->Enabled();
+            roles.mask = roles.mask || ui->Enabled();
             break;
         default:
             break;
         }
     }
-    // A disabled canvas hides everything it holds.
-    if (canvas && !canvas->Enabled()) return;
+    return roles;
+}
 
+// Where the node sits: a root canvas lays itself out in the world; the rest within their parent.
+void Place(Transform* t, RectTransform* rect, bool root, WalkState& s) {
     if (root) {
         rect->ApplyLayout();
         s.matrix = UiMatrix::World(*t);
@@ -136,18 +152,16 @@ void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool roo
         s.rect = rect ? rect->LayoutIn(s.rect) : Rect{};
         s.matrix = s.matrix * UiMatrix::Local(*t);
     }
-    if (!collect) {
-        for (Transform* child : t->Children())
-            if (Shown(child)) Walk(child, s, nullptr, false, false);
-        return;
-    }
+}
 
-    if (canvas) {
-        s.raycastable = raycaster;
-        if (root || canvas->OverrideSorting())
-            s.batch =
-                collect->Push(Canvas::SortingLayerIndex(canvas->SortingLayerName()), canvas->SortingOrder());
-    }
+// A root canvas, or one that sorts on its own, starts a batch of its own.
+void EnterCanvas(const Canvas& canvas, bool raycaster, bool root, Scratch& collect, WalkState& s) {
+    s.raycastable = raycaster;
+    if (root || canvas.OverrideSorting())
+        s.batch = collect.Push(Canvas::SortingLayerIndex(canvas.SortingLayerName()), canvas.SortingOrder());
+}
+
+void ApplyGroups(std::span<UiComponent* const> parts, WalkState& s) {
     for (UiComponent* ui : parts) {
         if (ui->Kind() != UiKind::Group || !ui->Enabled()) continue;
         auto* g = static_cast<CanvasGroup*>(ui);
@@ -161,14 +175,18 @@ void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool roo
             s.blocks = s.blocks && g->BlocksRaycasts();
         }
     }
-    // Pressed looks first: a button's shrink applies to its own graphic too.
-    if (applyLooks) {
-        for (UiComponent* ui : parts) {
-            if (ui->Kind() != UiKind::Selectable || !ui->Enabled()) continue;
-            float k = static_cast<Selectable*>(ui)->ApplyVisualState(s.interactable);
-            if (k != 1) s.visual = s.visual.ScaledAbout(s.matrix.Apply({}), k);
-        }
+}
+
+// Pressed looks come before the graphics: a button's shrink applies to its own graphic too.
+void ApplyPressedLooks(std::span<UiComponent* const> parts, WalkState& s) {
+    for (UiComponent* ui : parts) {
+        if (ui->Kind() != UiKind::Selectable || !ui->Enabled()) continue;
+        float k = static_cast<Selectable*>(ui)->ApplyVisualState(s.interactable);
+        if (k != 1) s.visual = s.visual.ScaledAbout(s.matrix.Apply({}), k);
     }
+}
+
+void CollectGraphics(std::span<UiComponent* const> parts, const WalkState& s, Scratch& collect) {
     for (UiComponent* ui : parts) {
         if (!ui->Enabled()) continue;
         if (ui->Kind() == UiKind::Graphic) {
@@ -182,14 +200,40 @@ void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool roo
             e.visual = s.visual;
             e.matrix = s.matrix;
             e.rect = s.rect;
-            collect->batches[static_cast<size_t>(s.batch)].elements.push_back(e);
+            collect.batches[static_cast<size_t>(s.batch)].elements.push_back(e);
         }
     }
-    if (mask) {
-        Rect r = Bounds(s.matrix, s.rect);
-        s.clip = s.clipped ? Intersect(s.clip, r) : r;
-        s.clipped = true;
+}
+
+// A mask clips its children to its bounds, within whatever clips it.
+void ClipToMask(WalkState& s) {
+    Rect r = Bounds(s.matrix, s.rect);
+    s.clip = s.clipped ? Intersect(s.clip, r) : r;
+    s.clipped = true;
+}
+
+// Lays out and collects one object and its subtree. `collect` null only lays out. Hidden children
+// are passed over before the call: a pool of hidden pieces (confetti) costs a test each, not a walk.
+void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool root) {
+    if (!Shown(t)) return;
+    const NodeParts node(*t->GetGameObject());
+    const std::span<UiComponent* const> parts = node.All();
+    const NodeRoles roles = RolesOf(parts);
+    // A disabled canvas hides everything it holds.
+    if (roles.canvas && !roles.canvas->Enabled()) return;
+
+    Place(t, roles.rect, root, s);
+    if (!collect) {
+        for (Transform* child : t->Children())
+            if (Shown(child)) Walk(child, s, nullptr, false, false);
+        return;
     }
+
+    if (roles.canvas) EnterCanvas(*roles.canvas, roles.raycaster, root, *collect, s);
+    ApplyGroups(parts, s);
+    if (applyLooks) ApplyPressedLooks(parts, s);
+    CollectGraphics(parts, s, *collect);
+    if (roles.mask) ClipToMask(s);
     for (Transform* child : t->Children())
         if (Shown(child)) Walk(child, s, collect, applyLooks, false);
 }
