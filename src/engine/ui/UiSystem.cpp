@@ -80,37 +80,6 @@ bool Shown(const Transform* t) {
     return go->ActiveInHierarchy() && !go->IsPendingDestroy();
 }
 
-// A node's UI components. A node holds a handful: listed on the stack, spilling to the heap only past
-// that, so a steady frame's walk allocates nothing.
-class NodeParts {
-public:
-    explicit NodeParts(const GameObject& go) {
-        for (const auto& c : go.Components()) {
-            if (c->IsPendingDestroy()) continue;
-            auto* ui = ComponentAs<UiComponent>(c.get());
-            if (!ui) continue;
-            if (_count < _local.size()) {
-                _local[_count++] = ui;
-                continue;
-            }
-            if (_spill.empty()) _spill.assign(_local.begin(), _local.end());
-            _spill.push_back(ui);
-        }
-    }
-    NodeParts(const NodeParts&) = delete;
-    NodeParts& operator=(const NodeParts&) = delete;
-
-    std::span<UiComponent* const> All() const {
-        return _spill.empty() ? std::span<UiComponent* const>(_local.data(), _count)
-                              : std::span<UiComponent* const>(_spill);
-    }
-
-private:
-    std::array<UiComponent*, 12> _local;
-    std::vector<UiComponent*> _spill;
-    size_t _count = 0;
-};
-
 // The parts that shape the walk itself: where the node sits, and what it starts or cuts off.
 struct NodeRoles {
     RectTransform* rect = nullptr;
@@ -215,9 +184,27 @@ void ClipToMask(WalkState& s) {
 // Lays out and collects one object and its subtree. `collect` null only lays out. Hidden children
 // are passed over before the call: a pool of hidden pieces (confetti) costs a test each, not a walk.
 void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool root) {
+    GameObject* go = t->GetGameObject();
     if (!Shown(t)) return;
-    const NodeParts node(*t->GetGameObject());
-    const std::span<UiComponent* const> parts = node.All();
+    // A node holds a handful of components: listed on the stack, spilling to the heap only past that,
+    // so a steady frame's walk allocates nothing.
+    std::array<UiComponent*, 12> local;
+    std::vector<UiComponent*> spill;
+    size_t count = 0;
+    for (const auto& c : go->Components()) {
+        if (c->IsPendingDestroy()) continue;
+        auto* ui = ComponentAs<UiComponent>(c.get());
+        if (!ui) continue;
+        if (count < local.size()) {
+            local[count++] = ui;
+            continue;
+        }
+        if (spill.empty()) spill.assign(local.begin(), local.end());
+        spill.push_back(ui);
+    }
+    const std::span<UiComponent* const> parts = spill.empty()
+                                                    ? std::span<UiComponent* const>(local.data(), count)
+                                                    : std::span<UiComponent* const>(spill);
     const NodeRoles roles = RolesOf(parts);
     // A disabled canvas hides everything it holds.
     if (roles.canvas && !roles.canvas->Enabled()) return;
