@@ -12,6 +12,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "support/CountedNew.h"
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/ui/Button.h"

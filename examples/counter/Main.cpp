@@ -32,6 +32,7 @@
 #include <services/ServiceProvider.h>
 
 #include "CounterScreen.h"
+#include "engine/core/Screen.h"
 
 namespace {
 // SIGINT and SIGTERM end the run like closing the window: the quit handlers write the save.

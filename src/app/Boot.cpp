@@ -12,6 +12,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/net/Network.h"
 #include "engine/save/DataFolderLock.h"
 #include "scene/ContentLoader.h"

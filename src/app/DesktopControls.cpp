@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Claw.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Gestures.h"
 #include "engine/ui/KeyControls.h"
 #include "ui/SettingsUI.h"

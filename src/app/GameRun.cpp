@@ -8,6 +8,7 @@
 #include "app/Showcase.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/net/Network.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"

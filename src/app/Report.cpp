@@ -17,6 +17,7 @@
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/save/JsonReader.h"
 #include "engine/ui/Button.h"
 #include "promo/CrossPromoDownloader.h"

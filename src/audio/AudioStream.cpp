@@ -12,6 +12,7 @@
 #include "audio/PlayingSound.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 
 namespace Velvetine::Audio {
 namespace {

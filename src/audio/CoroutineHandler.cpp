@@ -3,6 +3,7 @@
 #include "audio/Utils.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 
 namespace Velvetine::Audio {
 

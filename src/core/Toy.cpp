@@ -11,6 +11,7 @@
 #include "economy/MoneyController.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/input/Haptics.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/HingeJoint2D.h"

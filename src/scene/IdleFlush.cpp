@@ -1,6 +1,7 @@
 #include "scene/IdleFlush.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "services/StorageModule.h"
 
 namespace Plushko {

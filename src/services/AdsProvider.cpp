@@ -9,6 +9,7 @@
 #include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "sdk/ads/AdNetwork.h"
 #include "services/GlobalConstants.h"
 #include "services/InternetChecker.h"

@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "support/Harness.h"
 
 namespace {

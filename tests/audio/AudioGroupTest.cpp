@@ -1,4 +1,5 @@
 #include "AudioWorld.h"
+#include "engine/core/Time.h"
 
 namespace {
 using namespace Velvetine::Audio;

@@ -1,5 +1,6 @@
 #include "audio/ButtonClickSound.h"
 #include "AudioWorld.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"

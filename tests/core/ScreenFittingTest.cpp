@@ -8,6 +8,7 @@
 #include "core/ObjectToCameraBorder.h"
 #include "core/SpriteToScreenWidth.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 

@@ -6,6 +6,7 @@
 
 #include "app/Boot.h"
 #include "core/SessionController.h"
+#include "engine/core/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/RectTransform.h"

@@ -9,6 +9,7 @@
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/net/Network.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/render/ParticleSystem.h"

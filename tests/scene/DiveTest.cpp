@@ -7,6 +7,7 @@
 #include "economy/MoneyController.h"
 #include "economy/UpgradeController.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneParts.h"

@@ -11,6 +11,7 @@
 #include "core/BlockController.h"
 #include "core/Toy.h"
 #include "core/ToyMachineLight.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"

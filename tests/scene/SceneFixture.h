@@ -13,6 +13,7 @@
 #include "core/Toy.h"
 #include "core/ToyController.h"
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "scene/ContentLoader.h"

@@ -3,6 +3,7 @@
 #include "core/BlockController.h"
 #include "core/Claw.h"
 #include "economy/UpgradeController.h"
+#include "engine/core/Time.h"
 #include "engine/input/Haptics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"

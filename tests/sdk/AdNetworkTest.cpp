@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
 #include "engine/ui/Button.h"

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ServicesTestSupport.h"
+#include "engine/core/Time.h"
 #include "engine/net/Network.h"
 #include "sdk/ads/AdNetwork.h"
 #include "services/AdsProvider.h"

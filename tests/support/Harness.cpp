@@ -1,7 +1,9 @@
 #include "support/Harness.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace PlushkoTest {
 

@@ -3,6 +3,7 @@
 #include "economy/RewardButton.h"
 #include "economy/ToyBox.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/input/Haptics.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -143,8 +143,8 @@ void AudioMixer::Advance(int frames) {
 }
 
 namespace {
-// One frame's check of both loops in MixVoice: a position past either end wraps round a looping clip
-// and ends any other (false: the voice has stopped).
+// One frame's check of the mixing loop and of an unheard advance: a position past either end wraps round a
+// looping clip and ends any other (false: the voice has stopped).
 template <typename Voice> bool StayInClip(double& pos, double length, bool loop, Voice& v) {
     if (!(pos >= length || pos < 0)) return true;
     if (!loop) {
@@ -155,6 +155,46 @@ template <typename Voice> bool StayInClip(double& pos, double length, bool loop,
     pos = std::fmod(pos, length);
     if (pos < 0) pos += length;
     return true;
+}
+
+// Where a buffer leaves the voice: past either end, a looping clip wraps round and any other ends.
+template <typename Voice> void SettleAtBufferEnd(Voice& v, double pos, double length, bool loop) {
+    if (!loop && (pos >= length || pos < 0)) {
+        v.playing = false;
+        v.position = 0;
+        return;
+    }
+    if (loop && (pos >= length || pos < 0)) {
+        pos = std::fmod(pos, length);
+        if (pos < 0) pos += length;
+    }
+    v.position = pos;
+}
+
+// A buffer nobody hears moves the voice on as mixing it would, to the bit, ends and wraps included.
+template <typename Voice>
+void AdvanceUnheard(Voice& v, double pos, int frames, double step, double length, bool loop) {
+    if (step == 1.0 && pos >= 0 && pos == std::floor(pos)) {
+        // Whole frames one at a time from a whole frame: exact, so one step lands where the loop
+        // below would, without a pass per frame.
+        pos += static_cast<double>(frames);
+        if (pos >= length) {
+            if (!loop) {
+                v.playing = false;
+                v.position = 0;
+                return;
+            }
+            pos = std::fmod(pos, length);
+        }
+        v.position = pos;
+        return;
+    }
+    // The same steps as the mixing loop, so positions and ends match it.
+    for (int i = 0; i < frames; ++i) {
+        if (!StayInClip(pos, length, loop, v)) return;
+        pos += step;
+    }
+    SettleAtBufferEnd(v, pos, length, loop);
 }
 } // namespace
 
@@ -185,28 +225,9 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool l
         v.streamFailed = !v.stream; // silent from here on, without trying every buffer
     }
     double pos = v.position;
-    if (!out && step == 1.0 && pos >= 0 && pos == std::floor(pos)) {
-        // Whole frames one at a time from a whole frame: exact, so one step lands where the loop
-        // below would, end and wrap included, without a pass per frame.
-        pos += static_cast<double>(frames);
-        if (pos >= length) {
-            if (!loop) {
-                v.playing = false;
-                v.position = 0;
-                return;
-            }
-            pos = std::fmod(pos, length);
-        }
-        v.position = pos;
-        return;
-    }
     if (!out) {
-        // The same steps as the mixing loop below, so positions and ends match it to the bit.
-        for (int i = 0; i < frames; ++i) {
-            if (!StayInClip(pos, length, loop, v)) return;
-            pos += step;
-        }
-        frames = 0; // falls through to the end-of-buffer bookkeeping
+        AdvanceUnheard(v, pos, frames, step, length, loop);
+        return;
     }
     for (int i = 0; i < frames; ++i) {
         if (!StayInClip(pos, length, loop, v)) return;
@@ -240,16 +261,7 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float master, bool l
         }
         pos += step;
     }
-    if (!loop && (pos >= length || pos < 0)) {
-        v.playing = false;
-        v.position = 0;
-        return;
-    }
-    if (loop && (pos >= length || pos < 0)) {
-        pos = std::fmod(pos, length);
-        if (pos < 0) pos += length;
-    }
-    v.position = pos;
+    SettleAtBufferEnd(v, pos, length, loop);
 }
 
 void AudioMixer::DeviceCallback(void* mixer, uint8_t* stream, int length) {

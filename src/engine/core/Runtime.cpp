@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/CoroutineScheduler.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>

@@ -2,16 +2,14 @@
 // The runtime owns the scene, the clocks and the engine systems, and runs one frame in a fixed order:
 // input; fixed steps (FixedUpdate, physics, triggers); Start then Update; coroutines; tweens and
 // animation; LateUpdate; render; end of frame (end-of-frame waits, deferred destroys).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Time.h"
 #include "engine/core/TypeId.h"
 
 namespace Engine {

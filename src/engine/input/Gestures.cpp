@@ -1,5 +1,6 @@
 #include "engine/input/Gestures.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 

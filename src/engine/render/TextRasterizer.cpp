@@ -13,6 +13,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -56,49 +57,43 @@ struct Measured {
     std::shared_ptr<Texture> texture;
 };
 
-struct State {
+// The font library and the faces opened from it belong to the process: a face is a function of its
+// file and size alone, so a new runtime reuses it, and a failure is remembered (and logged) once.
+struct FontFiles {
     bool ttfReady = false;
     bool ttfFailed = false;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::set<std::string> reportedMissing;
+
+    ~FontFiles() {
+        if (!ttfReady) return;
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+    }
+};
+
+FontFiles& Fonts() {
+    static FontFiles files;
+    return files;
+}
+
+// The runtime's labels and font choices: a new runtime starts with the default faces and renders its
+// labels afresh, as a new start would.
+struct State : RuntimeState {
     std::string paths[2];
     std::string assetsBase; // the assets path the defaults below were made from
     std::string defaults[2];
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    std::set<std::string> reportedMissing;
     std::unordered_map<Key, Entry, KeyHash> cache;
     std::unordered_map<Key, SizeEntry, KeyHash> sizes;
     Measured measured;
     Key probe; // the key of a lookup, filled in place so that a cache hit copies into kept room
     size_t hits = 0, misses = 0;
     uint64_t frame = 0;
-
-    ~State() { CloseFonts(); }
-    void CloseFonts() {
-        if (!ttfReady) return;
-        for (auto& [key, font] : fonts)
-            if (font) TTF_CloseFont(font);
-        fonts.clear();
-    }
 };
 
 State& S() {
-    static State state;
-    return state;
+    return Runtime::State<State>();
 }
-
-ProcessReset gReset([] {
-    State& s = S();
-    s.cache.clear();
-    s.sizes.clear();
-    s.measured = {};
-    s.hits = s.misses = 0;
-    s.frame = 0;
-    s.paths[0].clear();
-    s.paths[1].clear();
-    s.assetsBase.clear();
-    s.defaults[0].clear();
-    s.defaults[1].clear();
-    s.reportedMissing.clear();
-});
 
 [[gnu::cold]] void JoinDefaults(State& s, const std::string& base) {
     s.assetsBase = base;
@@ -122,7 +117,7 @@ const std::string& PathOf(FontStyle f) {
 
 // Null (logged once per path) when the font cannot be opened.
 TTF_Font* OpenFont(const std::string& path, int pixelSize) {
-    State& s = S();
+    FontFiles& s = Fonts();
     if (!s.ttfReady && !s.ttfFailed) {
         if (TTF_WasInit() || TTF_Init() == 0) {
             s.ttfReady = true;

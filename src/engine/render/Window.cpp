@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {
@@ -18,6 +19,14 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return false;
     if (key.keysym.sym == SDLK_F11) return true;
     return (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
+}
+// A finger's place comes as a fraction of the window, top down.
+void FeedFinger(const SDL_Event& e) {
+    const Vector2 p{e.tfinger.x * Screen::Width(), (1 - e.tfinger.y) * Screen::Height()};
+    if (e.type == SDL_FINGERMOTION)
+        Input::MovePointer(p);
+    else
+        Input::SetPointer(e.type == SDL_FINGERDOWN, p);
 }
 } // namespace
 
@@ -118,35 +127,7 @@ void Window::PumpEvents(Runtime& runtime) {
             Application::Quit();
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                runtime.NotifyFocus(true);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                // Keys let go elsewhere are never reported here.
-                if (gInputSink.releaseAll) gInputSink.releaseAll();
-                runtime.NotifyFocus(false);
-                break;
-            case SDL_WINDOWEVENT_MOVED:
-            case SDL_WINDOWEVENT_RESIZED:
-                RememberWindowedPlace();
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                if (!_minimized) runtime.NotifyPause(true);
-                _minimized = true;
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-                if (_minimized) runtime.NotifyPause(false);
-                _minimized = false;
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                RenderSystem::Get().SyncWindowSize();
-                RememberWindowedPlace();
-                break;
-            default:
-                break;
-            }
+            OnWindowEvent(runtime, e);
             break;
         // Touch screens also send synthetic mouse events; the finger events below stand for them.
         case SDL_MOUSEBUTTONDOWN:
@@ -161,29 +142,7 @@ void Window::PumpEvents(Runtime& runtime) {
             Input::TypeText(e.text.text);
             break;
         case SDL_KEYDOWN:
-            if (IsFullscreenKey(e.key)) {
-                SetFullscreen(!Fullscreen());
-                break;
-            }
-            // An input field being edited takes the keys it knows; everything else plays.
-            if (Input::KeyboardCaptured()) {
-                switch (e.key.keysym.sym) {
-                case SDLK_BACKSPACE:
-                    Input::PressKey(UiKey::Backspace);
-                    break;
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                    Input::PressKey(UiKey::Return);
-                    break;
-                case SDLK_ESCAPE:
-                    Input::PressKey(UiKey::Escape);
-                    break;
-                default:
-                    break;
-                }
-                break;
-            }
-            if (gInputSink.handleEvent) gInputSink.handleEvent(e);
+            OnKeyDown(e);
             break;
         case SDL_KEYUP:
         case SDL_CONTROLLERBUTTONDOWN:
@@ -195,18 +154,71 @@ void Window::PumpEvents(Runtime& runtime) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            const Vector2 p{e.tfinger.x * Screen::Width(), (1 - e.tfinger.y) * Screen::Height()};
-            if (e.type == SDL_FINGERMOTION)
-                Input::MovePointer(p);
-            else
-                Input::SetPointer(e.type == SDL_FINGERDOWN, p);
+        case SDL_FINGERMOTION:
+            FeedFinger(e);
             break;
-        }
         default:
             break;
         }
     }
+}
+
+void Window::OnWindowEvent(Runtime& runtime, const SDL_Event& e) {
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        runtime.NotifyFocus(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Keys let go elsewhere are never reported here.
+        if (gInputSink.releaseAll) gInputSink.releaseAll();
+        runtime.NotifyFocus(false);
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_RESIZED:
+        RememberWindowedPlace();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!_minimized) runtime.NotifyPause(true);
+        _minimized = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        if (_minimized) runtime.NotifyPause(false);
+        _minimized = false;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        RenderSystem::Get().SyncWindowSize();
+        RememberWindowedPlace();
+        break;
+    default:
+        break;
+    }
+}
+
+void Window::OnKeyDown(const SDL_Event& e) {
+    if (IsFullscreenKey(e.key)) {
+        SetFullscreen(!Fullscreen());
+        return;
+    }
+    // An input field being edited takes the keys it knows; everything else plays.
+    if (Input::KeyboardCaptured()) {
+        switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            Input::PressKey(UiKey::Backspace);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            Input::PressKey(UiKey::Return);
+            break;
+        case SDLK_ESCAPE:
+            Input::PressKey(UiKey::Escape);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (gInputSink.handleEvent) gInputSink.handleEvent(e);
 }
 
 } // namespace Engine

@@ -69,6 +69,9 @@ public:
 private:
     Vector2 ToScreen(int x, int y) const;
     void RememberWindowedPlace();
+    // Parts of PumpEvents.
+    void OnWindowEvent(Runtime& runtime, const SDL_Event& e);
+    void OnKeyDown(const SDL_Event& e);
 
     SDL_Window* _window = nullptr;
     bool _minimized = false;

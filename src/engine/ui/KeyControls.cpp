@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/input/Gestures.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"

@@ -59,83 +59,90 @@ void PointerDispatch::Process(UiSystem& ui) {
     data.delta = pointer.position - _lastPosition;
     data.pressGraphic = _pressGraphic.Get();
 
-    if (pointer.pressedThisFrame) {
-        Reset();
-        Graphic* hit = UiSystem::Raycast(pointer.position);
-        _held = true;
-        _eligibleForClick = true;
-        _inside = true;
-        _pressGraphic = hit;
-        _press = FindHandler(hit, false);
-        _drag = FindHandler(hit, true);
-        _pressPosition = _lastPosition = pointer.position;
-        data.pressPosition = pointer.position;
-        data.delta = {};
-        data.pressGraphic = hit;
-        // Pressing anywhere but the focused field ends its editing.
-        if (InputField* focused = ui.FocusedField();
-            focused && static_cast<Component*>(focused) != _press.Get())
-            ui.SetFocusedField(nullptr);
-        if (PointerHandler* h = AsHandler(_press)) h->OnPointerDown(data);
-        if (PointerHandler* d = AsHandler(_drag)) d->OnPotentialDrag(data);
-    }
-
-    if (_held && pointer.down) {
-        bool moved = pointer.position != _lastPosition;
-        if (!_dragging && _drag) {
-            float travelled = Vector2::Distance(pointer.position, _pressPosition) / Canvas::ScaleFactor();
-            if (travelled >= UiSystem::DragThreshold) {
-                _dragging = true;
-                if (PointerHandler* d = AsHandler(_drag)) d->OnBeginDrag(data);
-                // A drag takes the gesture from a different press handler: no click follows.
-                if (_press && _press.Get() != _drag.Get()) {
-                    if (PointerHandler* h = AsHandler(_press)) {
-                        h->OnPointerInside(false);
-                        h->OnPointerUp(data);
-                    }
-                    _press.Reset();
-                    _eligibleForClick = false;
-                }
-            }
-        }
-        if (_dragging && moved)
-            if (PointerHandler* d = AsHandler(_drag)) d->OnDrag(data);
-        if (moved && _press) {
-            bool inside = FindHandler(UiSystem::Raycast(pointer.position), false) == _press.Get();
-            if (inside != _inside) {
-                _inside = inside;
-                if (PointerHandler* h = AsHandler(_press)) h->OnPointerInside(inside);
-            }
-        }
-        _lastPosition = pointer.position;
-    }
-
-    if (_held && pointer.releasedThisFrame) {
-        if (PointerHandler* h = AsHandler(_press)) {
-            h->OnPointerUp(data);
-            Component* under = FindHandler(UiSystem::Raycast(pointer.position), false);
-            // Look the handler up again: the up listener may have destroyed it.
-            if (_eligibleForClick && under && under == _press.Get())
-                if (PointerHandler* again = AsHandler(_press)) {
-                    again->OnPointerClick(data);
-                    NotifyClickListeners(_press, data);
-                }
-        }
-        if (_dragging) {
-            if (PointerHandler* d = AsHandler(_drag)) {
-                if (pointer.position != _lastPosition) d->OnDrag(data);
-                d->OnEndDrag(data);
-            }
-        }
-        Reset();
-    }
+    // Each step sees what the one before it did: a press and its release may share a frame.
+    if (pointer.pressedThisFrame) Press(ui, pointer.position, data);
+    if (_held && pointer.down) Hold(pointer.position, data);
+    if (_held && pointer.releasedThisFrame) Release(pointer.position, data);
     // The pointer went away without a release (input reset, focus lost): end the press, no click.
-    if (!pointer.down && _held && !pointer.releasedThisFrame) {
-        if (PointerHandler* h = AsHandler(_press)) h->OnPointerUp(data);
-        if (_dragging)
-            if (PointerHandler* d = AsHandler(_drag)) d->OnEndDrag(data);
-        Reset();
+    if (!pointer.down && _held && !pointer.releasedThisFrame) Abandon(data);
+}
+
+void PointerDispatch::Press(UiSystem& ui, Vector2 position, PointerEventData& data) {
+    Reset();
+    Graphic* hit = UiSystem::Raycast(position);
+    _held = true;
+    _eligibleForClick = true;
+    _inside = true;
+    _pressGraphic = hit;
+    _press = FindHandler(hit, false);
+    _drag = FindHandler(hit, true);
+    _pressPosition = _lastPosition = position;
+    data.pressPosition = position;
+    data.delta = {};
+    data.pressGraphic = hit;
+    // Pressing anywhere but the focused field ends its editing.
+    if (InputField* focused = ui.FocusedField(); focused && static_cast<Component*>(focused) != _press.Get())
+        ui.SetFocusedField(nullptr);
+    if (PointerHandler* h = AsHandler(_press)) h->OnPointerDown(data);
+    if (PointerHandler* d = AsHandler(_drag)) d->OnPotentialDrag(data);
+}
+
+void PointerDispatch::Hold(Vector2 position, const PointerEventData& data) {
+    bool moved = position != _lastPosition;
+    if (!_dragging && _drag) BeginDragIfFar(position, data);
+    if (_dragging && moved)
+        if (PointerHandler* d = AsHandler(_drag)) d->OnDrag(data);
+    if (moved && _press) {
+        bool inside = FindHandler(UiSystem::Raycast(position), false) == _press.Get();
+        if (inside != _inside) {
+            _inside = inside;
+            if (PointerHandler* h = AsHandler(_press)) h->OnPointerInside(inside);
+        }
     }
+    _lastPosition = position;
+}
+
+void PointerDispatch::BeginDragIfFar(Vector2 position, const PointerEventData& data) {
+    float travelled = Vector2::Distance(position, _pressPosition) / Canvas::ScaleFactor();
+    if (travelled < UiSystem::DragThreshold) return;
+    _dragging = true;
+    if (PointerHandler* d = AsHandler(_drag)) d->OnBeginDrag(data);
+    // A drag takes the gesture from a different press handler: no click follows.
+    if (_press && _press.Get() != _drag.Get()) {
+        if (PointerHandler* h = AsHandler(_press)) {
+            h->OnPointerInside(false);
+            h->OnPointerUp(data);
+        }
+        _press.Reset();
+        _eligibleForClick = false;
+    }
+}
+
+void PointerDispatch::Release(Vector2 position, const PointerEventData& data) {
+    if (PointerHandler* h = AsHandler(_press)) {
+        h->OnPointerUp(data);
+        Component* under = FindHandler(UiSystem::Raycast(position), false);
+        // Look the handler up again: the up listener may have destroyed it.
+        if (_eligibleForClick && under && under == _press.Get())
+            if (PointerHandler* again = AsHandler(_press)) {
+                again->OnPointerClick(data);
+                NotifyClickListeners(_press, data);
+            }
+    }
+    if (_dragging) {
+        if (PointerHandler* d = AsHandler(_drag)) {
+            if (position != _lastPosition) d->OnDrag(data);
+            d->OnEndDrag(data);
+        }
+    }
+    Reset();
+}
+
+void PointerDispatch::Abandon(const PointerEventData& data) {
+    if (PointerHandler* h = AsHandler(_press)) h->OnPointerUp(data);
+    if (_dragging)
+        if (PointerHandler* d = AsHandler(_drag)) d->OnEndDrag(data);
+    Reset();
 }
 
 // Defined here, beside the dispatch they share its helpers with.

@@ -8,6 +8,7 @@
 namespace Engine {
 
 class Graphic;
+struct PointerEventData;
 class UiSystem;
 
 class PointerDispatch {
@@ -18,6 +19,13 @@ public:
     void Reset();
 
 private:
+    // The steps of one frame, in this order.
+    void Press(UiSystem& ui, Vector2 position, PointerEventData& data);
+    void Hold(Vector2 position, const PointerEventData& data);
+    void BeginDragIfFar(Vector2 position, const PointerEventData& data);
+    void Release(Vector2 position, const PointerEventData& data);
+    void Abandon(const PointerEventData& data);
+
     bool _held = false;
     bool _dragging = false;
     bool _eligibleForClick = false;

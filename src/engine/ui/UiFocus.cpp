@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ShapePainter.h"
 #include "engine/render/Texture.h"

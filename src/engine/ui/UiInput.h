@@ -3,6 +3,7 @@
 // pressing buttons by object path (the test harness and tools), and keyboard text for input fields.
 #include <string_view>
 
+#include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/ui/InputField.h"
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "engine/core/Input.h"
 #include "engine/input/Gestures.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
@@ -79,6 +80,107 @@ bool Shown(const Transform* t) {
     return go->ActiveInHierarchy() && !go->IsPendingDestroy();
 }
 
+// The parts that shape the walk itself: where the node sits, and what it starts or cuts off.
+struct NodeRoles {
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    bool raycaster = false;
+    bool mask = false;
+};
+
+NodeRoles RolesOf(std::span<UiComponent* const> parts) {
+    NodeRoles roles;
+    for (UiComponent* ui : parts) {
+        switch (ui->Kind()) {
+        case UiKind::Rect:
+            roles.rect = static_cast<RectTransform*>(ui);
+            break;
+        case UiKind::Canvas:
+            roles.canvas = static_cast<Canvas*>(ui);
+            break;
+        case UiKind::Raycaster:
+            roles.raycaster = roles.raycaster || ui->Enabled();
+            break;
+        case UiKind::Mask:
+            roles.mask = roles.mask || ui->Enabled();
+            break;
+        default:
+            break;
+        }
+    }
+    return roles;
+}
+
+// Where the node sits: a root canvas lays itself out in the world; the rest within their parent.
+void Place(Transform* t, RectTransform* rect, bool root, WalkState& s) {
+    if (root) {
+        rect->ApplyLayout();
+        s.matrix = UiMatrix::World(*t);
+        s.rect = rect->GetRect();
+    } else {
+        s.rect = rect ? rect->LayoutIn(s.rect) : Rect{};
+        s.matrix = s.matrix * UiMatrix::Local(*t);
+    }
+}
+
+// A root canvas, or one that sorts on its own, starts a batch of its own.
+void EnterCanvas(const Canvas& canvas, bool raycaster, bool root, Scratch& collect, WalkState& s) {
+    s.raycastable = raycaster;
+    if (root || canvas.OverrideSorting())
+        s.batch = collect.Push(Canvas::SortingLayerIndex(canvas.SortingLayerName()), canvas.SortingOrder());
+}
+
+void ApplyGroups(std::span<UiComponent* const> parts, WalkState& s) {
+    for (UiComponent* ui : parts) {
+        if (ui->Kind() != UiKind::Group || !ui->Enabled()) continue;
+        auto* g = static_cast<CanvasGroup*>(ui);
+        if (g->IgnoreParentGroups()) {
+            s.alpha = g->Alpha();
+            s.interactable = g->Interactable();
+            s.blocks = g->BlocksRaycasts();
+        } else {
+            s.alpha *= g->Alpha();
+            s.interactable = s.interactable && g->Interactable();
+            s.blocks = s.blocks && g->BlocksRaycasts();
+        }
+    }
+}
+
+// Pressed looks come before the graphics: a button's shrink applies to its own graphic too.
+void ApplyPressedLooks(std::span<UiComponent* const> parts, WalkState& s) {
+    for (UiComponent* ui : parts) {
+        if (ui->Kind() != UiKind::Selectable || !ui->Enabled()) continue;
+        float k = static_cast<Selectable*>(ui)->ApplyVisualState(s.interactable);
+        if (k != 1) s.visual = s.visual.ScaledAbout(s.matrix.Apply({}), k);
+    }
+}
+
+void CollectGraphics(std::span<UiComponent* const> parts, const WalkState& s, Scratch& collect) {
+    for (UiComponent* ui : parts) {
+        if (!ui->Enabled()) continue;
+        if (ui->Kind() == UiKind::Graphic) {
+            UiElement e;
+            e.graphic = static_cast<Graphic*>(ui);
+            e.alpha = s.alpha;
+            e.blocksRaycasts = s.blocks;
+            e.raycastable = s.raycastable;
+            e.clipped = s.clipped;
+            e.clip = s.clip;
+            e.visual = s.visual;
+            e.matrix = s.matrix;
+            e.rect = s.rect;
+            collect.batches[static_cast<size_t>(s.batch)].elements.push_back(e);
+        }
+    }
+}
+
+// A mask clips its children to its bounds, within whatever clips it.
+void ClipToMask(WalkState& s) {
+    Rect r = Bounds(s.matrix, s.rect);
+    s.clip = s.clipped ? Intersect(s.clip, r) : r;
+    s.clipped = true;
+}
+
 // Lays out and collects one object and its subtree. `collect` null only lays out. Hidden children
 // are passed over before the call: a pool of hidden pieces (confetti) costs a test each, not a walk.
 void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool root) {
@@ -103,93 +205,22 @@ void Walk(Transform* t, WalkState s, Scratch* collect, bool applyLooks, bool roo
     const std::span<UiComponent* const> parts = spill.empty()
                                                     ? std::span<UiComponent* const>(local.data(), count)
                                                     : std::span<UiComponent* const>(spill);
-
-    RectTransform* rect = nullptr;
-    Canvas* canvas = nullptr;
-    bool raycaster = false, mask = false;
-    for (UiComponent* ui : parts) {
-        switch (ui->Kind()) {
-        case UiKind::Rect:
-            rect = static_cast<RectTransform*>(ui);
-            break;
-        case UiKind::Canvas:
-            canvas = static_cast<Canvas*>(ui);
-            break;
-        case UiKind::Raycaster:
-            raycaster = raycaster || ui->Enabled();
-            break;
-        case UiKind::Mask:
-            mask = mask || ui->Enabled();
-            break;
-        default:
-            break;
-        }
-    }
+    const NodeRoles roles = RolesOf(parts);
     // A disabled canvas hides everything it holds.
-    if (canvas && !canvas->Enabled()) return;
+    if (roles.canvas && !roles.canvas->Enabled()) return;
 
-    if (root) {
-        rect->ApplyLayout();
-        s.matrix = UiMatrix::World(*t);
-        s.rect = rect->GetRect();
-    } else {
-        s.rect = rect ? rect->LayoutIn(s.rect) : Rect{};
-        s.matrix = s.matrix * UiMatrix::Local(*t);
-    }
+    Place(t, roles.rect, root, s);
     if (!collect) {
         for (Transform* child : t->Children())
             if (Shown(child)) Walk(child, s, nullptr, false, false);
         return;
     }
 
-    if (canvas) {
-        s.raycastable = raycaster;
-        if (root || canvas->OverrideSorting())
-            s.batch =
-                collect->Push(Canvas::SortingLayerIndex(canvas->SortingLayerName()), canvas->SortingOrder());
-    }
-    for (UiComponent* ui : parts) {
-        if (ui->Kind() != UiKind::Group || !ui->Enabled()) continue;
-        auto* g = static_cast<CanvasGroup*>(ui);
-        if (g->IgnoreParentGroups()) {
-            s.alpha = g->Alpha();
-            s.interactable = g->Interactable();
-            s.blocks = g->BlocksRaycasts();
-        } else {
-            s.alpha *= g->Alpha();
-            s.interactable = s.interactable && g->Interactable();
-            s.blocks = s.blocks && g->BlocksRaycasts();
-        }
-    }
-    // Pressed looks first: a button's shrink applies to its own graphic too.
-    if (applyLooks) {
-        for (UiComponent* ui : parts) {
-            if (ui->Kind() != UiKind::Selectable || !ui->Enabled()) continue;
-            float k = static_cast<Selectable*>(ui)->ApplyVisualState(s.interactable);
-            if (k != 1) s.visual = s.visual.ScaledAbout(s.matrix.Apply({}), k);
-        }
-    }
-    for (UiComponent* ui : parts) {
-        if (!ui->Enabled()) continue;
-        if (ui->Kind() == UiKind::Graphic) {
-            UiElement e;
-            e.graphic = static_cast<Graphic*>(ui);
-            e.alpha = s.alpha;
-            e.blocksRaycasts = s.blocks;
-            e.raycastable = s.raycastable;
-            e.clipped = s.clipped;
-            e.clip = s.clip;
-            e.visual = s.visual;
-            e.matrix = s.matrix;
-            e.rect = s.rect;
-            collect->batches[static_cast<size_t>(s.batch)].elements.push_back(e);
-        }
-    }
-    if (mask) {
-        Rect r = Bounds(s.matrix, s.rect);
-        s.clip = s.clipped ? Intersect(s.clip, r) : r;
-        s.clipped = true;
-    }
+    if (roles.canvas) EnterCanvas(*roles.canvas, roles.raycaster, root, *collect, s);
+    ApplyGroups(parts, s);
+    if (applyLooks) ApplyPressedLooks(parts, s);
+    CollectGraphics(parts, s, *collect);
+    if (roles.mask) ClipToMask(s);
     for (Transform* child : t->Children())
         if (Shown(child)) Walk(child, s, collect, applyLooks, false);
 }

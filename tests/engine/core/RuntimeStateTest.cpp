@@ -2,6 +2,7 @@
 // it is that runtime's, and every runtime after it starts fresh.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/net/Network.h"
+#include "engine/render/TextRasterizer.h"
 
 namespace Engine {
 namespace {
@@ -62,6 +64,24 @@ TEST(RuntimeState, TheProgramsSeedReplaysInEveryRuntime) {
     Runtime again;
     EXPECT_EQ(Random::Seed(), 77u);
     EXPECT_EQ(Draws(8), first);
+}
+
+TEST(RuntimeState, ANewRuntimeRendersItsLabelsAfreshWithTheDefaultFaces) {
+    const std::string bold = TextRasterizer::FontPath(FontStyle::Bold);
+    {
+        Runtime first;
+        TextRasterizer::SetFontPath(FontStyle::Regular, bold);
+        TextRasterizer::Render({"Plushko", 20});
+        TextRasterizer::Render({"Plushko", 20});
+        EXPECT_EQ(TextRasterizer::CacheSize(), 1u);
+        EXPECT_EQ(TextRasterizer::CacheHits(), 1u);
+    }
+    Runtime second;
+    EXPECT_NE(TextRasterizer::FontPath(FontStyle::Regular), bold);
+    EXPECT_EQ(TextRasterizer::CacheSize(), 0u);
+    EXPECT_EQ(TextRasterizer::CacheHits() + TextRasterizer::CacheMisses(), 0u);
+    TextRasterizer::Render({"Plushko", 20});
+    EXPECT_EQ(TextRasterizer::CacheMisses(), 1u);
 }
 
 TEST(RuntimeState, ARestartedProgramForgetsWhatWasKeptForTheNextRuntime) {

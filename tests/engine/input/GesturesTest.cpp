@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Gestures.h"
 #include "engine/render/Camera.h"
 

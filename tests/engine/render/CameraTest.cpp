@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "RenderFixture.h"
+#include "engine/core/Screen.h"
 
 using namespace Engine;
 

@@ -6,6 +6,7 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Screenshot.h"
 

@@ -9,6 +9,7 @@
 #include "RenderFixture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/ProceduralArt.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/WorldText.h"

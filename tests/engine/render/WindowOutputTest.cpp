@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "RenderFixture.h"
+#include "engine/core/Screen.h"
 
 using namespace Engine;
 using RenderTest::Near;

@@ -2,6 +2,7 @@
 // labels rasterised once, and the overlay on a rendered frame.
 #include "UiFixture.h"
 
+#include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture.h"

@@ -1,5 +1,6 @@
 // Rect layout from anchors and pivots, its tie to the Transform, and the canvas's fit to any window.
 #include "UiFixture.h"
+#include "engine/core/Screen.h"
 
 using namespace Engine;
 

@@ -1,6 +1,7 @@
 // Taps, clicks and hit order: which widget a finger lands on, and what the gesture layer sees.
 #include "UiFixture.h"
 
+#include "engine/core/Input.h"
 #include "engine/input/Gestures.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"

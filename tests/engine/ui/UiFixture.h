@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

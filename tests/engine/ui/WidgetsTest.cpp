@@ -1,6 +1,7 @@
 // Toggles, input fields and the UI tweens.
 #include "UiFixture.h"
 
+#include "engine/core/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
