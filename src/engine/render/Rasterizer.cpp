@@ -286,6 +286,14 @@ void FilterRow(const SpanKernels& kernels, uint32_t* row, int begin, int end, do
 #endif
 }
 
+// The fixed-point texel row of a separable quad's pixel row, and the texels of the upper one.
+inline int32_t LineV(double tv, const TextureMap& m) {
+    return static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, m.sampler.maxV));
+}
+inline const uint32_t* LineTexels(int32_t V, const TextureMap& m, const ColumnPlan& columns) {
+    return m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
+}
+
 } // namespace
 
 void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, ColumnArena& arena,
@@ -341,9 +349,8 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
         double tu = m.u0 + m.dux * begin + m.duy * r - 0.5;
         double tv = m.v0 + m.dvx * begin + m.dvy * r - 0.5;
         if (plan.separable && columns.lineCount > 0) {
-            auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, m.sampler.maxV));
-            const uint32_t* a =
-                m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
+            const int32_t V = LineV(tv, m);
+            const uint32_t* a = LineTexels(V, m, columns);
             kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
             if (columns.useGroups)
                 kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, columns.Groups(), columns.Taps(),
@@ -362,6 +369,17 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
         FilterRow<kAdditive>(kernels, row, begin, end, tu, tv, m, tint);
     };
 
+    // An opaque separable quad's row is made from its blended texel row alone: nothing under it shows.
+    // Where the two texel rows a pixel row falls between are equal, that blend is the upper row
+    // whatever the weight, so every pixel row between them comes out as the first one drawn: copied.
+    const bool copyRows =
+        !kAdditive && !still && plan.separable && plan.opaqueRuns && !q.radial && columns.lineCount > 0;
+    const uint32_t* lastTexels = nullptr;  // the texel row of the last row drawn, where flat
+    const uint32_t* flatChecked = nullptr; // the texel row last checked, and whether it was flat
+    bool flat = false;
+    const uint32_t* lastRow = nullptr;
+    int lastBegin = 0, lastEnd = 0;
+
     thread_local std::vector<uint32_t> clearRow;
     if (still) clearRow.resize(static_cast<size_t>(target.Width()));
     const int rEnd = std::min(rowEnd, q.rEnd);
@@ -371,6 +389,25 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
         q.Columns(r, begin, end);
         if (begin >= end) continue;
         uint32_t* row = target.Row(r);
+        if (copyRows) {
+            const int32_t V = LineV(m.v0 + m.dvx * begin + m.dvy * r - 0.5, m);
+            const uint32_t* texels = LineTexels(V, m, columns);
+            if (texels != flatChecked) {
+                flatChecked = texels;
+                flat = std::equal(texels, texels + columns.lineCount, texels + m.sampler.stride);
+            }
+            const bool rowFlat = flat || ((V >> 8) & 0xff) == 0;
+            if (rowFlat && texels == lastTexels && begin == lastBegin && end == lastEnd) {
+                std::copy(lastRow + begin, lastRow + end, row + begin);
+                continue;
+            }
+            drawRow(row, r, begin, end);
+            lastTexels = rowFlat ? texels : nullptr;
+            lastRow = row;
+            lastBegin = begin;
+            lastEnd = end;
+            continue;
+        }
         if (!still) {
             drawRow(row, r, begin, end);
             continue;
