@@ -294,6 +294,44 @@ inline const uint32_t* LineTexels(int32_t V, const TextureMap& m, const ColumnPl
     return m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
 }
 
+// Columns narrower than this between equal texels are left to the filter: a fill costs a call.
+constexpr int kMinStretch = 16;
+
+// A row of an opaque magnified quad under a tint that keeps colour within alpha: a column whose two
+// texels are equal shows that texel tinted, so the columns between runs of equal texels are filled
+// with one colour, and only those near where the texels change are filtered. The taps must go left
+// to right.
+void StretchRow(const SpanKernels& kernels, uint32_t* row, int begin, int end, int colBegin,
+                const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint) {
+    const ColumnTap* first = taps + (begin - colBegin);
+    const ColumnTap* last = taps + (end - colBegin);
+    // The first column in [begin, end) whose left texel is at or past `index` (relative to the line).
+    auto columnOf = [&](int index) {
+        const ColumnTap* t = std::lower_bound(first, last, index + lineStart,
+                                              [](const ColumnTap& tap, int i) { return tap.index < i; });
+        return colBegin + static_cast<int>(t - taps);
+    };
+    int x = begin; // the columns before x are drawn
+    const int jEnd = (last - 1)->index - lineStart;
+    for (int j = first->index - lineStart; j <= jEnd;) {
+        if (line[j] != line[j + 1]) {
+            ++j;
+            continue;
+        }
+        int k = j + 1; // line[j...k] are equal; a column whose left texel is in [j, k) reads two of them
+        while (k <= jEnd && line[k] == line[k + 1])
+            ++k;
+        const int c0 = std::max(x, columnOf(j)), c1 = columnOf(k);
+        if (c1 - c0 >= kMinStretch) {
+            if (c0 > x) kernels.separableSpan[0](row, x, c0, colBegin, taps, line, lineStart, tint);
+            std::fill(row + c0, row + c1, TintPixel(line[j], tint));
+            x = c1;
+        }
+        j = k;
+    }
+    if (x < end) kernels.separableSpan[0](row, x, end, colBegin, taps, line, lineStart, tint);
+}
+
 } // namespace
 
 void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, ColumnArena& arena,
@@ -336,6 +374,10 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
     thread_local std::vector<uint32_t> line;
     if (plan.separable) line.resize(static_cast<size_t>(columns.lineCount) + 8);
 
+    // The lane-permuting group kernels draw such rows as fast as the fills (measured): only the
+    // kernels without them take the stretches.
+    const bool stretches = !kernels.groupSpan[0] && !kAdditive && plan.separable && plan.opaqueRuns &&
+                           tint.bounded && m.dux > 0 && m.dux <= 0.25;
     auto drawRow = [&](uint32_t* row, int r, int begin, int end) {
         if (q.radial) {
             DrawRadialRow<kAdditive>(row, r, begin, end, q.s, cmd.fill, tex ? &m : nullptr, plan.solid, tint);
@@ -352,6 +394,11 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
             const int32_t V = LineV(tv, m);
             const uint32_t* a = LineTexels(V, m, columns);
             kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
+            if (stretches) {
+                StretchRow(kernels, row, begin, end, q.colBegin, columns.Taps(), line.data(),
+                           columns.lineStart, tint);
+                return;
+            }
             if (columns.useGroups)
                 kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, columns.Groups(), columns.Taps(),
                                              line.data(), columns.lineStart, columns.lineCount, tint,
