@@ -357,7 +357,16 @@ void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, Colum
     // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
     plan.separable = !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 && std::fabs(m.dvx) < 1e-9 &&
                      std::fabs(m.dux) <= 2.0;
-    if (plan.separable) PlanColumns(m, q.colBegin, q.colEnd, arena, plan.columns);
+    if (!plan.separable) return;
+    const ColumnKey key{m.u0, m.dux, q.colBegin, q.colEnd, m.sampler.stride, m.sampler.maxU};
+    if (arena.hasLast && arena.lastKey == key) {
+        plan.columns = *arena.last;
+        return;
+    }
+    PlanColumns(m, q.colBegin, q.colEnd, arena, plan.columns);
+    arena.hasLast = true;
+    arena.lastKey = key;
+    arena.last = &plan.columns;
 }
 
 template <bool kAdditive>
