@@ -111,16 +111,32 @@ private:
     size_t _size = 0, _capacity = 0;
 };
 
+// What a separable quad's columns follow from: quads that agree on it (the shaft's blocks, one
+// above the other) share one column plan.
+struct ColumnKey {
+    double u0 = 0, dux = 0;
+    int colBegin = 0, colEnd = 0, stride = 0;
+    int32_t maxU = 0;
+    bool operator==(const ColumnKey&) const = default;
+};
+
+struct ColumnPlan;
+
 // Where the column plans of a frame live: each band appends those of the commands it plans, and
 // every band reads them once all are planned. Cleared each frame, keeping its memory.
 struct ColumnArena {
     PlainBuffer<ColumnTap> taps;
     PlainBuffer<TapRun> runs;
     PlainBuffer<TapGroup> groups;
+    // The last column plan made here and what it was made from.
+    bool hasLast = false;
+    ColumnKey lastKey;
+    const ColumnPlan* last = nullptr;
     void Clear() {
         taps.Clear();
         runs.Clear();
         groups.Clear();
+        hasLast = false;
     }
 };
 

@@ -207,6 +207,29 @@ AVX2 void GroupSpan8(uint32_t* row, int begin, int end, int colBegin, const TapG
         flat = tintedLine.data();
     }
     const __m256i one = _mm256_set1_epi32(1);
+    // Opaque whole groups within eight texels, the bulk of a magnified opaque quad, without the
+    // general loop's tests: their pixels are stored as they come.
+    if (!kAdditive && opaque) {
+        for (; x + 8 <= end; x += 8, ++g) {
+            const TapGroup& group = groups[g];
+            if (group.first < 0 || group.wide) break;
+            const int offset = group.first - lineStart;
+            const __m256i lane = _mm256_load_si256(reinterpret_cast<const __m256i*>(group.lane));
+            const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + offset));
+            const __m256i a = _mm256_permutevar8x32_epi32(texels, lane);
+            const __m256i b = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(lane, one));
+            __m256i c;
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(a, b))) == 0xff) {
+                c = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flat + offset)), lane);
+            } else {
+                __m256i lo, hi;
+                GroupPixels(group, a, b, tinted, tintv, lo, hi);
+                c = _mm256_packus_epi16(lo, hi);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), c);
+        }
+    }
     uint32_t rest[8];
     for (; x < end; x += 8, ++g) {
         const TapGroup& group = groups[g];

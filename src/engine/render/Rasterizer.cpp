@@ -286,6 +286,52 @@ void FilterRow(const SpanKernels& kernels, uint32_t* row, int begin, int end, do
 #endif
 }
 
+// The fixed-point texel row of a separable quad's pixel row, and the texels of the upper one.
+inline int32_t LineV(double tv, const TextureMap& m) {
+    return static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, m.sampler.maxV));
+}
+inline const uint32_t* LineTexels(int32_t V, const TextureMap& m, const ColumnPlan& columns) {
+    return m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
+}
+
+// Columns narrower than this between equal texels are left to the filter: a fill costs a call.
+constexpr int kMinStretch = 16;
+
+// A row of an opaque magnified quad under a tint that keeps colour within alpha: a column whose two
+// texels are equal shows that texel tinted, so the columns between runs of equal texels are filled
+// with one colour, and only those near where the texels change are filtered. The taps must go left
+// to right.
+void StretchRow(const SpanKernels& kernels, uint32_t* row, int begin, int end, int colBegin,
+                const ColumnTap* taps, const uint32_t* line, int lineStart, const Tint& tint) {
+    const ColumnTap* first = taps + (begin - colBegin);
+    const ColumnTap* last = taps + (end - colBegin);
+    // The first column in [begin, end) whose left texel is at or past `index` (relative to the line).
+    auto columnOf = [&](int index) {
+        const ColumnTap* t = std::lower_bound(first, last, index + lineStart,
+                                              [](const ColumnTap& tap, int i) { return tap.index < i; });
+        return colBegin + static_cast<int>(t - taps);
+    };
+    int x = begin; // the columns before x are drawn
+    const int jEnd = (last - 1)->index - lineStart;
+    for (int j = first->index - lineStart; j <= jEnd;) {
+        if (line[j] != line[j + 1]) {
+            ++j;
+            continue;
+        }
+        int k = j + 1; // line[j...k] are equal; a column whose left texel is in [j, k) reads two of them
+        while (k <= jEnd && line[k] == line[k + 1])
+            ++k;
+        const int c0 = std::max(x, columnOf(j)), c1 = columnOf(k);
+        if (c1 - c0 >= kMinStretch) {
+            if (c0 > x) kernels.separableSpan[0](row, x, c0, colBegin, taps, line, lineStart, tint);
+            std::fill(row + c0, row + c1, TintPixel(line[j], tint));
+            x = c1;
+        }
+        j = k;
+    }
+    if (x < end) kernels.separableSpan[0](row, x, end, colBegin, taps, line, lineStart, tint);
+}
+
 } // namespace
 
 void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, ColumnArena& arena,
@@ -311,7 +357,16 @@ void PlanCommand(const Surface& target, const DrawCommand& cmd, bool full, Colum
     // Two-pass filtering for axis-aligned, magnified (or 1:1) textured quads, the common sprite case.
     plan.separable = !q.radial && !m.oneToOne && std::fabs(m.duy) < 1e-9 && std::fabs(m.dvx) < 1e-9 &&
                      std::fabs(m.dux) <= 2.0;
-    if (plan.separable) PlanColumns(m, q.colBegin, q.colEnd, arena, plan.columns);
+    if (!plan.separable) return;
+    const ColumnKey key{m.u0, m.dux, q.colBegin, q.colEnd, m.sampler.stride, m.sampler.maxU};
+    if (arena.hasLast && arena.lastKey == key) {
+        plan.columns = *arena.last;
+        return;
+    }
+    PlanColumns(m, q.colBegin, q.colEnd, arena, plan.columns);
+    arena.hasLast = true;
+    arena.lastKey = key;
+    arena.last = &plan.columns;
 }
 
 template <bool kAdditive>
@@ -328,6 +383,10 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
     thread_local std::vector<uint32_t> line;
     if (plan.separable) line.resize(static_cast<size_t>(columns.lineCount) + 8);
 
+    // The lane-permuting group kernels draw such rows as fast as the fills (measured): only the
+    // kernels without them take the stretches.
+    const bool stretches = !kernels.groupSpan[0] && !kAdditive && plan.separable && plan.opaqueRuns &&
+                           tint.bounded && m.dux > 0 && m.dux <= 0.25;
     auto drawRow = [&](uint32_t* row, int r, int begin, int end) {
         if (q.radial) {
             DrawRadialRow<kAdditive>(row, r, begin, end, q.s, cmd.fill, tex ? &m : nullptr, plan.solid, tint);
@@ -341,10 +400,14 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
         double tu = m.u0 + m.dux * begin + m.duy * r - 0.5;
         double tv = m.v0 + m.dvx * begin + m.dvy * r - 0.5;
         if (plan.separable && columns.lineCount > 0) {
-            auto V = static_cast<int32_t>(std::clamp<int64_t>(Fixed(tv), 0, m.sampler.maxV));
-            const uint32_t* a =
-                m.sampler.pixels + static_cast<size_t>(V >> 16) * m.sampler.stride + columns.lineStart;
+            const int32_t V = LineV(tv, m);
+            const uint32_t* a = LineTexels(V, m, columns);
             kernels.blendRows(a, a + m.sampler.stride, line.data(), columns.lineCount, (V >> 8) & 0xff);
+            if (stretches) {
+                StretchRow(kernels, row, begin, end, q.colBegin, columns.Taps(), line.data(),
+                           columns.lineStart, tint);
+                return;
+            }
             if (columns.useGroups)
                 kernels.groupSpan[kAdditive](row, begin, end, q.colBegin, columns.Groups(), columns.Taps(),
                                              line.data(), columns.lineStart, columns.lineCount, tint,
@@ -362,6 +425,17 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
         FilterRow<kAdditive>(kernels, row, begin, end, tu, tv, m, tint);
     };
 
+    // An opaque separable quad's row is made from its blended texel row alone: nothing under it shows.
+    // Where the two texel rows a pixel row falls between are equal, that blend is the upper row
+    // whatever the weight, so every pixel row between them comes out as the first one drawn: copied.
+    const bool copyRows =
+        !kAdditive && !still && plan.separable && plan.opaqueRuns && !q.radial && columns.lineCount > 0;
+    const uint32_t* lastTexels = nullptr;  // the texel row of the last row drawn, where flat
+    const uint32_t* flatChecked = nullptr; // the texel row last checked, and whether it was flat
+    bool flat = false;
+    const uint32_t* lastRow = nullptr;
+    int lastBegin = 0, lastEnd = 0;
+
     thread_local std::vector<uint32_t> clearRow;
     if (still) clearRow.resize(static_cast<size_t>(target.Width()));
     const int rEnd = std::min(rowEnd, q.rEnd);
@@ -371,6 +445,25 @@ void DrawRows(Surface& target, const DrawCommand& cmd, const CommandPlan& plan, 
         q.Columns(r, begin, end);
         if (begin >= end) continue;
         uint32_t* row = target.Row(r);
+        if (copyRows) {
+            const int32_t V = LineV(m.v0 + m.dvx * begin + m.dvy * r - 0.5, m);
+            const uint32_t* texels = LineTexels(V, m, columns);
+            if (texels != flatChecked) {
+                flatChecked = texels;
+                flat = std::equal(texels, texels + columns.lineCount, texels + m.sampler.stride);
+            }
+            const bool rowFlat = flat || ((V >> 8) & 0xff) == 0;
+            if (rowFlat && texels == lastTexels && begin == lastBegin && end == lastEnd) {
+                std::copy(lastRow + begin, lastRow + end, row + begin);
+                continue;
+            }
+            drawRow(row, r, begin, end);
+            lastTexels = rowFlat ? texels : nullptr;
+            lastRow = row;
+            lastBegin = begin;
+            lastEnd = end;
+            continue;
+        }
         if (!still) {
             drawRow(row, r, begin, end);
             continue;
