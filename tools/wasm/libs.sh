@@ -8,6 +8,9 @@ set -euo pipefail
 trap 'echo "tools/wasm/libs.sh: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../cache.sh"
+# emscripten's scripts run on Debian's python3, its own interpreter, not on whichever python3 the
+# PATH finds first: a version manager's shim there adds 60 ms to each of the thousands of calls.
+[ -z "${EMSDK_PYTHON:-}" ] && [ -x /usr/bin/python3 ] && export EMSDK_PYTHON=/usr/bin/python3
 cache="$PLUSHKO_CACHE/wasm"
 src="$cache/src"
 prefix="$cache/prefix"
