@@ -23,6 +23,9 @@ template <auto V> constexpr std::string_view RawName() {
     start += marker.size();
     size_t end = s.find_first_of(";]", start);
     std::string_view full = s.substr(start, end - start);
+    // clang spells a value of an enumeration in an unnamed namespace "(anonymous namespace)::E::v".
+    constexpr std::string_view unnamedNamespace = "(anonymous namespace)::";
+    if (full.starts_with(unnamedNamespace)) full.remove_prefix(unnamedNamespace.size());
     if (!full.empty() && full.front() == '(') return {};
     size_t colon = full.rfind(':');
     return colon == std::string_view::npos ? full : full.substr(colon + 1);

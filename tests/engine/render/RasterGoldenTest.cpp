@@ -83,10 +83,21 @@ Color RandomTint(Lcg& rng) {
         return Color::White();
     case 2:
         return Color(1, 1, 1, rng.Unit());
-    case 3:
-        return Color(rng.Unit(), rng.Unit(), rng.Unit(), 1);
-    default: // out of range, as scene code sometimes brightens
-        return Color(rng.Range(0, 1.3f), rng.Range(0, 1.3f), rng.Range(0, 1.3f), rng.Range(0.2f, 1.2f));
+    // The draws are taken last argument first, the order the recorded frames were made in (an
+    // argument list has no order of its own, and compilers differ).
+    case 3: {
+        const float b = rng.Unit();
+        const float g = rng.Unit();
+        const float r = rng.Unit();
+        return Color(r, g, b, 1);
+    }
+    default: { // out of range, as scene code sometimes brightens
+        const float a = rng.Range(0.2f, 1.2f);
+        const float b = rng.Range(0, 1.3f);
+        const float g = rng.Range(0, 1.3f);
+        const float r = rng.Range(0, 1.3f);
+        return Color(r, g, b, a);
+    }
     }
 }
 
@@ -115,8 +126,10 @@ DrawList RandomList(uint32_t seed, int width, int height) {
             c = DrawCommand::FromRect({x, y, uv.width * tex->Width(), uv.height * tex->Height()});
             c.uv = uv;
         } else if (shape == 3) { // rotated
-            c = DrawCommand::Centered({rng.Range(0, w), rng.Range(0, h)}, {rng.Range(2, w), rng.Range(2, h)},
-                                      rng.Range(-180, 180));
+            const float angle = rng.Range(-180, 180); // last argument first, as in RandomTint
+            const Vector2 size{rng.Range(2, w), rng.Range(2, h)};
+            const Vector2 centre{rng.Range(0, w), rng.Range(0, h)};
+            c = DrawCommand::Centered(centre, size, angle);
         } else { // axis aligned, magnified or minified, sometimes mirrored
             const float sw = rng.Chance(20) ? rng.Range(1, 20) : rng.Range(10, w * 1.2f);
             const float sh = rng.Chance(20) ? rng.Range(1, 20) : rng.Range(10, h * 1.2f);
