@@ -125,8 +125,8 @@ DrawList RandomList(uint32_t seed, int width, int height) {
             const float y = whole ? static_cast<float>(rng.Int(height)) - 10 : rng.Range(-10, h);
             c = DrawCommand::FromRect({x, y, uv.width * tex->Width(), uv.height * tex->Height()});
             c.uv = uv;
-        } else if (shape == 3) { // rotated
-            const float angle = rng.Range(-180, 180); // last argument first, as in RandomTint
+        } else if (shape == 3) { // rotated; the last argument drawn first, as in RandomTint
+            const float angle = rng.Range(-180, 180);
             const Vector2 size{rng.Range(2, w), rng.Range(2, h)};
             const Vector2 centre{rng.Range(0, w), rng.Range(0, h)};
             c = DrawCommand::Centered(centre, size, angle);
