@@ -105,7 +105,7 @@ TEST_F(SaveFileDamageTest, WithoutABackupEveryEntryReadToItsEndIsKeptAndNoOtherV
                 << "the damaged file is moved aside, never written over";
         }
         ASSERT_TRUE(save->Sync());
-        EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(ReadText(file))));
+        EXPECT_NO_THROW({ [[maybe_unused]] const auto parsed = nlohmann::json::parse(ReadText(file)); });
     }
     EXPECT_EQ(DamagedCopies(file).size(), good.size() - whole_cuts)
         << "each damaged file got a name of its own";

@@ -188,7 +188,7 @@ TEST_F(SaveFileTest, TextThatIsNotUtf8IsRefusedAndTheOldValueKept) {
     EXPECT_FALSE(save->KeyExists("list"));
     EXPECT_EQ(log->CountLevel(Engine::LogLevel::Error), 3u);
     EXPECT_TRUE(save->Sync());
-    EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(ReadText(file))));
+    EXPECT_NO_THROW({ [[maybe_unused]] const auto parsed = nlohmann::json::parse(ReadText(file)); });
 }
 
 TEST_F(SaveFileTest, WritesHappenOnlyAtSyncAndTheBackupIsThePreviousRunsLastSave) {
